@@ -1,0 +1,32 @@
+# Front door for newcomers: `make run [P=dc|ac|tf|tr]` and `make test`.
+BUILD  ?= build
+P      ?= dc
+JOBS   ?= $(shell nproc 2>/dev/null || echo 2)
+PROGRAMS := dc ac tf tr
+
+.PHONY: all build setup run test clean
+
+all: build
+
+setup:
+	@tools/setup.sh
+
+$(BUILD)/CMakeCache.txt: | setup
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+
+build: setup $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS)
+
+# The programs complete typed names to 8 characters in the current folder, so they
+# run in work/ (ignored by git), which holds copies of the example circuits.
+run: build
+	@case " $(PROGRAMS) " in *" $(P) "*) ;; *) echo "P must be one of: $(PROGRAMS)"; exit 2;; esac
+	@mkdir -p work
+	@for f in examples/*; do [ -f "$$f" ] && [ ! -e "work/$$(basename "$$f")" ] && cp "$$f" work/ ; done; true
+	@cd work && exec ../$(BUILD)/zarb$(P)
+
+test: build
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+clean:
+	rm -rf $(BUILD)

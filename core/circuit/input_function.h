@@ -1,0 +1,35 @@
+// The transient program's input signal. It is saved with every device of a
+// transient circuit file, so the record lives with the circuit model.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace zarb {
+
+struct ComplexPair {
+  float re = 0.0f;
+  float im = 0.0f;
+};
+
+struct InputFunction {
+  std::int16_t inputKind = 1;  // 1 impulse, 2 step, 3 ramp, 4 cosine
+  float inputParam1 = 0.0f;    // magnitude, slope or peak-to-peak magnitude
+  float inputParam2 = 0.0f;    // cosine frequency, rad/sec
+  float inputParam3 = 0.0f;    // cosine phase, degrees
+  std::int16_t inputPoleCount = 0;
+  std::array<ComplexPair, 2> inputPoles{};
+  std::array<float, 3> inputNumerator{1.0f, 0.0f, 0.0f};    // Un(1..3), ascending powers of s
+  std::array<float, 3> inputDenominator{1.0f, 0.0f, 0.0f};  // Ud(1..3)
+};
+
+// The default input: a unit impulse. The three parameters keep their values.
+inline void setUnitImpulse(InputFunction& f) {
+  f.inputKind = 1;
+  f.inputNumerator = {1.0f, 0.0f, 0.0f};
+  f.inputDenominator = {1.0f, 0.0f, 0.0f};
+  f.inputPoleCount = 0;
+  f.inputPoles = {};
+}
+
+}  // namespace zarb

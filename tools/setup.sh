@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Checks the tools the build needs and installs missing Debian packages when it can.
+set -u
+need=()
+command -v cmake >/dev/null 2>&1 || need+=(cmake)
+command -v g++ >/dev/null 2>&1 || need+=(g++)
+command -v make >/dev/null 2>&1 || need+=(make)
+[ -f /usr/lib/x86_64-linux-gnu/libgtest.a ] || [ -f /usr/lib/libgtest.a ] || [ -d /usr/src/googletest ] || need+=(libgtest-dev)
+[ ${#need[@]} -eq 0 ] && exit 0
+if [ "$(id -u)" -eq 0 ]; then
+  echo "Installing: ${need[*]}"
+  (apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${need[@]}") >/dev/null || {
+    echo "Could not install: ${need[*]}"; exit 1; }
+elif command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null; then
+  echo "Installing: ${need[*]}"
+  (sudo apt-get update -qq && sudo DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${need[@]}") >/dev/null || {
+    echo "Could not install: ${need[*]}"; exit 1; }
+else
+  echo "Missing Debian packages: ${need[*]}"
+  echo "Install them with: sudo apt-get install ${need[*]}"
+  exit 1
+fi
