@@ -14,6 +14,10 @@ enum class ConsoleKind : std::uint8_t { TerminalStyle = 0, PcBios = 1 };
 
 inline constexpr int kRasterWidth = 640;
 inline constexpr int kTextRows = 24;
+// Addressable dot rows (0 to 216, or 0 to 192): one more than plotHeight, as
+// the graphics memory has that row and plotDot accepts it.
+inline constexpr int kTerminalRowCount = 217;
+inline constexpr int kPcBiosRowCount = 193;
 
 class Raster {
  public:
@@ -30,12 +34,15 @@ class Raster {
   void plotDot(int x, int y, int ink);
   bool dot(int x, int y) const;  // false off the raster
 
+  // Coordinates and radii are 16-bit integers; values outside that range are
+  // held at its ends, which keeps every walk below 65536 steps.
   void drawLine(int x1, int y1, int x2, int y2, int ink, int reserved = 0);
   // Draws the quarters of an axis-parallel ellipse chosen by mask: 1 upper
   // right, 2 upper left, 4 lower left, 8 lower right.
   void drawEllipse(int xc, int yc, int rx, int ry, int ink, int mask);
 
-  // Byte offset of dot row y in graphics memory (from the row-address table).
+  // Byte offset of dot row y in graphics memory (from the row-address table),
+  // or -1 for a row the console does not have.
   int rowAddress(int y) const;
 
   // Graphics memory: large enough for both layouts.
@@ -44,7 +51,6 @@ class Raster {
 
  private:
   ConsoleKind kind_;
-  std::array<int, 217> rowTable_{};
   std::array<std::uint8_t, kMemoryBytes> memory_{};
 };
 
