@@ -1,0 +1,263 @@
+#include "core/circuit/circuit_file.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <utility>
+#include <vector>
+
+namespace zarb {
+namespace {
+
+struct Layout {
+  std::string_view extension;
+  std::size_t headerBytes;  // record 1
+  bool withOutput;          // record 1 holds outputDevice and outputKind
+  bool withFrequency;       // record 1 holds frequency
+  bool withInput;           // every device record carries the input function
+  bool withSlots;           // slot records and the optional slotCount record
+};
+
+// Indexed by Program.
+constexpr std::array<Layout, kProgramCount> kLayouts = {{
+    {".CDC", 2, false, false, false, false},  // DC
+    {".CAC", 6, false, true, false, true},    // AC
+    {".CTR", 6, true, false, true, false},    // TR
+    {".CTF", 6, true, false, false, false},   // TF
+}};
+
+const Layout& layoutOf(Program p) { return kLayouts[static_cast<std::size_t>(p)]; }
+
+std::size_t deviceRecordBytes(const Layout& layout) {
+  return kDeviceRecordBytes + (layout.withInput ? kInputFunctionBytes : 0);
+}
+
+// The capacity can never exceed the slots the list really has.
+int capacityOf(const DeviceList& list) { return std::clamp(list.capacity, 0, kMaxSlots); }
+
+void writeDevice(RecordFileWriter& w, const Device& d) {
+  w.int16(d.contDevice).int16(d.fromNode).int16(d.toNode).int16(d.outNode);
+  w.chars(d.codeText());
+  w.real(d.value1).real(d.value2).real(d.value3);
+}
+
+void writeInput(RecordFileWriter& w, const InputFunction& f) {
+  w.int16(f.inputKind).real(f.inputParam1).real(f.inputParam2).real(f.inputParam3);
+  w.int16(f.inputPoleCount);
+  for (const ComplexPair& pole : f.inputPoles) w.real(pole.re).real(pole.im);
+  for (std::size_t i = 0; i < 3; ++i) w.real(f.inputNumerator[i]).real(f.inputDenominator[i]);
+}
+
+void readDevice(RecordReader& r, Device& d) {
+  d.contDevice = r.int16();
+  d.fromNode = r.int16();
+  d.toNode = r.int16();
+  d.outNode = r.int16();
+  r.chars(d.code);
+  d.value1 = r.real();
+  d.value2 = r.real();
+  d.value3 = r.real();
+}
+
+void readInput(RecordReader& r, InputFunction& f) {
+  f.inputKind = r.int16();
+  f.inputParam1 = r.real();
+  f.inputParam2 = r.real();
+  f.inputParam3 = r.real();
+  f.inputPoleCount = r.int16();
+  for (ComplexPair& pole : f.inputPoles) {
+    pole.re = r.real();
+    pole.im = r.real();
+  }
+  for (std::size_t i = 0; i < 3; ++i) {
+    f.inputNumerator[i] = r.real();
+    f.inputDenominator[i] = r.real();
+  }
+}
+
+bool finite(const Device& d) {
+  return std::isfinite(d.value1) && std::isfinite(d.value2) && std::isfinite(d.value3);
+}
+
+CircuitFileStatus checkInput(const InputFunction& f) {
+  bool allFinite = std::isfinite(f.inputParam1) && std::isfinite(f.inputParam2) && std::isfinite(f.inputParam3);
+  for (const ComplexPair& pole : f.inputPoles)
+    allFinite = allFinite && std::isfinite(pole.re) && std::isfinite(pole.im);
+  for (std::size_t i = 0; i < 3; ++i)
+    allFinite = allFinite && std::isfinite(f.inputNumerator[i]) && std::isfinite(f.inputDenominator[i]);
+  if (!allFinite) return CircuitFileStatus::NonFiniteValue;
+  // The pole count bounds the partial-fraction loops over inputPoles.
+  if (f.inputKind < 1 || f.inputKind > 4 || f.inputPoleCount < 0 || f.inputPoleCount > 2)
+    return CircuitFileStatus::BadInputFunction;
+  return CircuitFileStatus::Ok;
+}
+
+// Walks devices 1..n over the occupied slots: each two-slot device steps over
+// its companion. The walk must end exactly on the last occupied slot.
+bool slotsMatchDevices(const DeviceList& list, int deviceCount, int slotCount) {
+  int s = 1;
+  for (int i = 1; i <= deviceCount; ++i) {
+    if (s > slotCount) return false;
+    s += (list.pairedSlots && list.slot(s).isTwoSlot()) ? 2 : 1;
+  }
+  return s - 1 == slotCount;
+}
+
+CircuitFileStatus fromFraming(RecordFileStatus s) {
+  switch (s) {
+    case RecordFileStatus::Ok: return CircuitFileStatus::Ok;
+    case RecordFileStatus::NotRecordFile: return CircuitFileStatus::NotRecordFile;
+    case RecordFileStatus::BrokenFraming: return CircuitFileStatus::BrokenFraming;
+    case RecordFileStatus::Incomplete: return CircuitFileStatus::Incomplete;
+    case RecordFileStatus::TrailingBytes: return CircuitFileStatus::TrailingBytes;
+  }
+  return CircuitFileStatus::BrokenFraming;
+}
+
+struct StatusText {
+  CircuitFileStatus status;
+  std::string_view text;
+};
+
+constexpr StatusText kStatusTexts[] = {
+    {CircuitFileStatus::Ok, "no problem"},
+    {CircuitFileStatus::NotRecordFile, "not a circuit file"},
+    {CircuitFileStatus::BrokenFraming, "the file is damaged (broken record framing)"},
+    {CircuitFileStatus::Incomplete, "the file is incomplete"},
+    {CircuitFileStatus::TrailingBytes, "the file has extra bytes after its end"},
+    {CircuitFileStatus::WrongRecordCount, "the number of records does not match the device count"},
+    {CircuitFileStatus::WrongRecordSize, "a record has the wrong size for this program"},
+    {CircuitFileStatus::DeviceCountOutOfRange, "the device count is out of range"},
+    {CircuitFileStatus::SlotCountOutOfRange, "the slot count is out of range"},
+    {CircuitFileStatus::SlotCountMismatch, "the slot count does not match the transformers and coupled coils"},
+    {CircuitFileStatus::NonFiniteValue, "a value is not a finite number"},
+    {CircuitFileStatus::BadInputFunction, "the input function is not valid"},
+};
+
+}  // namespace
+
+std::string_view describe(CircuitFileStatus status) {
+  for (const StatusText& t : kStatusTexts)
+    if (t.status == status) return t.text;
+  return "unknown problem";
+}
+
+std::string_view circuitFileExtension(Program program) { return layoutOf(program).extension; }
+
+CircuitFileStatus encodeCircuit(Program program, const DeviceList& list, const InputFunction& input,
+                                RecordBytes& bytes) {
+  bytes.clear();
+  const Layout& layout = layoutOf(program);
+  const int n = list.deviceCount;
+  if (n < 0 || n > capacityOf(list)) return CircuitFileStatus::DeviceCountOutOfRange;
+  int slotCount = n;
+  if (layout.withSlots) {
+    slotCount = list.slotCount;
+    if (slotCount < n || slotCount > capacityOf(list)) return CircuitFileStatus::SlotCountOutOfRange;
+    if (!slotsMatchDevices(list, n, slotCount)) return CircuitFileStatus::SlotCountMismatch;
+  }
+
+  RecordFileWriter w;
+  w.int16(list.deviceCount);
+  if (layout.withOutput) w.int16(list.output.outputDevice).int16(list.output.outputKind);
+  if (layout.withFrequency) w.real(list.frequency);
+  w.endRecord();
+  for (int s = 1; s <= n; ++s) {
+    writeDevice(w, list.slot(s));
+    if (layout.withInput) writeInput(w, input);
+    w.endRecord();
+  }
+  if (layout.withSlots && slotCount != n) {
+    w.int16(list.slotCount);
+    w.endRecord();
+    for (int s = n; s <= slotCount; ++s) {  // slot n once more, as the format has it
+      writeDevice(w, list.slot(s));
+      w.endRecord();
+    }
+  }
+  RecordBytes file = w.finish();
+
+  // Never write a file that a load would refuse.
+  DeviceList checkList = list;
+  InputFunction checkInput = input;
+  CircuitFileStatus status = decodeCircuit(program, file, checkList, checkInput);
+  if (status == CircuitFileStatus::Ok) bytes = std::move(file);
+  return status;
+}
+
+CircuitFileStatus decodeCircuit(Program program, std::span<const std::uint8_t> bytes, DeviceList& list,
+                                InputFunction& input) {
+  const Layout& layout = layoutOf(program);
+  ParsedRecordFile parsed = parseRecordFile(bytes);
+  if (parsed.status != RecordFileStatus::Ok) return fromFraming(parsed.status);
+  const std::vector<RecordBytes>& records = parsed.records;
+  if (records.empty()) return CircuitFileStatus::WrongRecordCount;
+  if (records[0].size() != layout.headerBytes) return CircuitFileStatus::WrongRecordSize;
+
+  // Work on copies, so that a failure anywhere leaves the caller's untouched.
+  DeviceList work = list;
+  InputFunction workInput = input;
+  const int capacity = capacityOf(work);
+
+  RecordReader header(records[0]);
+  const std::int16_t n = header.int16();
+  if (n < 0 || n > capacity) return CircuitFileStatus::DeviceCountOutOfRange;
+  work.deviceCount = n;
+  if (layout.withOutput) {
+    work.output.outputDevice = header.int16();
+    work.output.outputKind = header.int16();
+  }
+  if (layout.withFrequency) {
+    work.frequency = header.real();
+    if (!std::isfinite(work.frequency)) return CircuitFileStatus::NonFiniteValue;
+  }
+
+  // Record 1, n device (slot) records, and for AC perhaps the slotCount
+  // record followed by slots n .. slotCount.
+  const std::size_t firstRecords = static_cast<std::size_t>(n) + 1;
+  std::int16_t slotCount = n;
+  if (layout.withSlots && records.size() > firstRecords) {
+    if (n == 0) return CircuitFileStatus::WrongRecordCount;  // there is no slot 0 to repeat
+    const RecordBytes& countRecord = records[firstRecords];
+    if (countRecord.size() != 2) return CircuitFileStatus::WrongRecordSize;
+    slotCount = RecordReader(countRecord).int16();
+    if (slotCount < n || slotCount > capacity) return CircuitFileStatus::SlotCountOutOfRange;
+  }
+  std::size_t expected = firstRecords;
+  if (layout.withSlots && records.size() > firstRecords)
+    expected += 1 + static_cast<std::size_t>(slotCount - n + 1);
+  if (records.size() != expected) return CircuitFileStatus::WrongRecordCount;
+
+  const std::size_t deviceBytes = deviceRecordBytes(layout);
+  for (int s = 1; s <= n; ++s) {
+    const RecordBytes& record = records[static_cast<std::size_t>(s)];
+    if (record.size() != deviceBytes) return CircuitFileStatus::WrongRecordSize;
+    RecordReader r(record);
+    readDevice(r, work.slot(s));
+    if (!finite(work.slot(s))) return CircuitFileStatus::NonFiniteValue;
+    if (layout.withInput) {
+      readInput(r, workInput);
+      if (CircuitFileStatus st = checkInput(workInput); st != CircuitFileStatus::Ok) return st;
+    }
+  }
+  for (std::size_t i = firstRecords + 1; i < records.size(); ++i) {
+    const RecordBytes& record = records[i];
+    if (record.size() != kDeviceRecordBytes) return CircuitFileStatus::WrongRecordSize;
+    const int s = n + static_cast<int>(i - firstRecords - 1);
+    RecordReader r(record);
+    readDevice(r, work.slot(s));
+    if (!finite(work.slot(s))) return CircuitFileStatus::NonFiniteValue;
+  }
+
+  if (layout.withSlots) {
+    if (!slotsMatchDevices(work, n, slotCount)) return CircuitFileStatus::SlotCountMismatch;
+    work.slotCount = slotCount;
+  } else {
+    work.slotCount = n;  // one slot per device
+  }
+  list = work;
+  input = workInput;
+  return CircuitFileStatus::Ok;
+}
+
+}  // namespace zarb
