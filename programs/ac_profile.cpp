@@ -1,1 +1,112 @@
-// profile
+// ZARBAC: AC (phasor) analysis.
+#include "ac/ac_menu.h"
+#include "core/console/editor.h"
+#include "core/console/session.h"
+#include "programs/profiles.h"
+
+namespace zarb {
+namespace {
+
+// The limit table: device slots, model elements, entry node limit, nodal equations.
+constexpr int kSlotLimit = 50;
+constexpr int kNodeLimit = 30;
+
+constexpr std::string_view kPurpose[] = {
+    "This program may be used to obtain steady state response of a linear",
+    "circuit excited by sinusoidal sources at a single frequency.",
+};
+
+constexpr PageItem kMenu[] = {
+    plainLine("            AC ANALYSIS"),
+    kEmptyLine,
+    plainLine("L  =  LOAD  circuit from disk to editor"),
+    plainLine("S  =  SAVE  circuit in the editor on the disk"),
+    plainLine("D  =  DIRECTORY of circuit files"),
+    plainLine("E  =  EDIT the editor (Use to build circuit)"),
+    plainLine("R  =  RUN   the analysis routine"),
+    plainLine("X  =  EXIT  the program "),
+    kEmptyLine,
+};
+
+constexpr PageItem kEditorPage[] = {
+    formattedLine("(15X,A)", "E D I T O R"),
+    kEmptyLine,
+    customLine("count"),
+    kEmptyLine,
+    customLine("frequency"),
+    kEmptyLine,
+    kEmptyLine,
+    plainLine("M = Modify the existing list [Default]"),
+    plainLine("A = Add to list"),
+    plainLine("S = Select new input frequency"),
+    plainLine("D = Delete list "),
+    plainLine("X = Exit the editor "),
+    kEmptyLine,
+};
+
+constexpr EditorCommand kEditorCommands[] = {{'S', selectFrequency}};
+
+constexpr HelpPair kHelpDevices[] = {
+    {"VS ", "CS "}, {"RES", "IOA"}, {"CAP", "IND"}, {"NUL", "NOR"},
+    {"OCR", "SCR"}, {"VVS", "VCS"}, {"CVS", "CCS"}, {"XFM", "ML "},
+};
+
+constexpr PageItem kHelpLines[] = {
+    customLine("limits"),
+    plainLine("* \"From node\" is the same \"+ node\", \"To node\" is the same as \"- node\""),
+    plainLine("* Voltages: \"From node\" - \"To node\", Currents: from \"+ node\" to \"- node\""),
+    plainLine("* The circuit must contain a ground node (labeled 0)"),
+    plainLine("* Node numbers must be consecutive. If there is node N, need nodes 0 thru N-1"),
+    plainLine("* Only one controlled source per controlling device. Controlling devices for"),
+    plainLine("  controlled sources: VS,CS,RES,CAP,IND,NOR,SCR or OCR"),
+    plainLine("* Frequency of sources is specified using the \"S\" main editor menu command"),
+};
+
+void pageLine(Session& s, std::string_view id) {
+  Console& con = s.console;
+  if (id == "count")
+    con.print("(A,I2,A,I2,A)", {" Currently there are ", static_cast<long long>(s.circuit.deviceCount),
+                                " devices in the editor maximum of ", static_cast<long long>(kSlotLimit), " allowed"});
+  else if (id == "frequency")
+    con.print("(A,A,G10.4)", {" Steady state frequency (rad/sec) ", "of all sources is : ",
+                              static_cast<double>(s.circuit.frequency)});
+  else if (id == "limits")
+    con.print("(A,I2,A,I2,A)", {" * ", static_cast<long long>(kSlotLimit), " = device # limit, ",
+                                static_cast<long long>(kNodeLimit), " = node # limit"});
+}
+
+const Profile kProfile{
+    .program = Program::AC,
+    .binaryName = "zarbac",
+    .versionLine = "ZARBAC - Version 1.00",
+    .purposeLines = kPurpose,
+    .menu = kMenu,
+    .extraCommands = {},
+    .run = acMenu,
+    .runChecksEmptyItself = false,
+    .standByText = "Please stand by ... ",
+    .circuitExtension = ".CAC",
+    .circuitExt3 = "CAC",
+    .limits = {.deviceLimit = kSlotLimit, .nodeLimit = kNodeLimit, .contDeviceLimit = kSlotLimit},
+    // FORMAT "(A,I2)" and "(A,A,I2)" of the limit table's values.
+    .nodeLimitMessage = " Maximum number of nodes is 30",
+    .contLimitMessage = " Controlling device number cannot exceed 50",
+    .echoInvalidCode = false,
+    .editorPage = kEditorPage,
+    .editorCommands = kEditorCommands,
+    .editorReadsFirstCharacter = false,
+    .deleteConfirmsOnLeadingY = false,
+    .afterDeleteList = nullptr,
+    .helpDevices = kHelpDevices,
+    .helpLines = kHelpLines,
+    .helpPromptRow = 23,
+    .pageHook = pageLine,
+    .allocateStorage = allocateAcStorage,
+    .startUp = nullptr,
+};
+
+}  // namespace
+
+const Profile& acProfile() { return kProfile; }
+
+}  // namespace zarb

@@ -1,1 +1,138 @@
-// profile
+// ZARBTF: transfer-function analysis.
+#include "core/console/circuit_dialog.h"
+#include "core/console/editor.h"
+#include "core/console/session.h"
+#include "programs/profiles.h"
+
+namespace zarb {
+namespace {
+
+constexpr std::string_view kPurpose[] = {
+    "This program may be used to obtain the transfer function of a linear circuit.",
+    "",
+    "The circuit cannot contain loops of capacitors and voltage sources or cutsets",
+    "of inductors and current sources.",
+    "The magnitude and phase frequency responses of the circuit and the poles and",
+    "zeros of the transfer function may be obtained using this program.",
+};
+
+constexpr PageItem kMenu[] = {
+    plainLine("       TRANSFER FUNCTION ANALYSIS"),
+    kEmptyLine,
+    customLine("points"),
+    kEmptyLine,
+    plainLine("Main circuit options : "),
+    plainLine("L  =  LOAD  circuit from disk to editor"),
+    plainLine("S  =  SAVE  circuit in the editor on the disk"),
+    plainLine("D  =  DIRECTORY of circuit files"),
+    plainLine("E  =  EDIT  the editor (Use to build circuit)"),
+    plainLine("R  =  RUN   the analysis routine"),
+    plainLine("X  =  EXIT  the program "),
+    kEmptyLine,
+    plainLine("Additional plotting options :"),
+    plainLine("1  =  Change the number of points to be plotted"),
+    plainLine("2  =  Plot previously saved data"),
+    plainLine("3  =  Directory of plotted data files"),
+    kEmptyLine,
+};
+
+// Main menu 1: the number of points of the frequency-response plots.
+void changePointsPlotted(Session& s) {
+  std::int16_t points = 0;
+  const NumberTarget target[] = {&points};
+  do {
+    s.console.readNumbers(" Enter integer between 10 and 200 : ", target);
+  } while (points < 10 || points > 200);
+  s.pointsPlotted = points;
+}
+
+void listPlotFiles(Session& s) { listFilesDialog(s, "PTF"); }
+
+constexpr MenuCommand kExtraCommands[] = {
+    {'1', changePointsPlotted, AfterCommand::Redraw},
+    {'3', listPlotFiles, AfterCommand::Prompt},
+};
+
+constexpr PageItem kEditorPage[] = {
+    formattedLine("(29X,A)", "E D I T O R"),
+    kEmptyLine,
+    customLine("count"),
+    kEmptyLine,
+    customLine("output"),
+    kEmptyLine,
+    plainLine("M = Modify the existing list [Default]"),
+    plainLine("A = Add to list"),
+    plainLine("S = Select new output device"),
+    plainLine("D = Delete list "),
+    plainLine("X = Exit the editor "),
+    kEmptyLine,
+};
+
+constexpr EditorCommand kEditorCommands[] = {{'S', selectOutput}};
+
+constexpr HelpPair kHelpDevices[] = {
+    {"VS ", "CS "}, {"RES", ""}, {"CAP", "IND"}, {"NUL", "NOR"}, {"OCR", "SCR"}, {"IOA", "NOA"}, {"VVS", "VCS"}, {"CVS", "CCS"},
+};
+
+constexpr PageItem kHelpLines[] = {
+    plainLine("* 40 = device # limit, 25 = node # limit"),
+    plainLine("* \"From node\" is the same \"+ node\", \"To node\" is the same as \"- node\""),
+    plainLine("* Voltages: \"From node\" - \"To node\", Currents: from \"+ node\" to \"- node\""),
+    plainLine("* The circuit must contain a ground node (labeled 0)"),
+    plainLine("* Node numbers must be consecutive. If there is node N, must be nodes 0 thru N-1"),
+    plainLine("* Only one controlled source per controlling device. Controlling devices for"),
+    plainLine("  controlled sources: VS,CS,RES,CAP,IND,NOR,SCR or OCR"),
+    plainLine("* Inputs : Only one permitted, VS or CS"),
+    plainLine("* Outputs: Select any device (except VCS or CCS) using \"S\" editor menu command"),
+};
+
+void pageLine(Session& s, std::string_view id) {
+  Console& con = s.console;
+  if (id == "count") {
+    con.print("(1X,A,I2,A)", {"Currently there are ", static_cast<long long>(s.circuit.deviceCount),
+                              " devices in the editor, maximum of 40 allowed"});
+  } else if (id == "output") {
+    const OutputSelection& out = s.circuit.output;
+    con.print("(A,I2)", {out.outputKind == 2 ? " OUTPUT : Current through device # " : " OUTPUT : Voltage across device # ",
+                         static_cast<long long>(out.outputDevice)});
+  } else if (id == "points") {
+    con.print("(1X, 'Number of points plotted : ', I3)", {static_cast<long long>(s.pointsPlotted)});
+  }
+}
+
+void startUp(Session& s) { s.pointsPlotted = 100; }
+
+const Profile kProfile{
+    .program = Program::TF,
+    .binaryName = "zarbtf",
+    .versionLine = "ZARBTF - Version 1.01",
+    .purposeLines = kPurpose,
+    .menu = kMenu,
+    .extraCommands = kExtraCommands,
+    .run = nullptr,
+    .runChecksEmptyItself = false,
+    .standByText = "Please stand by ...",
+    .circuitExtension = ".CTF",
+    .circuitExt3 = "CTF",
+    .limits = {.deviceLimit = 40, .nodeLimit = 30, .contDeviceLimit = 40},
+    .nodeLimitMessage = " Maximum number of nodes is 30",
+    .contLimitMessage = " Controlling device number cannot exceed 40 ",
+    .echoInvalidCode = false,
+    .editorPage = kEditorPage,
+    .editorCommands = kEditorCommands,
+    .editorReadsFirstCharacter = false,
+    .deleteConfirmsOnLeadingY = false,
+    .afterDeleteList = nullptr,
+    .helpDevices = kHelpDevices,
+    .helpLines = kHelpLines,
+    .helpPromptRow = 24,
+    .pageHook = pageLine,
+    .allocateStorage = nullptr,
+    .startUp = startUp,
+};
+
+}  // namespace
+
+const Profile& tfProfile() { return kProfile; }
+
+}  // namespace zarb

@@ -104,4 +104,10 @@ const CatalogEntry& catalogEntry(DeviceKind kind) {
   return kCatalog[0];  // unreachable: every kind has a row
 }
 
+bool hasTwoSlotDevices(Program program) {
+  for (const CatalogEntry& e : kCatalog)
+    if (e.twoSlot() && e.form(program).available) return true;
+  return false;
+}
+
 }  // namespace zarb

@@ -83,4 +83,7 @@ const CatalogEntry* findAnyDevice(std::string_view code3);
 
 const CatalogEntry& catalogEntry(DeviceKind kind);
 
+// Whether the program has devices that take a companion slot (XFM, ML).
+bool hasTwoSlotDevices(Program program);
+
 }  // namespace zarb

@@ -1,0 +1,115 @@
+#include "ac/ac_menu.h"
+
+#include <algorithm>
+#include <new>
+
+#include "core/console/circuit_dialog.h"
+#include "core/console/run_messages.h"
+#include "core/console/session.h"
+#include "core/network/model_network.h"
+#include "core/network/nodal.h"
+
+namespace zarb {
+namespace {
+
+struct AcStorage : AnalysisStorage {
+  ModelNetwork network;
+  NodalSystem nodal;
+  NodalSolution solution;
+};
+
+constexpr std::string_view kSubMenu[] = {
+    "     AC ANALYSIS (sub-menu)",
+    " ",
+    "V = Display phasor branch voltages",
+    "C = Display phasor branch currents",
+    "W = Write solution to data file",
+    "X = Exit",
+    " ",
+    " ",
+};
+
+char readCommand(Console& con) {
+  std::string answer = con.readText(1);
+  return upcaseChar(answer[0]);
+}
+
+void showTablePage(Session& s, const AcStorage& st, char kind, int first) {
+  Console& con = s.console;
+  con.setTextMode();
+  int last = std::min(first + 9, static_cast<int>(s.circuit.deviceCount));
+  for (const std::string& rec : phasorTable(s.circuit, st.solution, kind, first, last)) con.record(rec);
+}
+
+void showPages(Session& s, const AcStorage& st, char kind) {
+  Console& con = s.console;
+  int pageStart = 1;
+  if (s.circuit.deviceCount > 10) {
+    char answer;
+    do {
+      showTablePage(s, st, kind, pageStart);
+      con.setCursor(23, 1);
+      con.print("(A,A,\\)", {"      P to change page, ", "<RETURN> to continue "});
+      answer = readCommand(con);
+      pageStart = nextPhasorPage(pageStart, s.circuit.deviceCount);
+    } while (answer == 'P');
+    return;
+  }
+  showTablePage(s, st, kind, 1);
+  con.setCursor(23, 1);
+  con.print("(A,A,\\)", {"      Press ", "<RETURN> to continue"});
+  con.readLine();
+}
+
+void writeListing(Session& s, const AcStorage& st) {
+  Console& con = s.console;
+  std::string name = askFileName(con, " Enter a file name : ", ".LST");
+  std::string target = name;
+  if (std::optional<std::string> existing = existingFile(name)) {
+    askReplace(con, " Old version ", name);
+    if (readCommand(con) != 'Y') return;
+    target = *existing;
+  }
+  std::vector<std::string> records = phasorTable(s.circuit, st.solution, 'V', 1, s.circuit.deviceCount);
+  std::vector<std::string> currents = phasorTable(s.circuit, st.solution, 'C', 1, s.circuit.deviceCount);
+  records.insert(records.end(), currents.begin(), currents.end());
+  writeListingFile(con, target, records);
+}
+
+}  // namespace
+
+std::unique_ptr<AnalysisStorage> allocateAcStorage() {
+  return std::unique_ptr<AnalysisStorage>(new (std::nothrow) AcStorage());
+}
+
+void acMenu(Session& s) {
+  Console& con = s.console;
+  if (!checkConnectivity(s)) return;
+  AcStorage& st = static_cast<AcStorage&>(*s.storage);
+  ModelOutcome model = buildModelNetwork(s.circuit, Domain::AC, kAcNetworkLimits, st.network);
+  if (model.status != ModelStatus::Ok) {
+    reportModelFailure(con, s.circuit, model);
+    s.runAborted = true;
+    return;
+  }
+  SolveStatus solved = solveNodal(st.network, s.circuit, Domain::AC, kAcNetworkLimits, st.nodal, st.solution);
+  if (solved != SolveStatus::Ok) {
+    reportSolveFailure(con, solved);
+    s.runAborted = true;
+    return;
+  }
+  for (;;) {
+    con.setTextMode();
+    for (std::string_view line : kSubMenu) con.line(line);
+    con.print("(A,\\)", {" Enter command : "});
+    switch (readCommand(con)) {
+      case 'V': showPages(s, st, 'V'); break;
+      case 'C': showPages(s, st, 'C'); break;
+      case 'W': writeListing(s, st); break;
+      case 'X': return;
+      default: break;
+    }
+  }
+}
+
+}  // namespace zarb

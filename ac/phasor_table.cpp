@@ -1,0 +1,79 @@
+// The AC result pages: magnitude and phase of every device's voltage or current.
+#include <algorithm>
+
+#include "ac/ac_menu.h"
+#include "core/circuit/device_list.h"
+#include "core/console/format.h"
+#include "core/network/complex.h"
+#include "core/network/nodal.h"
+
+namespace zarb {
+namespace {
+
+constexpr std::string_view kVoltageTitle = "(15X,'VOLTAGE (volts) = MAG * C O S ( FREQ * t  +  PHASE )')";
+constexpr std::string_view kCurrentTitle = "(15X,'CURRENT (amps) = MAG * C O S ( FREQ * t  +  PHASE ) ')";
+constexpr std::string_view kBorder =
+    "(' +----------+------------+------------+-----------'         ,'+----+------------+-----------+')";
+constexpr std::string_view kHeading =
+    "(' |  DEVICE  |          VALUE          |   NODES   '         ,'| CD |     MAG    |   PHASE   |')";
+constexpr std::string_view kRowTwoValues =
+    "(' | #', I2, 2X, A3, ' | ', G10.4, ' | ', G10.4, ' |',          3(I3),'  | ', I2,' | ', G10.4, ' | ', G10.4, '|' )";
+constexpr std::string_view kRowOneValue =
+    "(' | #', I2, 2X, A3, ' | ', G10.4, ' |            |',           3(I3),'  | ', I2,' | ', G10.4, ' | ', G10.4, '|' )";
+constexpr std::string_view kRowCompanion =
+    "(' | ', 8X, ' | ', G10.4, ' |            |',                    3(I3),'  | ', I2,' | ', G10.4, ' | ', G10.4, '|' )";
+constexpr std::string_view kUnits = "('      UNITS : PHASE in degrees,  FREQ =  ',G10.4,                 ' rad/sec')";
+constexpr std::string_view kLegend[] = {
+    "('      NODES : From node, To node, Output node ',                   '(for op amps)')",
+    "('      CD    : Controlling device number (for controlled'          ,' sources)')",
+    "('      VALUE : In ohms, farads, henrys, amps, volts,'              ' volts/amps, or amps/volts')",
+};
+
+long long n(std::int16_t v) { return v; }
+double r(float v) { return v; }
+
+}  // namespace
+
+int nextPhasorPage(int pageStart, int deviceCount) {
+  pageStart += 10;
+  return pageStart > deviceCount ? 1 : pageStart;
+}
+
+std::vector<std::string> phasorTable(const DeviceList& list, const NodalSolution& solution, char kind, int first,
+                                     int last) {
+  const auto& values = kind == 'V' ? solution.branchVoltage : solution.branchCurrent;
+  auto mag = [&](int slot) { return r(magnitude(values[static_cast<std::size_t>(slot)].re, values[static_cast<std::size_t>(slot)].im)); };
+  auto phase = [&](int slot) { return r(phaseDegrees(values[static_cast<std::size_t>(slot)].re, values[static_cast<std::size_t>(slot)].im)); };
+
+  std::vector<std::string> records;
+  records.push_back(formatRecord(kind == 'V' ? kVoltageTitle : kCurrentTitle).text);
+  records.push_back(formatRecord(kBorder).text);
+  records.push_back(formatRecord(kHeading).text);
+  records.push_back(formatRecord(kBorder).text);
+  for (int k = first; k <= last; ++k) {
+    int s = list.slotOfDevice(k);
+    const Device& d = list.slot(s);
+    if (d.hasCode("ML ")) {
+      records.push_back(formatRecord(kRowTwoValues, {n(static_cast<std::int16_t>(k)), d.codeText(), r(d.value1), r(d.value2),
+                                                     n(d.fromNode), n(d.toNode), n(d.outNode), n(d.contDevice), mag(s), phase(s)})
+                            .text);
+    } else {
+      records.push_back(formatRecord(kRowOneValue, {n(static_cast<std::int16_t>(k)), d.codeText(), r(d.value1), n(d.fromNode),
+                                                    n(d.toNode), n(d.outNode), n(d.contDevice), mag(s), phase(s)})
+                            .text);
+    }
+    if (d.isTwoSlot()) {
+      const Device& c = list.slot(s + 1);
+      records.push_back(formatRecord(kRowCompanion, {r(c.value1), n(c.fromNode), n(c.toNode), n(c.outNode),
+                                                     n(c.contDevice), mag(s + 1), phase(s + 1)})
+                            .text);
+    }
+  }
+  records.push_back(formatRecord(kBorder).text);
+  records.push_back(formatRecord(kUnits, {r(list.frequency)}).text);
+  for (std::string_view legend : kLegend) records.push_back(formatRecord(legend).text);
+  records.push_back(listDirected({" "}));
+  return records;
+}
+
+}  // namespace zarb

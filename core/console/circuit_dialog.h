@@ -1,0 +1,35 @@
+// The file dialogues of the main menu and the listing files: file names with
+// the program's extension, the replace question, saving, loading and listing.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zarb {
+
+class Console;
+struct Session;
+
+// Prints the prompt and reads a file name of up to 14 characters until one is
+// given, then completes it with the extension. Leading blanks are ignored.
+std::string askFileName(Console& con, std::string_view promptRecord, std::string_view extension);
+
+// The path of an existing file matching the completed name (case-insensitively
+// within its folder), if there is one.
+std::optional<std::string> existingFile(const std::string& completedName);
+
+// " Old version NAME will be replaced. Are you sure (Y/N) ? " (or " Old file ").
+void askReplace(Console& con, std::string_view oldWord, const std::string& completedName);
+
+// Writes text records (each shown from its second character, one per line) to
+// a listing file, keeping any old file intact on failure. Prints one line and
+// returns false when the file cannot be written.
+bool writeListingFile(Console& con, const std::string& path, const std::vector<std::string>& records);
+
+void saveCircuit(Session& session);
+void loadCircuit(Session& session);
+void listFilesDialog(Session& session, std::string_view ext3);
+
+}  // namespace zarb

@@ -1,0 +1,209 @@
+#include "core/console/console.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <termios.h>
+#include <unistd.h>
+
+namespace zarb {
+namespace {
+
+constexpr std::size_t kMaxLine = 4096;  // longer input lines are cut; nothing needs more
+
+// The terminal settings to restore. A signal handler can only reach them
+// through a file-level variable; it is written once, before raw mode starts.
+struct TerminalRestore {
+  bool saved = false;
+  bool raw = false;
+  termios original{};
+};
+TerminalRestore g_terminal;
+
+void restoreTerminal() {
+  if (g_terminal.saved && g_terminal.raw) {
+    tcsetattr(STDIN_FILENO, TCSANOW, &g_terminal.original);
+    g_terminal.raw = false;
+  }
+}
+
+extern "C" void restoreAndReraise(int sig) {
+  restoreTerminal();
+  std::signal(sig, SIG_DFL);
+  std::raise(sig);
+}
+
+void installRestoreHandlers() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE})
+    std::signal(sig, restoreAndReraise);
+  std::atexit(restoreTerminal);
+}
+
+}  // namespace
+
+char upcaseChar(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+void upcase(std::string& text, std::size_t n) {
+  for (std::size_t i = 0; i < n && i < text.size(); ++i) text[i] = upcaseChar(text[i]);
+}
+
+Console::Console(std::FILE* in, std::FILE* out, ConsoleMode mode, bool echoAnswers)
+    : in_(in), out_(out), mode_(mode), echoAnswers_(echoAnswers) {
+  if (mode_ == ConsoleMode::Terminal) installRestoreHandlers();
+}
+
+Console::~Console() {
+  leaveRawKeys();
+  std::fflush(out_);
+}
+
+ConsoleMode Console::modeForStdout() {
+  return isatty(STDOUT_FILENO) ? ConsoleMode::Terminal : ConsoleMode::Plain;
+}
+
+void Console::writeRaw(std::string_view s) {
+  if (!s.empty()) std::fwrite(s.data(), 1, s.size(), out_);
+}
+
+void Console::endLine() {
+  if (lineOpen_) writeRaw("\n");
+  lineOpen_ = false;
+}
+
+void Console::record(std::string_view rec) {
+  endLine();
+  if (rec.size() > 1) writeRaw(rec.substr(1));
+  writeRaw("\n");
+}
+
+void Console::prompt(std::string_view rec) {
+  endLine();
+  if (rec.size() > 1) writeRaw(rec.substr(1));
+  lineOpen_ = true;
+}
+
+void Console::show(const Record& rec) {
+  if (rec.open)
+    prompt(rec.text);
+  else
+    record(rec.text);
+}
+
+void Console::print(std::string_view format, std::initializer_list<FormatItem> items) {
+  show(formatRecord(format, items));
+}
+
+void Console::line(std::string_view text) {
+  std::string rec = " ";
+  rec += text;
+  record(rec);
+}
+
+void Console::put(std::string_view chars) {
+  writeRaw(chars);
+  if (!chars.empty()) lineOpen_ = chars.back() != '\n';
+}
+
+void Console::putChar(int code) {
+  char c = static_cast<char>(code);
+  put(std::string_view(&c, 1));
+}
+
+void Console::setTextMode() {
+  endLine();
+  if (mode_ == ConsoleMode::Terminal)
+    writeRaw("\x1b[H\x1b[2J");
+  else
+    writeRaw("\f\n");
+}
+
+void Console::setGraphicsMode() { setTextMode(); }
+
+void Console::setCursor(int row, int column) {
+  endLine();
+  if (mode_ == ConsoleMode::Terminal) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "\x1b[%d;%dH", row, column);
+    writeRaw(buf);
+  }
+}
+
+void Console::endOfInput() {
+  leaveRawKeys();
+  endLine();
+  std::fflush(out_);
+  std::exit(1);
+}
+
+std::string Console::readLine() {
+  std::fflush(out_);
+  std::string text;
+  int c = std::getc(in_);
+  if (c == EOF) endOfInput();
+  while (c != EOF && c != '\n') {
+    if (text.size() < kMaxLine) text.push_back(static_cast<char>(c));
+    c = std::getc(in_);
+  }
+  if (!text.empty() && text.back() == '\r') text.pop_back();
+  if (echoAnswers_) {
+    // A terminal fed from a pipe shows the answer as if it had been typed.
+    writeRaw(text);
+    writeRaw("\n");
+  } else if (mode_ == ConsoleMode::Plain && lineOpen_) {
+    writeRaw("\n");  // the echo of RETURN
+  }
+  lineOpen_ = false;
+  return text;
+}
+
+std::string Console::readText(int width) {
+  return readTextColumns(readLine(), width);
+}
+
+void Console::enterRawKeys() {
+  if (mode_ != ConsoleMode::Terminal || !isatty(fileno(in_))) return;
+  if (!g_terminal.saved) {
+    if (tcgetattr(fileno(in_), &g_terminal.original) != 0) return;
+    g_terminal.saved = true;
+  }
+  termios raw = g_terminal.original;
+  raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  if (tcsetattr(fileno(in_), TCSANOW, &raw) == 0) g_terminal.raw = true;
+}
+
+void Console::leaveRawKeys() { restoreTerminal(); }
+
+int Console::getKey() {
+  std::fflush(out_);
+  enterRawKeys();
+  int c = std::getc(in_);
+  leaveRawKeys();
+  if (c == EOF) endOfInput();
+  if (c == '\n') return 13;
+  return static_cast<unsigned char>(c);
+}
+
+void Console::readNumbers(std::string_view promptRecord, std::span<const NumberTarget> targets) {
+  for (;;) {
+    prompt(promptRecord);
+    FreeFormRead read(targets);
+    FreeFormRead::Status status;
+    do {
+      status = read.feed(readLine());
+    } while (status == FreeFormRead::Status::NeedMore);
+    if (status == FreeFormRead::Status::Done) return;
+  }
+}
+
+int Console::readIntegerField(std::string_view promptRecord, int width) {
+  for (;;) {
+    prompt(promptRecord);
+    if (std::optional<int> v = readIntegerColumns(readLine(), width)) return *v;
+  }
+}
+
+}  // namespace zarb

@@ -1,0 +1,91 @@
+// The console: records out, lines and keys in, in one of two modes chosen at
+// start-up from standard output.
+//
+// Terminal mode (standard output is a terminal) clears the screen and moves the
+// cursor with ANSI escape sequences and reads single keys in raw mode; the
+// terminal's settings are always restored. Plain mode (a pipe or a file) writes
+// no escape sequences at all: clearing the screen writes a form feed on a line of
+// its own, cursor moves only end an open line, and a line read that answers an
+// open prompt ends that line, as the echo of RETURN would.
+//
+// Every record begins with a carriage-control blank that is not shown: a record
+// is displayed from its second character. End of input at any read ends the
+// program with status 1.
+#pragma once
+
+#include <cstdio>
+#include <initializer_list>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "core/console/format.h"
+#include "core/console/free_input.h"
+
+namespace zarb {
+
+enum class ConsoleMode { Terminal, Plain };
+
+class Console {
+ public:
+  // in/out are the streams read and written; echoAnswers writes each line read
+  // after its prompt (for a terminal fed from a pipe).
+  Console(std::FILE* in, std::FILE* out, ConsoleMode mode, bool echoAnswers = false);
+  ~Console();
+  Console(const Console&) = delete;
+  Console& operator=(const Console&) = delete;
+
+  // The mode for the process's own standard streams.
+  static ConsoleMode modeForStdout();
+
+  ConsoleMode mode() const { return mode_; }
+
+  // --- output -------------------------------------------------------------
+  void record(std::string_view rec);  // a whole record; the line ends
+  void prompt(std::string_view rec);  // a record that stays open for the answer
+  // formatRecord, then record() or prompt() as the format's backslash says.
+  void print(std::string_view format, std::initializer_list<FormatItem> items = {});
+  void show(const Record& rec);
+  void line(std::string_view text);  // a text written without a layout
+  void emptyLine() { record(" "); }
+  void put(std::string_view chars);  // characters at the cursor, as they stand
+  void putChar(int code);
+  void endLine();
+
+  void setTextMode();
+  void setGraphicsMode();
+  void setCursor(int row, int column);
+
+  // --- input --------------------------------------------------------------
+  std::string readLine();
+  std::string readText(int width);  // (Aw): the first w characters, blank padded
+  int getKey();                     // one key without echo; RETURN is 13
+
+  // Prints the prompt and reads free-form numbers into the targets, printing
+  // the same prompt again until they can be read.
+  void readNumbers(std::string_view promptRecord, std::span<const NumberTarget> targets);
+  // Prints the prompt and reads an integer from the first columns of the line
+  // (Iw), printing the prompt again until one can be read.
+  int readIntegerField(std::string_view promptRecord, int width);
+
+  // Ends the program because standard input ended.
+  [[noreturn]] void endOfInput();
+
+ private:
+  void writeRaw(std::string_view s);
+  void enterRawKeys();
+  void leaveRawKeys();
+
+  std::FILE* in_;
+  std::FILE* out_;
+  ConsoleMode mode_;
+  bool echoAnswers_;
+  bool lineOpen_ = false;
+};
+
+// Converts the first n characters to upper case ("a" to "z" only).
+void upcase(std::string& text, std::size_t n);
+char upcaseChar(char c);
+
+}  // namespace zarb

@@ -1,0 +1,137 @@
+// Device entry: the code, then the nodes and values its kind needs.
+#include <array>
+#include <vector>
+
+#include "core/circuit/device_catalog.h"
+#include "core/console/editor.h"
+#include "core/console/session.h"
+
+namespace zarb {
+namespace {
+
+NumberTarget targetOf(Field f, Device& d, Device& companion) {
+  switch (f) {
+    case Field::From: return &d.fromNode;
+    case Field::To: return &d.toNode;
+    case Field::Out: return &d.outNode;
+    case Field::Value1: return &d.value1;
+    case Field::Value2: return &d.value2;
+    case Field::Cont: return &d.contDevice;
+    case Field::CompanionFrom: return &companion.fromNode;
+    case Field::CompanionTo: return &companion.toNode;
+    case Field::CompanionValue1: return &companion.value1;
+  }
+  return &d.fromNode;
+}
+
+// Reads the numbers of one entry step into the device (and its companion).
+void readStep(Session& s, const EntryStep& step, int slot) {
+  std::array<NumberTarget, 5> targets{};
+  for (int i = 0; i < step.fieldCount; ++i) {
+    // The companion slot follows the device's own slot; it exists once opened.
+    Device& d = s.circuit.slot(slot);
+    Device& companion = s.circuit.slot(slot < kMaxSlots ? slot + 1 : slot);
+    targets[static_cast<std::size_t>(i)] = targetOf(step.fields[static_cast<std::size_t>(i)], d, companion);
+  }
+  s.console.readNumbers(step.prompt, std::span<const NumberTarget>(targets.data(), step.fieldCount));
+}
+
+}  // namespace
+
+EntryResult enterDevice(Session& s, int k, int slot) {
+  Console& con = s.console;
+  DeviceList& list = s.circuit;
+  const Profile& p = s.profile;
+
+  con.print("(A,I3,A,\\)", {" Device ", static_cast<long long>(k), " : "});
+  std::string code = con.readText(3);
+  upcase(code, 3);
+  list.slot(slot).setCode(code);
+
+  EntryStatus status = EntryStatus::Rejected;
+  bool companionOpen = false;
+  if (const CatalogEntry* entry = findDevice(code, p.program)) {
+    if (entry->twoSlot() && list.full()) {
+      con.line(std::string("Not enough space for ") + std::string(entry->code.substr(0, entry->code.find(' '))) + ".");
+      return {EntryStatus::Rejected, code};
+    }
+    for (const EntryStep& step : entry->form(p.program).steps) {
+      if (step.opensCompanion) {
+        insertCompanionSlot(list, slot + 1);
+        companionOpen = true;
+      }
+      readStep(s, step, slot);
+    }
+    status = entry->twoSlot() ? EntryStatus::AcceptedTwoSlot : EntryStatus::Accepted;
+  }
+
+  // The limit tests run for every entry, on whatever numbers the slot holds.
+  const Device& d = list.slot(slot);
+  bool nodeTooHigh = d.fromNode > p.limits.nodeLimit || d.toNode > p.limits.nodeLimit ||
+                     d.outNode > p.limits.nodeLimit;
+  if (companionOpen) {
+    const Device& c = list.slot(slot + 1);
+    nodeTooHigh = nodeTooHigh || c.fromNode > p.limits.nodeLimit || c.toNode > p.limits.nodeLimit;
+  }
+  bool contTooHigh = d.contDevice > p.limits.contDeviceLimit;
+  if (nodeTooHigh) con.record(p.nodeLimitMessage);
+  if (contTooHigh) con.record(p.contLimitMessage);
+  if (nodeTooHigh || contTooHigh) {
+    releaseDevice(list, k);
+    status = EntryStatus::Rejected;
+  }
+  return {status, code};
+}
+
+void addToList(Session& s, bool& exitEditor) {
+  Console& con = s.console;
+  DeviceList& list = s.circuit;
+  con.setTextMode();
+  showDeviceTable(s, list.deviceCount - 9);
+  con.line("Type  HLP  for help");
+  for (;;) {
+    if (list.full()) return;
+    con.emptyLine();
+    ++list.deviceCount;
+    ++list.slotCount;
+    // A slot past the end may still hold an old device (after a load or a
+    // deletion); the new device starts clean.
+    list.slot(list.slotCount) = Device{};
+    EntryResult entry = enterDevice(s, list.deviceCount, list.slotCount);
+    if (entry.status != EntryStatus::Rejected) continue;
+
+    // A rejected entry occupies the last slot (enterDevice has already given
+    // up a companion slot it opened); it leaves no trace.
+    auto dropEntry = [&list] {
+      list.slot(list.slotCount) = Device{};
+      --list.deviceCount;
+      --list.slotCount;
+    };
+    if (entry.code == "HLP") {
+      dropEntry();
+      showHelp(s);
+      showDeviceTable(s, list.deviceCount - 9);
+      con.line("Type HLP for help");
+    } else if (entry.code == "BCK") {
+      dropEntry();
+      if (list.deviceCount == 0) {
+        exitEditor = true;
+        return;
+      }
+      // The previous device is asked again under its own number.
+      releaseDevice(list, list.deviceCount);
+      --list.deviceCount;
+      --list.slotCount;
+    } else if (entry.code == "END") {
+      dropEntry();
+      if (list.deviceCount == 0) exitEditor = true;
+      return;
+    } else {
+      dropEntry();
+      if (s.profile.echoInvalidCode) con.line(entry.code);
+      con.line("Invalid entry. Type HLP for help");
+    }
+  }
+}
+
+}  // namespace zarb

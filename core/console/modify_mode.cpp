@@ -1,0 +1,63 @@
+// Modify mode: page through the device table, change or delete one device.
+#include "core/console/editor.h"
+#include "core/console/session.h"
+
+namespace zarb {
+namespace {
+
+// Asks for a device number in the first two columns; 0 aborts.
+int askDeviceNumber(Console& con, std::string_view what) {
+  std::string promptText = " Number of device to be ";
+  promptText += what;
+  promptText += " ( 0 to abort ) : ";
+  return con.readIntegerField(promptText, 2);
+}
+
+}  // namespace
+
+void modifyMode(Session& s, bool& exitEditor) {
+  Console& con = s.console;
+  DeviceList& list = s.circuit;
+  int first = 1;
+  for (;;) {
+    con.setTextMode();
+    showDeviceTable(s, first);
+    con.emptyLine();
+    con.line("C = Change a device ");
+    con.line("D = Delete a device ");
+    con.line("X = Exit modify mode  [Default]");
+    if (list.deviceCount > 10)
+      con.print("(A,A,I2,A)", {" P = Print a new page", " (total number of devices = ",
+                               static_cast<long long>(list.deviceCount), " )"});
+    con.emptyLine();
+    con.prompt(" Enter command: ");
+    std::string answer = con.readText(2);
+    upcase(answer, 1);
+
+    if (list.deviceCount > 10 && answer == "P ") {
+      first = nextPage(first, list.deviceCount);
+    } else if (answer == "C ") {
+      int k = askDeviceNumber(con, "changed");
+      if (k < 1 || k > list.deviceCount) continue;
+      releaseDevice(list, k);
+      int slot = list.slotOfDevice(k);
+      while (enterDevice(s, k, slot).status == EntryStatus::Rejected) con.line("Must enter a Device");
+    } else if (answer == "D ") {
+      int k = askDeviceNumber(con, "deleted");
+      if (k < 1 || k > list.deviceCount) continue;
+      releaseDevice(list, k);
+      deleteDevice(list, k);
+      if (list.deviceCount == first) first = nextPage(first, list.deviceCount);
+      --list.deviceCount;
+      --list.slotCount;
+      if (list.deviceCount == 0) {
+        exitEditor = true;
+        return;
+      }
+    } else if (answer == "X " || answer == "  ") {
+      return;
+    }
+  }
+}
+
+}  // namespace zarb

@@ -1,0 +1,12 @@
+// Printing the pages that profiles describe as lists of lines.
+#pragma once
+
+#include <span>
+
+#include "core/console/profile.h"
+
+namespace zarb {
+
+void showPage(Session& session, std::span<const PageItem> page);
+
+}  // namespace zarb

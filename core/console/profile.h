@@ -1,0 +1,108 @@
+// A program's profile: one constant record holding everything in which the four
+// programs differ (names, banner, menus, extensions, limits, message texts,
+// editor and help pages) and the hooks for the commands that only some of them
+// have. Shared code reads the profile; it never asks which program it is.
+#pragma once
+
+#include <memory>
+#include <span>
+#include <string_view>
+
+#include "core/circuit/device_catalog.h"
+
+namespace zarb {
+
+struct Session;
+
+// The working tables of a program's analysis, allocated once at start-up.
+struct AnalysisStorage {
+  virtual ~AnalysisStorage() = default;
+};
+
+// What the main loop does after a command.
+enum class AfterCommand { Prompt, Redraw, RedrawUnlessAborted };
+
+struct MenuCommand {
+  char key;
+  void (*action)(Session&);
+  AfterCommand after;
+};
+
+struct EditorCommand {
+  char key;
+  void (*action)(Session&);
+};
+
+// One line of a page (main menu, editor page, help page): a text as it stands
+// (written as a record, so a blank is put before it), a text put through a
+// one-item format such as "(15X,A)", or a line that the program draws itself
+// from its state (its pageHook, by id).
+enum class PageLine { Plain, Formatted, Custom };
+
+struct PageItem {
+  PageLine kind = PageLine::Plain;
+  std::string_view text;    // Plain: the text; Formatted: the item; Custom: the id
+  std::string_view format;  // Formatted: the format applied to text
+};
+
+constexpr PageItem plainLine(std::string_view text) { return {PageLine::Plain, text, {}}; }
+constexpr PageItem formattedLine(std::string_view format, std::string_view text) {
+  return {PageLine::Formatted, text, format};
+}
+constexpr PageItem customLine(std::string_view id) { return {PageLine::Custom, id, {}}; }
+inline constexpr PageItem kEmptyLine = plainLine("");
+
+// Help page: device pairs shown in two columns (the second column starts at the
+// 42nd character of the record), then the fixed lines.
+struct HelpPair {
+  std::string_view left;   // code, e.g. "VS "
+  std::string_view right;  // code, or empty for a line with one device
+};
+
+struct Limits {
+  int deviceLimit;      // devices, or slots in the AC program
+  int nodeLimit;        // highest node accepted at entry
+  int contDeviceLimit;  // highest controlling-device number accepted at entry
+};
+
+struct Profile {
+  Program program;
+  std::string_view binaryName;   // "zarbdc"
+  std::string_view versionLine;  // "ZARBDC - Version 1.00"
+  std::span<const std::string_view> purposeLines;  // banner texts after the four free lines
+
+  std::span<const PageItem> menu;  // main menu, from the top of a cleared screen
+  std::span<const MenuCommand> extraCommands;
+  void (*run)(Session&);            // R
+  bool runChecksEmptyItself;        // the DC run reports an empty circuit itself
+  std::string_view standByText;     // printed before an analysis starts
+
+  std::string_view circuitExtension;  // ".CDC"
+  std::string_view circuitExt3;       // "CDC"
+
+  Limits limits;
+  std::string_view nodeLimitMessage;  // records, with their carriage-control blank
+  std::string_view contLimitMessage;
+  bool echoInvalidCode;  // print a rejected code on a line of its own
+
+  // Editor
+  std::span<const PageItem> editorPage;
+  std::span<const EditorCommand> editorCommands;
+  bool editorReadsFirstCharacter;  // else the command is the letter alone in a two-character answer
+  bool deleteConfirmsOnLeadingY;   // else "Y" alone confirms
+  void (*afterDeleteList)(Session&);  // extra reset after the circuit is emptied, or nullptr
+
+  // Help page
+  std::span<const HelpPair> helpDevices;
+  std::span<const PageItem> helpLines;  // lines after the device lines and the commands
+  int helpPromptRow;
+
+  // Lines of a page drawn by the program itself (Custom page items).
+  void (*pageHook)(Session&, std::string_view id);
+
+  // The analysis working storage; nullptr from the hook means allocation failed.
+  std::unique_ptr<AnalysisStorage> (*allocateStorage)();
+  void (*startUp)(Session&);  // program defaults set at start-up, or nullptr
+};
+
+}  // namespace zarb

@@ -1,0 +1,55 @@
+#include "core/console/run_messages.h"
+
+#include <string>
+
+#include "core/console/console.h"
+
+namespace zarb {
+namespace {
+
+std::string deviceName(const DeviceList& list, int k) {
+  std::string name = "Device #" + std::to_string(k);
+  if (k >= 1 && k <= list.deviceCount) {
+    std::string_view code = list.device(k).codeText();
+    code = code.substr(0, code.find_last_not_of(' ') + 1);
+    name += " (" + std::string(code) + ")";
+  }
+  return name;
+}
+
+}  // namespace
+
+void reportModelFailure(Console& con, const DeviceList& list, const ModelOutcome& o) {
+  const std::string other = "#" + std::to_string(o.otherDevice);
+  switch (o.status) {
+    case ModelStatus::Ok: return;
+    case ModelStatus::TooLarge: con.line("Modeled network is too large"); return;
+    case ModelStatus::NegativeNode:
+      con.line(deviceName(list, o.device) + ": node numbers cannot be negative");
+      return;
+    case ModelStatus::ControlOutOfRange:
+      con.line(deviceName(list, o.device) + ": controlling device " + other + " does not exist");
+      return;
+    case ModelStatus::ControlNotSuitable:
+      con.line(deviceName(list, o.device) + ": " + deviceName(list, o.otherDevice) +
+               " cannot be a controlling device");
+      return;
+    case ModelStatus::ControlShared:
+      con.line(deviceName(list, o.device) + ": device " + other +
+               " senses the same controlling device; only one controlled source per controlling device");
+      return;
+    case ModelStatus::InconsistentList: con.line("The devices of the circuit do not fit its slots"); return;
+  }
+}
+
+void reportSolveFailure(Console& con, SolveStatus status) {
+  switch (status) {
+    case SolveStatus::Ok: return;
+    case SolveStatus::NodeCapacityExceeded: con.line("Program node capacity exceeded"); return;
+    case SolveStatus::NoSolution: con.line("No solution found"); return;
+    case SolveStatus::ParallelNorators: con.line("Check for parallel norators"); return;
+    case SolveStatus::NoratorCapacityExceeded: con.line("Program norator capacity exceeded"); return;
+  }
+}
+
+}  // namespace zarb

@@ -1,0 +1,144 @@
+#include "core/console/shell.h"
+
+#include <cstdio>
+#include <new>
+#include <string>
+#include <string_view>
+#include <unistd.h>
+
+#include "core/circuit/device_list.h"
+#include "core/console/circuit_dialog.h"
+#include "core/console/editor.h"
+#include "core/console/page.h"
+#include "core/console/session.h"
+
+namespace zarb {
+namespace {
+
+// The banner's free lines: developer, rights holder and year, copying terms, contact.
+constexpr std::string_view kBannerFreeLines[] = {
+    " Developed by the Zarb circuit analysis project",
+    " Copyright (c) 2026 the Zarb circuit analysis project",
+    " ",
+    " Free software under the MIT licence: use, copy, change and share it freely.",
+    " Please report problems as described in the README file.",
+    " ",
+};
+
+void showBanner(Session& s) {
+  Console& con = s.console;
+  con.line(s.profile.versionLine);
+  for (std::string_view line : kBannerFreeLines) con.record(line);
+  for (std::string_view line : s.profile.purposeLines) con.line(line);
+  con.emptyLine();
+  con.line("Hit <RETURN> to continue.");
+  con.readLine();
+}
+
+void printUsage(const Profile& p) {
+  std::printf(
+      "Usage: %.*s [--help | --version]\n"
+      "\n"
+      "%.*s is an interactive program: run it without arguments, answer its\n"
+      "prompts, and leave it with X at the main menu. Circuit files (*%.*s) are\n"
+      "read from and written to the current folder. See README.md for a worked\n"
+      "session.\n",
+      static_cast<int>(p.binaryName.size()), p.binaryName.data(), static_cast<int>(p.binaryName.size()),
+      p.binaryName.data(), static_cast<int>(p.circuitExtension.size()), p.circuitExtension.data());
+}
+
+// Runs R: an analysis needs a circuit, then clears runAborted before it starts.
+void runAnalysis(Session& s, bool& redraw) {
+  const Profile& p = s.profile;
+  if (!p.runChecksEmptyItself && s.circuit.deviceCount == 0) {
+    s.console.line("No circuit in the editor");
+    redraw = false;
+    return;
+  }
+  if (p.run == nullptr) return;  // this program's analysis is not built yet
+  if (!p.standByText.empty()) s.console.line(p.standByText);
+  s.runAborted = false;
+  p.run(s);
+  redraw = !s.runAborted;
+}
+
+void mainLoop(Session& s) {
+  Console& con = s.console;
+  const Profile& p = s.profile;
+  drawMainMenu(s);
+  for (;;) {
+    con.prompt(" Enter command (M to print menu) : ");
+    std::string answer = con.readLine();
+    char command = upcaseChar(answer.empty() ? ' ' : answer[0]);
+    bool redraw = true;
+    switch (command) {
+      case 'L': loadCircuit(s); redraw = false; break;
+      case 'S': saveCircuit(s); redraw = false; break;
+      case 'D': listFilesDialog(s, p.circuitExt3); redraw = false; break;
+      case 'E': circuitEditor(s); break;
+      case 'R': runAnalysis(s, redraw); break;
+      case 'X': s.exitRequested = true; break;
+      default:
+        for (const MenuCommand& extra : p.extraCommands) {
+          if (extra.key != command) continue;
+          s.runAborted = false;
+          extra.action(s);
+          redraw = extra.after == AfterCommand::Redraw ||
+                   (extra.after == AfterCommand::RedrawUnlessAborted && !s.runAborted);
+        }
+        break;
+    }
+    if (!redraw) continue;
+    con.setTextMode();
+    if (s.exitRequested) return;
+    showPage(s, p.menu);
+  }
+}
+
+}  // namespace
+
+void drawMainMenu(Session& s) {
+  s.console.setTextMode();
+  showPage(s, s.profile.menu);
+}
+
+int runProgram(const Profile& profile, int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    std::string_view arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      printUsage(profile);
+      return 0;
+    }
+    if (arg == "--version") {
+      std::printf("%.*s\n", static_cast<int>(profile.versionLine.size()), profile.versionLine.data());
+      return 0;
+    }
+    std::fprintf(stderr, "%.*s: unknown argument '%s' (try --help)\n",
+                 static_cast<int>(profile.binaryName.size()), profile.binaryName.data(), argv[i]);
+    return 2;
+  }
+
+  ConsoleMode mode = Console::modeForStdout();
+  Console console(stdin, stdout, mode, mode == ConsoleMode::Terminal && !isatty(STDIN_FILENO));
+
+  // The working storage is allocated once, before anything is shown.
+  std::unique_ptr<Session> session(new (std::nothrow) Session(profile, console));
+  if (session && profile.allocateStorage) {
+    session->storage = profile.allocateStorage();
+    if (!session->storage) session.reset();
+  }
+  if (!session) {
+    console.line("Not enough memory for this program.");
+    return 1;
+  }
+
+  Session& s = *session;
+  clearCircuit(s.circuit);
+  if (profile.startUp) profile.startUp(s);
+  s.console.setTextMode();
+  showBanner(s);
+  mainLoop(s);
+  return 0;
+}
+
+}  // namespace zarb

@@ -1,0 +1,27 @@
+// The DC program's run: model, solve, and the result pages with their listing file.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/console/profile.h"
+
+namespace zarb {
+
+struct Session;
+struct DeviceList;
+struct NodalSolution;
+
+std::unique_ptr<AnalysisStorage> allocateDcStorage();
+
+// The main menu's R.
+void runDC(Session& session);
+
+// The result table as records, devices first to last.
+std::vector<std::string> dcResultTable(const DeviceList& list, const NodalSolution& solution, int first, int last);
+
+// The first device of the next result page (11 to 20 devices page 1, 11, 1, ...).
+int nextResultPage(int pageStart, int deviceCount);
+
+}  // namespace zarb

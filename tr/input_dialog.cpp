@@ -1,0 +1,104 @@
+#include "tr/input_dialog.h"
+
+#include <cmath>
+
+#include "core/console/session.h"
+
+namespace zarb {
+namespace {
+
+constexpr std::string_view kParameterLine = "(10X,A,G10.4)";
+
+void parameterLine(Console& con, std::string_view label, float value) {
+  con.print(kParameterLine, {label, static_cast<double>(value)});
+}
+
+float askNumber(Console& con, std::string_view promptText) {
+  float value = 0.0f;
+  const NumberTarget target[] = {&value};
+  con.readNumbers(promptText, target);
+  return value;
+}
+
+}  // namespace
+
+void showInput(Session& s) {
+  Console& con = s.console;
+  const InputFunction& f = s.input;
+  switch (f.inputKind) {
+    case 2:
+      con.record(" INPUT  : Step function");
+      parameterLine(con, "Magnitude  =  ", f.inputParam1);
+      break;
+    case 3:
+      con.record(" INPUT  : Ramp function");
+      parameterLine(con, "Slope  =  ", f.inputParam1);
+      break;
+    case 4:
+      con.record(" INPUT  : Cosine function");
+      parameterLine(con, "Peak to peak magnitude  =  ", f.inputParam1);
+      parameterLine(con, "Frequency in rad/sec    =  ", f.inputParam2);
+      parameterLine(con, "Phase in degrees        =  ", f.inputParam3);
+      break;
+    default: con.record(" INPUT  : Impulse function"); break;
+  }
+}
+
+void showOutput(Session& s) {
+  const OutputSelection& out = s.circuit.output;
+  s.console.print("(A10,A15,A9,I2)", {" OUTPUT : ", out.outputKind == 2 ? "Current  thru  " : "Voltage across ",
+                                      "Device # ", static_cast<long long>(out.outputDevice)});
+}
+
+void selectInput(Session& s) {
+  Console& con = s.console;
+  InputFunction& f = s.input;
+  con.setTextMode();
+  showInput(s);
+  con.emptyLine();
+  con.line("SELECT NEW INPUT");
+  con.emptyLine();
+  con.line("1) Impulse function");
+  con.line("2) Step funtion");
+  con.line("3) Ramp funtion");
+  con.line("4) Cosine function");
+  con.emptyLine();
+  con.prompt(" Enter corresponding number : ");
+  std::string answer = con.readText(1);
+  switch (answer[0]) {
+    case '1': setUnitImpulse(f); break;
+    case '2':
+      setUnitImpulse(f);
+      f.inputParam1 = askNumber(con, " Magnitude of step : ");
+      f.inputKind = 2;
+      f.inputPoleCount = 1;
+      f.inputNumerator = {f.inputParam1, 0.0f, 0.0f};
+      f.inputDenominator = {0.0f, 1.0f, 0.0f};
+      break;
+    case '3':
+      setUnitImpulse(f);
+      f.inputParam1 = askNumber(con, " Slope of ramp : ");
+      f.inputKind = 3;
+      f.inputPoleCount = 2;
+      f.inputNumerator = {f.inputParam1, 0.0f, 0.0f};
+      f.inputDenominator = {0.0f, 0.0f, 1.0f};
+      break;
+    case '4': {
+      setUnitImpulse(f);
+      f.inputParam1 = askNumber(con, " Magnitude : ");
+      f.inputParam2 = askNumber(con, " Frequency in rad/sec : ");
+      f.inputParam3 = askNumber(con, " Phase in degrees : ");
+      const float a = f.inputParam1, w = f.inputParam2;
+      const float phase = 4.0f * std::atan(1.0f) * f.inputParam3 / 180.0f;
+      f.inputKind = 4;
+      f.inputPoleCount = 2;
+      f.inputPoles = {ComplexPair{0.0f, w}, ComplexPair{0.0f, -w}};
+      f.inputNumerator = {-a * w * std::sin(phase), a * std::cos(phase), 0.0f};
+      f.inputDenominator = {w * w, 0.0f, 1.0f};
+      break;
+    }
+    default: break;  // anything else keeps the input as it was
+  }
+}
+
+}  // namespace zarb
