@@ -1,0 +1,303 @@
+#include "core/network/model_network.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/circuit/device_catalog.h"
+#include "core/network/complex.h"
+#include "core/network/slot_map.h"
+
+namespace zarb {
+namespace {
+
+// The devices whose principal element carries a current that a controlled
+// source can sense, or whose terminals give a voltage it can copy.
+constexpr DeviceKind kDcSensors[] = {DeviceKind::VS,  DeviceKind::CS,  DeviceKind::RES,
+                                     DeviceKind::NOR, DeviceKind::SCR, DeviceKind::OCR};
+constexpr DeviceKind kAcSensors[] = {DeviceKind::VS,  DeviceKind::CS,  DeviceKind::RES, DeviceKind::NOR,
+                                     DeviceKind::SCR, DeviceKind::OCR, DeviceKind::CAP, DeviceKind::IND};
+
+Program programOf(Domain domain) { return domain == Domain::DC ? Program::DC : Program::AC; }
+
+const CatalogEntry* entryOf(const Device& d, Domain domain) {
+  return findDevice(d.codeText(), programOf(domain));
+}
+
+bool canSense(const Device& d, Domain domain) {
+  const CatalogEntry* e = entryOf(d, domain);
+  if (!e) return false;
+  auto sensors = domain == Domain::DC ? std::span<const DeviceKind>(kDcSensors)
+                                      : std::span<const DeviceKind>(kAcSensors);
+  return std::find(sensors.begin(), sensors.end(), e->kind) != sensors.end();
+}
+
+bool currentControlled(const Device& d) { return d.hasCode("CVS") || d.hasCode("CCS"); }
+
+bool hasNegativeNode(const Device& d) { return d.fromNode < 0 || d.toNode < 0 || d.outNode < 0; }
+
+int highestNode(const Device& d) { return std::max({int{d.fromNode}, int{d.toNode}, int{d.outNode}}); }
+
+ModelOutcome refusal(ModelStatus status, int device = 0, int other = 0) { return {status, device, other}; }
+
+// The checks made before the expansion; the first device in list order that
+// fails one is named.
+ModelOutcome checkDevices(const DeviceList& list, const SlotMap& map, Domain domain) {
+  std::array<int, kMaxSlots + 1> sensedBy{};  // current-controlled source sensing device c
+  for (int k = 1; k <= map.deviceCount; ++k) {
+    const int s = map.slot(k);
+    const Device& d = list.slot(s);
+    if (hasNegativeNode(d) || (map.pair(k) && hasNegativeNode(list.slot(s + 1))))
+      return refusal(ModelStatus::NegativeNode, k);
+    if (!d.isControlledSource()) continue;
+    const int c = d.contDevice;
+    if (c < 1 || c > map.deviceCount) return refusal(ModelStatus::ControlOutOfRange, k, c);
+    if (!canSense(list.slot(map.slot(c)), domain)) return refusal(ModelStatus::ControlNotSuitable, k, c);
+    if (currentControlled(d)) {
+      int& first = sensedBy[static_cast<std::size_t>(c)];
+      if (first != 0) return refusal(ModelStatus::ControlShared, k, first);
+      first = k;
+    }
+  }
+  return {};
+}
+
+// Writes the elements of one device after another, never beyond the limits.
+class Expansion {
+ public:
+  Expansion(ModelNetwork& net, Domain domain, int elementLimit, float omega)
+      : net_(net), domain_(domain), elementLimit_(elementLimit), omega_(omega) {}
+
+  bool ok() const { return ok_; }
+
+  // Takes n internal nodes above nodeCount for the device about to be
+  // expanded; a and the following ones are base()+1, base()+2, ...
+  bool takeNodes(int n) {
+    base_ = net_.nodeCount;
+    if (base_ + n > kModelNodeLimit) return fail();
+    taken_ = n;
+    return true;
+  }
+  int node(int i) const { return base_ + i; }  // 1 = a, 2 = b, ...
+
+  // index 0 appends after the last element.
+  bool put(int index, std::string_view kind, int from, int to, float re = 0.0f, float im = 0.0f) {
+    if (!ok_) return false;
+    const int at = index == 0 ? net_.elementCount + 1 : index;
+    if (at < 1 || at > elementLimit_) return fail();
+    ModelElement& e = net_.element(at);
+    e = ModelElement{};
+    for (std::size_t i = 0; i < e.kind.size(); ++i) e.kind[i] = i < kind.size() ? kind[i] : ' ';
+    e.fromNode = static_cast<std::int16_t>(from);
+    e.toNode = static_cast<std::int16_t>(to);
+    e.re = re;
+    e.im = im;
+    if (index == 0) ++net_.elementCount;
+    return true;
+  }
+
+  // A resistor of the given resistance: DC holds the resistance, AC the
+  // admittance 1/ohms. im is the DC copy of a device's value2.
+  bool resistor(int index, int from, int to, float ohms, float im = 0.0f) {
+    if (domain_ == Domain::AC) return admittance(index, "RES", from, to, 1.0f / ohms, 0.0f);
+    if (std::isinf(1.0f / ohms)) return shortCircuit(index, from, to);
+    // An infinite resistance carries no current: the open circuit of an OCR.
+    if (std::isinf(ohms)) return put(index, "CS ", from, to);
+    return put(index, "RES", from, to, ohms, im);
+  }
+
+  // A resistor given by its conductance: DC holds the resistance 1/siemens,
+  // AC the admittance itself.
+  bool conductor(int index, int from, int to, float siemens) {
+    if (domain_ == Domain::AC) return admittance(index, "RES", from, to, siemens, 0.0f);
+    return resistor(index, from, to, 1.0f / siemens);
+  }
+
+  bool inductor(int index, int from, int to, float henrys) {
+    return admittance(index, "IND", from, to, 0.0f, 0.0f - 1.0f / (henrys * omega_));
+  }
+
+  bool capacitor(int index, int from, int to, float farads) {
+    return admittance(index, "CAP", from, to, 0.0f, farads * omega_);
+  }
+
+  // Ends a device: the nullators of its shorts follow its own elements, and
+  // nodeCount takes in the internal nodes it used.
+  bool finish() {
+    for (int i = 0; i < shortCount_; ++i) {
+      const auto& [from, to] = shorts_[static_cast<std::size_t>(i)];
+      if (!put(0, "NUL", from, to)) return false;
+    }
+    shortCount_ = 0;
+    net_.nodeCount = static_cast<std::int16_t>(base_ + taken_);
+    base_ = net_.nodeCount;
+    taken_ = 0;
+    return ok_;
+  }
+
+  bool fail() {
+    ok_ = false;
+    return false;
+  }
+
+ private:
+  bool admittance(int index, std::string_view kind, int from, int to, float re, float im) {
+    if (std::isinf(re) || std::isinf(im)) return shortCircuit(index, from, to);
+    return put(index, kind, from, to, re, im);
+  }
+
+  // An element of zero resistance: a norator in its place carries its current
+  // (so it can still be sensed) and a nullator, appended when the device is
+  // done, holds its voltage at zero.
+  bool shortCircuit(int index, int from, int to) {
+    if (shortCount_ >= static_cast<int>(shorts_.size())) return fail();
+    shorts_[static_cast<std::size_t>(shortCount_++)] = {from, to};
+    return put(index, "NOR", from, to);
+  }
+
+  ModelNetwork& net_;
+  Domain domain_;
+  int elementLimit_;
+  float omega_;
+  int base_ = 0;
+  int taken_ = 0;
+  std::array<std::pair<int, int>, 4> shorts_{};
+  int shortCount_ = 0;
+  bool ok_ = true;
+};
+
+// The first pass: every device but the controlled sources gets its model; the
+// controlled sources and the kinds without a model are copied for now.
+bool expandDevice(Expansion& x, const DeviceList& list, const SlotMap& map, int k, Domain domain) {
+  const int s = map.slot(k);
+  const Device& d = list.slot(s);
+  const int F = d.fromNode, T = d.toNode, O = d.outNode;
+  const float v1 = d.value1, v2 = d.value2;
+  const bool dc = domain == Domain::DC;
+  const CatalogEntry* e = entryOf(d, domain);
+  if (!x.takeNodes(0)) return false;
+  // Copied: NUL, NOR, the controlled sources (until the second pass) and any
+  // code the program has no model for.
+  auto copy = [&] { return x.put(s, d.codeText(), F, T, dc ? v1 : 0.0f, dc ? v2 : 0.0f) && x.finish(); };
+  if (!e) return copy();
+  switch (e->kind) {
+    case DeviceKind::CS:
+      if (dc) return x.put(s, "CS ", F, T, v1, v2) && x.finish();
+      return x.put(s, "CS ", F, T, phasorRe(v1, v2), phasorIm(v1, v2)) && x.finish();
+    case DeviceKind::OCR:
+      return x.put(s, "CS ", F, T, v1, v2) && x.finish();
+    case DeviceKind::VS: {
+      if (!x.takeNodes(1)) return false;
+      const int a = x.node(1);
+      const float re = dc ? v1 : phasorRe(v1, v2), im = dc ? v2 : phasorIm(v1, v2);
+      return x.put(s, "NOR", F, T) && x.put(0, "NUL", a, F) && x.resistor(0, a, T, 1.0f) &&
+             x.put(0, "CS ", T, a, re, im) && x.finish();
+    }
+    case DeviceKind::SCR:
+      return x.put(s, "NOR", F, T) && x.put(0, "NUL", F, T) && x.finish();
+    case DeviceKind::IOA:
+      return x.put(s, "NOR", O, 0) && x.put(0, "NUL", T, F) && x.finish();
+    case DeviceKind::RES:
+      return x.resistor(s, F, T, v1, dc ? v2 : 0.0f) && x.finish();
+    case DeviceKind::CAP:
+      return x.capacitor(s, F, T, v1) && x.finish();
+    case DeviceKind::IND:
+      return x.inductor(s, F, T, v1) && x.finish();
+    case DeviceKind::XFM: {
+      const Device& c = list.slot(s + 1);
+      const int F2 = c.fromNode, T2 = c.toNode;
+      const float np = v1, ns = c.value1;
+      if (!x.takeNodes(6)) return false;
+      const int a = x.node(1), b = x.node(2), cc = x.node(3), dd = x.node(4), ee = x.node(5),
+                f = x.node(6);
+      return x.put(s, "NOR", F, a) && x.put(s + 1, "NOR", F2, b) && x.put(0, "NUL", F, dd) &&
+             x.resistor(0, a, cc, np) && x.put(0, "NUL", cc, b) && x.put(0, "NUL", T2, a) &&
+             x.resistor(0, b, T2, ns) && x.put(0, "NUL", F2, ee) && x.put(0, "NOR", cc, T) &&
+             x.resistor(0, dd, f, np) && x.put(0, "NUL", T, f) && x.put(0, "NOR", f, ee) &&
+             x.put(0, "NOR", T2, dd) && x.resistor(0, ee, T2, ns) && x.finish();
+    }
+    case DeviceKind::ML: {
+      const Device& c = list.slot(s + 1);
+      const int F2 = c.fromNode, T2 = c.toNode;
+      const float l1 = v1, m = v2, l2 = c.value1;
+      if (!x.takeNodes(6)) return false;
+      const int a = x.node(1), b = x.node(2), cc = x.node(3), dd = x.node(4), ee = x.node(5),
+                f = x.node(6);
+      return x.inductor(s, F, a, l1) && x.inductor(s + 1, F2, dd, l2) && x.put(0, "NUL", a, cc) &&
+             x.put(0, "NUL", dd, b) && x.put(0, "NOR", a, b) && x.put(0, "NOR", dd, cc) &&
+             x.inductor(0, b, ee, m) && x.inductor(0, cc, f, m) && x.put(0, "NOR", ee, T) &&
+             x.put(0, "NOR", f, T2) && x.put(0, "NUL", ee, T2) && x.put(0, "NUL", f, T) && x.finish();
+    }
+    default:
+      return copy();
+  }
+}
+
+// The second pass: each controlled source replaces its copied principal
+// element. CF and CT are the controlling device's own nodes, never the node a
+// current-controlled source reroutes its element to.
+bool expandControlledSource(Expansion& x, ModelNetwork& net, const DeviceList& list, const SlotMap& map,
+                            int k) {
+  const int s = map.slot(k);
+  const Device& d = list.slot(s);
+  const int F = d.fromNode, T = d.toNode;
+  const int sensed = map.slot(d.contDevice);  // range checked before the expansion
+  const int CF = list.slot(sensed).fromNode, CT = list.slot(sensed).toNode;
+  const float G = d.value1, g = std::fabs(G);
+  const bool pos = G >= 0.0f;
+  if (d.hasCode("VCS")) {
+    if (!x.takeNodes(2)) return false;
+    const int a = x.node(1), b = x.node(2);
+    return x.put(s, "NOR", F, a) && x.put(0, "NOR", T, b) && x.conductor(0, a, b, g) &&
+           x.put(0, "NUL", a, pos ? CF : CT) && x.put(0, "NUL", b, pos ? CT : CF) && x.finish();
+  }
+  if (d.hasCode("CVS")) {
+    if (!x.takeNodes(3)) return false;
+    const int a = x.node(1), b = x.node(2), c = x.node(3);
+    net.element(sensed).toNode = static_cast<std::int16_t>(c);
+    return x.put(s, "NOR", F, T) && x.put(0, "NUL", F, a) && x.put(0, "NUL", T, b) &&
+           x.resistor(0, a, b, g) && x.put(0, "NOR", a, pos ? c : CT) && x.put(0, "NOR", b, pos ? CT : c) &&
+           x.put(0, "NUL", c, CT) && x.finish();
+  }
+  if (d.hasCode("VVS")) {
+    if (!x.takeNodes(3)) return false;
+    const int a = x.node(1), b = x.node(2), c = x.node(3);
+    return x.put(s, "NOR", F, T) && x.put(0, "NUL", F, a) && x.resistor(0, a, T, g) &&
+           x.put(0, "NOR", a, b) && x.put(0, "NOR", T, c) && x.resistor(0, b, c, 1.0f) &&
+           x.put(0, "NUL", b, pos ? CT : CF) && x.put(0, "NUL", c, pos ? CF : CT) && x.finish();
+  }
+  // CCS
+  if (!x.takeNodes(4)) return false;
+  const int a = x.node(1), b = x.node(2), c = x.node(3), dd = x.node(4);
+  net.element(sensed).toNode = static_cast<std::int16_t>(dd);
+  return x.put(s, "NOR", F, a) && x.resistor(0, a, T, 1.0f) && x.put(0, "NUL", a, b) &&
+         x.put(0, "NUL", T, c) && x.resistor(0, b, c, g) && x.put(0, "NOR", b, pos ? dd : CT) &&
+         x.put(0, "NOR", c, pos ? CT : dd) && x.put(0, "NUL", dd, CT) && x.finish();
+}
+
+}  // namespace
+
+ModelOutcome buildModelNetwork(const DeviceList& list, Domain domain, const NetworkLimits& limits,
+                               ModelNetwork& network) {
+  network = ModelNetwork{};
+  const SlotMap map = mapDeviceSlots(list, domain);
+  if (!map.consistent) return refusal(ModelStatus::InconsistentList);
+  if (ModelOutcome refused = checkDevices(list, map, domain); refused.status != ModelStatus::Ok)
+    return refused;
+
+  const int elementLimit = std::clamp(limits.elementLimit, 0, kModelElementCapacity);
+  int highest = 0;
+  for (int s = 1; s <= map.slotCount; ++s) highest = std::max(highest, highestNode(list.slot(s)));
+  if (map.slotCount > elementLimit || highest > kModelNodeLimit) return refusal(ModelStatus::TooLarge);
+  network.elementCount = static_cast<std::int16_t>(map.slotCount);
+  network.nodeCount = static_cast<std::int16_t>(highest);
+
+  Expansion x(network, domain, elementLimit, list.frequency);
+  for (int k = 1; k <= map.deviceCount; ++k)
+    if (!expandDevice(x, list, map, k, domain)) return refusal(ModelStatus::TooLarge);
+  for (int k = 1; k <= map.deviceCount; ++k)
+    if (list.slot(map.slot(k)).isControlledSource() && !expandControlledSource(x, network, list, map, k))
+      return refusal(ModelStatus::TooLarge);
+  return {};
+}
+
+}  // namespace zarb

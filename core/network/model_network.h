@@ -1,0 +1,90 @@
+// The modelled network: every device of the circuit rewritten into a few kinds
+// of two-terminal elements (current sources, resistors or admittances,
+// nullators, norators; AC also capacitors and inductors held as admittances),
+// so that the nodal solution only has to handle those.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "core/circuit/device_list.h"
+
+namespace zarb {
+
+enum class Domain : std::uint8_t { DC, AC };
+
+// The capacities of one program's modelled network and nodal solution.
+struct NetworkLimits {
+  int elementLimit;  // modelled elements (modelElementLimit)
+  int nodeCapacity;  // node-voltage variables after merging (AC: complex ones)
+  int noratorLimit;  // norators the norator-current system has room for
+};
+inline constexpr NetworkLimits kDcNetworkLimits{100, 30, 30};
+inline constexpr NetworkLimits kAcNetworkLimits{250, 25, 50};
+
+inline constexpr int kModelElementCapacity = 250;  // the largest elementLimit
+inline constexpr int kModelNodeLimit = 50;         // nodes 0..50 in every program
+
+// kind is one of "CS ", "RES", "NUL", "NOR", "CAP", "IND"; an element copied
+// from a device of any other code keeps that code and takes no part in the
+// solution. re/im: DC resistance in ohms (RES) or current in amps (CS); AC the
+// admittance (RES, CAP, IND) or the current phasor (CS). The voltage of an
+// element is V(fromNode) - V(toNode); its current flows from fromNode to
+// toNode through it.
+struct ModelElement {
+  std::array<char, 3> kind{' ', ' ', ' '};
+  std::int16_t fromNode = 0;
+  std::int16_t toNode = 0;
+  float re = 0.0f;
+  float im = 0.0f;
+  // The reactive programs mark the element that carries a state and the one
+  // that gives its derivative; always 0 in the DC and AC programs.
+  std::int16_t driveState = 0;
+  std::int16_t rateState = 0;
+
+  std::string_view kindText() const { return {kind.data(), kind.size()}; }
+  bool hasKind(std::string_view kind3) const { return kindText() == kind3; }
+};
+
+// Element k for k up to deviceCount (AC: slotCount) is the principal element of
+// device k (AC: of slot k): the one whose current is the device current. The
+// elements that model a device further are appended after all principal ones.
+struct ModelNetwork {
+  std::array<ModelElement, kModelElementCapacity + 1> elements{};  // indexed from 1
+  std::int16_t elementCount = 0;
+  std::int16_t nodeCount = 0;  // highest node in use; nodes are 0 (ground) to nodeCount
+
+  ModelElement& element(int k) { return elements[static_cast<std::size_t>(k)]; }
+  const ModelElement& element(int k) const { return elements[static_cast<std::size_t>(k)]; }
+};
+
+enum class ModelStatus : std::uint8_t {
+  Ok,
+  TooLarge,            // elements or nodes beyond the capacity ("Modeled network is too large")
+  NegativeNode,        // device: a device (AC: or its companion slot) with a node below 0
+  ControlOutOfRange,   // device: the controlled source; otherDevice: its contDevice
+  ControlNotSuitable,  // device: the controlled source; otherDevice: the device it names
+  ControlShared,       // device: the second current-controlled source; otherDevice: the first
+  InconsistentList,    // deviceCount or slotCount disagree with the slots the devices take
+};
+
+struct ModelOutcome {
+  ModelStatus status = ModelStatus::Ok;
+  int device = 0;       // device numbers as the user sees them (0 = none)
+  int otherDevice = 0;
+};
+
+// Rewrites the circuit into the network (AC at the list's frequency). Refuses,
+// before writing anything, a negative node, a controlled source whose
+// controlling device is out of range or cannot be sensed (DC: VS, CS, RES,
+// NOR, SCR, OCR; AC also CAP, IND), and a second current-controlled source on
+// the same controlling device. Nothing is ever written beyond
+// limits.elementLimit or node kModelNodeLimit. An element of zero resistance
+// or infinite admittance becomes a norator in its place with a nullator
+// appended across the same nodes (a short that still carries the element's
+// current); a DC resistance of infinite value becomes an open circuit.
+ModelOutcome buildModelNetwork(const DeviceList& list, Domain domain, const NetworkLimits& limits,
+                               ModelNetwork& network);
+
+}  // namespace zarb

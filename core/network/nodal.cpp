@@ -1,0 +1,241 @@
+#include "core/network/nodal.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/network/complex.h"
+#include "core/network/slot_map.h"
+
+namespace zarb {
+namespace {
+
+using Equations = LinearSystem<float, kNodalEquationLimit>;
+
+std::int16_t& at(ClassTable& t, int n) { return t[static_cast<std::size_t>(n)]; }
+int classOf(const ClassTable& t, int n) { return t[static_cast<std::size_t>(n)]; }
+ComplexPair& at(std::array<ComplexPair, kModelNodeLimit + 1>& a, int n) { return a[static_cast<std::size_t>(n)]; }
+
+bool finite(ComplexPair z) { return std::isfinite(z.re) && std::isfinite(z.im); }
+
+// The classes of one element's nodes; o and o2 are the offsets of the AC
+// real/imaginary halves (0 in DC).
+struct Terminals {
+  int rF, rT, cF, cT;
+};
+
+Terminals terminalsOf(const NodalSystem& sys, const ModelElement& e) {
+  return {classOf(sys.rowClass, e.fromNode), classOf(sys.rowClass, e.toNode),
+          classOf(sys.columnClass, e.fromNode), classOf(sys.columnClass, e.toNode)};
+}
+
+// The only writes into the matrix: a conductance between two nodes and a
+// current driven from one node to the other. A term whose row or column
+// class is the ground is left out.
+void stampConductance(Equations& q, const Terminals& t, int o, int o2, float g) {
+  if (t.rT != 0 && t.cT != 0) q.a(o + t.rT, o2 + t.cT) = q.a(o + t.rT, o2 + t.cT) + g;
+  if (t.rT != 0 && t.cF != 0) q.a(o + t.rT, o2 + t.cF) = q.a(o + t.rT, o2 + t.cF) - g;
+  if (t.rF != 0 && t.cT != 0) q.a(o + t.rF, o2 + t.cT) = q.a(o + t.rF, o2 + t.cT) - g;
+  if (t.rF != 0 && t.cF != 0) q.a(o + t.rF, o2 + t.cF) = q.a(o + t.rF, o2 + t.cF) + g;
+}
+
+void stampCurrent(Equations& q, const Terminals& t, int o, float value) {
+  if (t.rF != 0) q.b(o + t.rF) = q.b(o + t.rF) - value;
+  if (t.rT != 0) q.b(o + t.rT) = q.b(o + t.rT) + value;
+}
+
+// Every element's nodes within 0..nodeCount, and the counts within capacity.
+bool wellFormed(const ModelNetwork& net) {
+  if (net.elementCount < 0 || net.elementCount > kModelElementCapacity) return false;
+  if (net.nodeCount < 0 || net.nodeCount > kModelNodeLimit) return false;
+  for (int k = 1; k <= net.elementCount; ++k) {
+    const ModelElement& e = net.element(k);
+    if (e.fromNode < 0 || e.fromNode > net.nodeCount || e.toNode < 0 || e.toNode > net.nodeCount) return false;
+  }
+  return true;
+}
+
+bool stampDc(const ModelNetwork& net, NodalSystem& sys) {
+  for (int k = 1; k <= net.elementCount; ++k) {
+    const ModelElement& e = net.element(k);
+    const Terminals t = terminalsOf(sys, e);
+    if (e.hasKind("RES")) {
+      const float g = 1.0f / e.re;
+      if (!std::isfinite(g)) return false;
+      stampConductance(sys.equations, t, 0, 0, g);
+    } else if (e.hasKind("CS ")) {
+      if (!std::isfinite(e.re)) return false;
+      stampCurrent(sys.equations, t, 0, e.re);
+    }
+  }
+  return true;
+}
+
+// Rows 1..N: G x - B y = Jr; rows N+1..2N: B x + G y = Ji, where variable n is
+// the real part of class n and N+n its imaginary part.
+bool stampAc(const ModelNetwork& net, NodalSystem& sys, int n) {
+  for (int pass = 0; pass < 2; ++pass) {
+    const int o = pass == 0 ? 0 : n;
+    const int o2 = pass == 0 ? n : 0;
+    for (int k = 1; k <= net.elementCount; ++k) {
+      const ModelElement& e = net.element(k);
+      const Terminals t = terminalsOf(sys, e);
+      if (e.hasKind("RES")) {
+        if (!std::isfinite(e.re)) return false;
+        stampConductance(sys.equations, t, o, o, e.re);
+      } else if (e.hasKind("CAP") || e.hasKind("IND")) {
+        if (!std::isfinite(e.im)) return false;
+        stampConductance(sys.equations, t, o, o2, pass == 0 ? -e.im : e.im);
+      } else if (e.hasKind("CS ")) {
+        if (!std::isfinite(e.re) || !std::isfinite(e.im)) return false;
+        stampCurrent(sys.equations, t, o, pass == 0 ? e.re : e.im);
+      }
+    }
+  }
+  return true;
+}
+
+ComplexPair difference(ComplexPair a, ComplexPair b) { return {a.re - b.re, a.im - b.im}; }
+
+}  // namespace
+
+bool mergeClasses(ClassTable& table, int nodeCount, int fromNode, int toNode) {
+  const int p = classOf(table, fromNode), q = classOf(table, toNode);
+  const int hi = std::max(p, q), lo = std::min(p, q);
+  if (hi == lo) return false;
+  for (int j = 1; j <= nodeCount; ++j) {
+    std::int16_t& c = at(table, j);
+    if (c == hi) c = static_cast<std::int16_t>(lo);
+    if (c > hi) c = static_cast<std::int16_t>(c - 1);
+  }
+  return true;
+}
+
+SolveStatus solveNodal(const ModelNetwork& net, const DeviceList& list, Domain domain,
+                       const NetworkLimits& limits, NodalSystem& sys, NodalSolution& sol) {
+  sys = NodalSystem{};
+  sol = NodalSolution{};
+  for (int n = 0; n <= kModelNodeLimit; ++n) {
+    at(sys.rowClass, n) = static_cast<std::int16_t>(n);
+    at(sys.columnClass, n) = static_cast<std::int16_t>(n);
+  }
+  const SlotMap map = mapDeviceSlots(list, domain);
+  if (!wellFormed(net) || !map.consistent) return SolveStatus::NoSolution;
+  const int nodeCount = net.nodeCount;
+  const bool ac = domain == Domain::AC;
+
+  // Merge node equations along norators and node voltages along nullators.
+  const int noratorLimit = std::clamp(limits.noratorLimit, 0, kNodalEquationLimit);
+  SolveStatus tied = SolveStatus::Ok;  // the first nullor across nodes already merged
+  int nullatorMerges = 0, noratorMerges = 0;
+  for (int k = 1; k <= net.elementCount; ++k) {
+    const ModelElement& e = net.element(k);
+    if (e.hasKind("NOR")) {
+      if (sys.noratorCount >= noratorLimit) return SolveStatus::NoratorCapacityExceeded;
+      sys.noratorList[static_cast<std::size_t>(++sys.noratorCount)] = {e.fromNode, e.toNode,
+                                                                      static_cast<std::int16_t>(k)};
+      if (mergeClasses(sys.rowClass, nodeCount, e.fromNode, e.toNode))
+        ++noratorMerges;
+      else if (tied == SolveStatus::Ok)
+        tied = SolveStatus::ParallelNorators;
+    } else if (e.hasKind("NUL")) {
+      if (mergeClasses(sys.columnClass, nodeCount, e.fromNode, e.toNode))
+        ++nullatorMerges;
+      else if (tied == SolveStatus::Ok)
+        tied = SolveStatus::NoSolution;
+    }
+  }
+  const int n = nodeCount - nullatorMerges;
+  sys.variableCount = n;
+  const int rows = ac ? 2 * n : n;
+  if (n > limits.nodeCapacity || rows > kNodalEquationLimit) return SolveStatus::NodeCapacityExceeded;
+  if (tied != SolveStatus::Ok) return tied;
+  // Otherwise rows would be left out of, or missing from, the voltage system.
+  if (noratorMerges != nullatorMerges) return SolveStatus::NoSolution;
+
+  Equations& q = sys.equations;
+  if (!(ac ? stampAc(net, sys, n) : stampDc(net, sys))) return SolveStatus::NoSolution;
+  if (solveLinear(q, rows, ac ? RightHandSides::Two : RightHandSides::One) != LinearStatus::Ok)
+    return SolveStatus::NoSolution;
+  for (int node = 0; node <= nodeCount; ++node) {
+    const int c = classOf(sys.columnClass, node);
+    if (c != 0) sol.nodeVoltage[static_cast<std::size_t>(node)] = {q.b(c), ac ? q.b(n + c) : 0.0f};
+  }
+  if (ac)
+    for (int c = 1; c <= n; ++c) q.c(c) = q.b(n + c);
+
+  // Branch quantities; the currents of RES and CS (AC: CAP, IND) also sum up
+  // at their nodes for the norator equations.
+  auto voltage = [&](int node) { return sol.nodeVoltage[static_cast<std::size_t>(node)]; };
+  for (int k = 1; k <= net.elementCount; ++k) {
+    const ModelElement& e = net.element(k);
+    ComplexPair& v = sol.branchVoltage[static_cast<std::size_t>(k)];
+    ComplexPair& i = sol.branchCurrent[static_cast<std::size_t>(k)];
+    v = difference(voltage(e.fromNode), voltage(e.toNode));
+    if (e.hasKind("NOR") || e.hasKind("NUL")) continue;
+    if (e.hasKind("CS ")) {
+      i = {e.re, ac ? e.im : 0.0f};
+    } else if (ac) {
+      i = complexMultiply(v, {e.re, e.im});
+    } else if (e.hasKind("RES")) {
+      i = {v.re / e.re, 0.0f};
+    } else {
+      continue;
+    }
+    ComplexPair& into = at(sys.nodeResidual, e.toNode);
+    into = {into.re + i.re, into.im + i.im};
+    ComplexPair& outOf = at(sys.nodeResidual, e.fromNode);
+    outOf = {outOf.re - i.re, outOf.im - i.im};
+  }
+  // Devices whose principal element ends on an internal node show their own
+  // terminal voltage.
+  for (int k = 1; k <= map.deviceCount; ++k) {
+    const int s = map.slot(k);
+    const Device& d = list.slot(s);
+    if (!(d.hasCode("VCS") || d.hasCode("CCS") || map.pair(k))) continue;
+    for (int w = s; w <= (map.pair(k) ? s + 1 : s); ++w) {
+      const Device& winding = list.slot(w);
+      if (winding.fromNode < 0 || winding.fromNode > nodeCount || winding.toNode < 0 ||
+          winding.toNode > nodeCount || w > net.elementCount)
+        return SolveStatus::NoSolution;
+      sol.branchVoltage[static_cast<std::size_t>(w)] = difference(voltage(winding.fromNode), voltage(winding.toNode));
+    }
+  }
+
+  // Norator currents: Kirchhoff's current law at every node of a merged group
+  // but its highest-numbered one, and at every node of the ground group but 0.
+  if (sys.noratorCount > 0) {
+    int row = 0;
+    for (int p = 1; p <= nodeCount; ++p) {
+      const int r = classOf(sys.rowClass, p);
+      bool shared = r == 0;
+      for (int other = p + 1; other <= nodeCount && !shared; ++other) shared = classOf(sys.rowClass, other) == r;
+      if (!shared) continue;
+      if (++row > sys.noratorCount) return SolveStatus::ParallelNorators;
+      for (int j = 1; j <= sys.noratorCount; ++j) {
+        const NoratorEnds& nor = sys.noratorList[static_cast<std::size_t>(j)];
+        float& a = q.a(row, j);
+        a = 0.0f;
+        if (nor.fromNode == p) a = 1.0f;
+        if (nor.toNode == p) a = -1.0f;
+      }
+      q.b(row) = at(sys.nodeResidual, p).re;
+      q.c(row) = at(sys.nodeResidual, p).im;
+    }
+    if (row < sys.noratorCount) return SolveStatus::ParallelNorators;
+    if (solveLinear(q, sys.noratorCount, ac ? RightHandSides::Two : RightHandSides::One) != LinearStatus::Ok)
+      return SolveStatus::ParallelNorators;
+    for (int j = 1; j <= sys.noratorCount; ++j) {
+      const int k = sys.noratorList[static_cast<std::size_t>(j)].element;
+      sol.branchCurrent[static_cast<std::size_t>(k)] = {q.b(j), ac ? q.c(j) : 0.0f};
+    }
+  }
+
+  for (int k = 1; k <= net.elementCount; ++k)
+    if (!finite(sol.branchVoltage[static_cast<std::size_t>(k)]) || !finite(sol.branchCurrent[static_cast<std::size_t>(k)]))
+      return SolveStatus::NoSolution;
+  for (int node = 0; node <= nodeCount; ++node)
+    if (!finite(sol.nodeVoltage[static_cast<std::size_t>(node)])) return SolveStatus::NoSolution;
+  return SolveStatus::Ok;
+}
+
+}  // namespace zarb

@@ -1,0 +1,75 @@
+// Nodal solution of a modelled network. Nullators and norators never enter the
+// matrix: a nullator merges the voltage variables of its two nodes (one column
+// less), a norator merges their current equations (one row less). Resistors
+// (AC: admittances) and current sources are stamped into what remains; the
+// norator currents, which the merged equations no longer hold, come afterwards
+// from Kirchhoff's current law at the merged nodes.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "core/circuit/device_list.h"
+#include "core/circuit/input_function.h"
+#include "core/network/model_network.h"
+#include "core/network/solve_linear.h"
+
+namespace zarb {
+
+// Rows of the one matrix: DC node voltages (30) or norators (30); AC the real
+// and imaginary node equations (2 x 25) or norators (50).
+inline constexpr int kNodalEquationLimit = 50;
+
+using ClassTable = std::array<std::int16_t, kModelNodeLimit + 1>;
+
+struct NoratorEnds {
+  std::int16_t fromNode = 0;
+  std::int16_t toNode = 0;
+  std::int16_t element = 0;  // its place in the modelled network
+};
+
+// The equations of one solution; the caller keeps one for the program's run
+// and solveNodal clears and refills it.
+struct NodalSystem {
+  LinearSystem<float, kNodalEquationLimit> equations;
+  ClassTable rowClass{};     // row of node n's current equation; 0 = the ground row, never written
+  ClassTable columnClass{};  // variable holding node n's voltage; 0 = ground
+  std::array<ComplexPair, kModelNodeLimit + 1> nodeResidual{};  // current into node n through RES, CS (AC: CAP, IND)
+  std::array<NoratorEnds, kNodalEquationLimit + 1> noratorList{};  // indexed from 1, in element order
+  int noratorCount = 0;
+  int variableCount = 0;  // N: node-voltage variables after merging (AC: complex ones)
+};
+
+// Per element (indexed from 1 as the network): the voltage V(fromNode) -
+// V(toNode) and the current from fromNode to toNode through it. DC fills the
+// real parts only. Special devices show their terminal voltage in place of
+// their principal element's: VCS and CCS, and in AC the two windings of XFM and ML.
+struct NodalSolution {
+  std::array<ComplexPair, kModelElementCapacity + 1> branchVoltage{};
+  std::array<ComplexPair, kModelElementCapacity + 1> branchCurrent{};
+  std::array<ComplexPair, kModelNodeLimit + 1> nodeVoltage{};
+};
+
+enum class SolveStatus : std::uint8_t {
+  Ok,
+  NodeCapacityExceeded,     // "Program node capacity exceeded"
+  NoSolution,               // "No solution found"
+  ParallelNorators,         // "Check for parallel norators"
+  NoratorCapacityExceeded,  // more norators than the norator list holds
+};
+
+// Merges the classes of two nodes: the higher class joins the lower and the
+// classes above it move down by one, so classes stay numbered without gaps and
+// class 0 always holds node 0. Returns false, changing nothing, when both
+// nodes are in one class already.
+bool mergeClasses(ClassTable& table, int nodeCount, int fromNode, int toNode);
+
+// Solves the network. A nullator across nodes already tied, a count of
+// effective nullators that differs from that of effective norators, a
+// singular voltage system or any non-finite result gives NoSolution; a norator
+// across nodes already merged (a loop of norators, parallel voltage sources)
+// or a singular norator system gives ParallelNorators.
+SolveStatus solveNodal(const ModelNetwork& network, const DeviceList& list, Domain domain,
+                       const NetworkLimits& limits, NodalSystem& system, NodalSolution& solution);
+
+}  // namespace zarb
