@@ -32,6 +32,7 @@ bool checkConnectivity(Session& s) {
     // ever (or until the slots run out): stop at once.
     if (!check.repairHelps || tieUnreachedNode(s.circuit, check.unreachedNode) != RepairStatus::Tied) {
       con.record(" Unable to correct.");
+      s.runAborted = true;  // keep the warning on the screen
       return false;
     }
     if (!askProceed(con)) return false;
