@@ -1,0 +1,144 @@
+// Device voltages and currents of DC and AC circuits against an independent
+// solver. Each tests/data/cross_check/NAME.cir holds a circuit both as our
+// slot list ("* zarb" lines) and as an ngspice netlist; NAME.out is what
+// ngspice printed for it (see generate.py there): vdK and idK for every slot K.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/network/complex.h"
+#include "core/network/model_network.h"
+#include "core/network/nodal.h"
+
+namespace zarb {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Reference {
+  std::string name;
+  Domain domain = Domain::DC;
+  DeviceList list;
+  std::map<int, ComplexPair> volts, amps;  // by slot
+};
+
+Reference readCircuit(const fs::path& cir) {
+  Reference ref;
+  ref.name = cir.stem().string();
+  ref.list.capacity = 40;
+  std::ifstream in(cir);
+  std::string line;
+  int s = 0;
+  while (std::getline(in, line)) {
+    std::istringstream words(line);
+    std::string star, zarb, what;
+    if (!(words >> star >> zarb >> what) || star != "*" || zarb != "zarb") continue;
+    if (what == "ac") {
+      ref.domain = Domain::AC;
+      ref.list.capacity = 50;
+      ref.list.pairedSlots = true;
+    } else if (what == "frequency") {
+      words >> ref.list.frequency;
+    } else if (what == "slot") {
+      std::string code;
+      int from, to, out, cont;
+      float v1, v2;
+      words >> code >> from >> to >> out >> cont >> v1 >> v2;
+      Device& d = ref.list.slot(++s);
+      if (code != "+") {
+        d.setCode(code);
+        ++ref.list.deviceCount;
+      }
+      d.fromNode = static_cast<std::int16_t>(from);
+      d.toNode = static_cast<std::int16_t>(to);
+      d.outNode = static_cast<std::int16_t>(out);
+      d.contDevice = static_cast<std::int16_t>(cont);
+      d.value1 = v1;
+      d.value2 = v2;
+    }
+  }
+  ref.list.slotCount = static_cast<std::int16_t>(s);
+  if (ref.domain == Domain::DC) ref.list.slotCount = ref.list.deviceCount;
+
+  std::ifstream out(fs::path(cir).replace_extension(".out"));
+  const std::regex result(R"(^(vd|id)(\d+) = ([-+0-9.eE]+)(?:,([-+0-9.eE]+))?\s*$)");
+  std::smatch m;
+  while (std::getline(out, line)) {
+    if (!std::regex_match(line, m, result)) continue;
+    ComplexPair z{std::stof(m[3]), m[4].matched ? std::stof(m[4]) : 0.0f};
+    (m[1] == "vd" ? ref.volts : ref.amps)[std::stoi(m[2])] = z;
+  }
+  return ref;
+}
+
+std::vector<Reference> readAll() {
+  std::vector<fs::path> files;
+  for (const auto& e : fs::directory_iterator(fs::path(ZARB_TEST_DATA) / "cross_check"))
+    if (e.path().extension() == ".cir") files.push_back(e.path());
+  std::sort(files.begin(), files.end());
+  std::vector<Reference> refs;
+  for (const fs::path& f : files) refs.push_back(readCircuit(f));
+  return refs;
+}
+
+double largest(const std::map<int, ComplexPair>& values) {
+  double m = 0.0;
+  for (const auto& [slot, z] : values) m = std::max(m, std::hypot(double{z.re}, double{z.im}));
+  return m;
+}
+
+// Within single-precision rounding: relative 1e-4, with a floor for values
+// that are nearly zero against the rest of the circuit; AC also compares the
+// phase of every value that is not nearly zero.
+void expectClose(ComplexPair ours, ComplexPair theirs, double scale, bool ac, const std::string& what) {
+  const double floor = 1e-6 * scale;
+  if (!ac) {
+    EXPECT_NEAR(ours.re, theirs.re, 1e-4 * std::fabs(theirs.re) + floor) << what;
+    return;
+  }
+  const double mag = magnitude(theirs.re, theirs.im);
+  EXPECT_NEAR(magnitude(ours.re, ours.im), mag, 1e-4 * mag + floor) << what << " magnitude";
+  if (mag > 1e-4 * scale) {
+    double diff = phaseDegrees(ours.re, ours.im) - phaseDegrees(theirs.re, theirs.im);
+    diff = std::remainder(diff, 360.0);
+    EXPECT_NEAR(diff, 0.0, 0.01) << what << " phase";
+  }
+}
+
+TEST(CrossCheck, DeviceVoltagesAndCurrentsAgreeWithAnIndependentSolver) {
+  const std::vector<Reference> refs = readAll();
+  int dc = 0, ac = 0;
+  for (const Reference& ref : refs) {
+    SCOPED_TRACE(ref.name);
+    (ref.domain == Domain::DC ? dc : ac) += 1;
+    const NetworkLimits& limits = ref.domain == Domain::DC ? kDcNetworkLimits : kAcNetworkLimits;
+    ModelNetwork net;
+    NodalSystem sys;
+    NodalSolution sol;
+    ASSERT_EQ(buildModelNetwork(ref.list, ref.domain, limits, net).status, ModelStatus::Ok);
+    ASSERT_EQ(solveNodal(net, ref.list, ref.domain, limits, sys, sol), SolveStatus::Ok);
+    ASSERT_EQ(static_cast<int>(ref.volts.size()), ref.list.slotCount);
+    ASSERT_EQ(static_cast<int>(ref.amps.size()), ref.list.slotCount);
+    const double scaleV = largest(ref.volts), scaleI = largest(ref.amps);
+    for (int s = 1; s <= ref.list.slotCount; ++s) {
+      const std::string slot = "slot " + std::to_string(s) + " " + std::string(ref.list.slot(s).codeText());
+      expectClose(sol.branchVoltage[static_cast<std::size_t>(s)], ref.volts.at(s), scaleV,
+                  ref.domain == Domain::AC, slot + " voltage");
+      expectClose(sol.branchCurrent[static_cast<std::size_t>(s)], ref.amps.at(s), scaleI,
+                  ref.domain == Domain::AC, slot + " current");
+    }
+  }
+  EXPECT_GE(dc, 6);
+  EXPECT_GE(ac, 6);
+}
+
+}  // namespace
+}  // namespace zarb
