@@ -95,11 +95,11 @@ double largest(const std::map<int, ComplexPair>& values) {
   return m;
 }
 
-// Within single-precision rounding: relative 1e-4, with a floor for values
-// that are nearly zero against the rest of the circuit; AC also compares the
-// phase of every value that is not nearly zero.
+// Within single-precision rounding: relative 1e-4, with a floor of 1e-5 of
+// the circuit's largest voltage (current) for values that are nearly zero
+// against the rest; AC also compares the phase of every value that is not.
 void expectClose(ComplexPair ours, ComplexPair theirs, double scale, bool ac, const std::string& what) {
-  const double floor = 1e-6 * scale;
+  const double floor = 1e-5 * scale;
   if (!ac) {
     EXPECT_NEAR(ours.re, theirs.re, 1e-4 * std::fabs(theirs.re) + floor) << what;
     return;

@@ -112,7 +112,7 @@ def netlist(name, slots, ac, omega):
         elif code == "CS":
             el += [f"I{s} {f} n{s} {src}", f"{ammeter(s)} n{s} {t} 0"]
         elif code in ("RES", "CAP", "IND"):
-            el += [f"{code[0]}{s} {f} n{s} {v1!r}", f"{ammeter(s)} n{s} {t} 0"]
+            el += [f"{ {'RES': 'R', 'CAP': 'C', 'IND': 'L'}[code]}{s} {f} n{s} {v1!r}", f"{ammeter(s)} n{s} {t} 0"]
         elif code == "SCR":
             el.append(f"{ammeter(s)} {f} {t} 0")
         elif code == "OCR":
