@@ -18,10 +18,18 @@ constexpr int kMaxCount = 255;             // any w, d, e, n or repeat count
 constexpr std::size_t kMaxOperations = 4096;  // after repeat counts are expanded
 constexpr int kMaxScale = 9;
 
-[[noreturn]] void formatFault(std::string_view formatText, std::string_view what) {
-  std::fprintf(stderr, "formatRecord: %.*s in format \"%.*s\"\n", static_cast<int>(what.size()), what.data(),
-               static_cast<int>(formatText.size()), formatText.data());
+[[noreturn]] void programmingError(std::string_view routine, std::string_view what) {
+  std::fprintf(stderr, "%.*s: %.*s\n", static_cast<int>(routine.size()), routine.data(),
+               static_cast<int>(what.size()), what.data());
   std::abort();
+}
+
+[[noreturn]] void formatFault(std::string_view formatText, std::string_view what) {
+  std::string message(what);
+  message += " in format \"";
+  message += formatText;
+  message += '"';
+  programmingError("formatRecord", message);
 }
 
 // ---------------------------------------------------------------------------
@@ -442,7 +450,9 @@ std::string exponentField(double v, int width, int d, int e, int k) {
   Decimal r = roundToDigits(exactDecimal(std::fabs(v)), significant);
   int exponent = r.isZero() ? 0 : r.exponent - k;
   std::string body;
-  auto digit = [&](int i) { return i < static_cast<int>(r.digits.size()) ? r.digits[static_cast<std::size_t>(i)] : '0'; };
+  auto digit = [&](int i) {
+    return i < static_cast<int>(r.digits.size()) ? r.digits[static_cast<std::size_t>(i)] : '0';
+  };
   if (k <= 0) {
     body = "0.";
     body.append(static_cast<std::size_t>(-k), '0');
@@ -531,7 +541,7 @@ const char* descriptorName(Op op) {
 
 [[noreturn]] void wrongItem(std::string_view formatText, const Operation& o, std::size_t index, const char* wanted) {
   char what[128];
-  std::snprintf(what, sizeof what, "item %zu is not %s, as the %s descriptor needs", index + 1, wanted,
+  std::snprintf(what, sizeof what, "item %zu is not %s for the %s descriptor", index + 1, wanted,
                 descriptorName(o.op));
   formatFault(formatText, what);
 }
@@ -649,12 +659,12 @@ std::string listDirected(std::initializer_list<FormatItem> items) {
   for (const FormatItem& item : items) {
     if (const long long* i = std::get_if<long long>(&item)) {
       if (*i < std::numeric_limits<std::int32_t>::min() || *i > std::numeric_limits<std::int32_t>::max())
-        formatFault("list-directed", "integer beyond 32 bits");
+        programmingError("listDirected", "integer beyond 32 bits");
       converted.emplace_back(static_cast<std::int32_t>(*i));
     } else if (const double* v = std::get_if<double>(&item)) {
       float f = static_cast<float>(*v);
       bool same = std::isnan(*v) ? std::isnan(f) : static_cast<double>(f) == *v;
-      if (!same) formatFault("list-directed", "real that is not a 32-bit value");
+      if (!same) programmingError("listDirected", "real that is not a 32-bit value");
       converted.emplace_back(f);
     } else {
       converted.emplace_back(std::get<std::string_view>(item));

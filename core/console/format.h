@@ -27,7 +27,11 @@
 //   "-Infinity", "-Inf" or "NaN", right-aligned, as wide as the field allows.
 // - Gw.d: Fw'.d' followed by 4 blanks (e + 2 blanks for Gw.dEe) when the value
 //   rounded to d significant digits lies in 0.1 <= |v| < 10**d (zero
-//   included), otherwise Ew.d with the scale factor in effect.
+//   included), otherwise Ew.d with the scale factor in effect. As in the
+//   reference runtime (gfortran), the range boundaries 10**s - 0.5*10**(s-d)
+//   are computed in the precision of the value, so the 32-bit real nearest
+//   to a boundary (0.9995 for G9.3) counts as reaching it: " 1.00    ". A
+//   double item that holds a 32-bit value is treated as a 32-bit real.
 // - kP: Ew.d with 1P gives one digit before the point and d after it; Fw.d
 //   prints the value times 10**k; Gw.d in fixed form ignores it.
 #pragma once
