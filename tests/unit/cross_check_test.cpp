@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -68,13 +67,18 @@ Reference readCircuit(const fs::path& cir) {
   ref.list.slotCount = static_cast<std::int16_t>(s);
   if (ref.domain == Domain::DC) ref.list.slotCount = ref.list.deviceCount;
 
+  // Result lines: "vd3 = 1.5e+00" (DC) or "id3 = 1.5e+00,-2.0e-01" (AC).
   std::ifstream out(fs::path(cir).replace_extension(".out"));
-  const std::regex result(R"(^(vd|id)(\d+) = ([-+0-9.eE]+)(?:,([-+0-9.eE]+))?\s*$)");
-  std::smatch m;
   while (std::getline(out, line)) {
-    if (!std::regex_match(line, m, result)) continue;
-    ComplexPair z{std::stof(m[3]), m[4].matched ? std::stof(m[4]) : 0.0f};
-    (m[1] == "vd" ? ref.volts : ref.amps)[std::stoi(m[2])] = z;
+    const bool volts = line.rfind("vd", 0) == 0;
+    if (!volts && line.rfind("id", 0) != 0) continue;
+    std::istringstream words(line.substr(2));
+    int slot;
+    std::string equals, value;
+    if (!(words >> slot >> equals >> value) || equals != "=") continue;
+    const std::size_t comma = value.find(',');
+    ComplexPair z{std::stof(value.substr(0, comma)), comma == std::string::npos ? 0.0f : std::stof(value.substr(comma + 1))};
+    (volts ? ref.volts : ref.amps)[slot] = z;
   }
   return ref;
 }
