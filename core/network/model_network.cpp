@@ -1,7 +1,10 @@
 #include "core/network/model_network.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <span>
+#include <utility>
 
 #include "core/circuit/device_catalog.h"
 #include "core/network/complex.h"

@@ -17,7 +17,11 @@ TEST(Complex, PhaseDegreesInEveryQuadrant) {
       {0, 2, 90},     {-1, 1, 135},    {-1, -1, -135}, {3, -3, -45},  {-0.0f, 0.0f, 0},
   };
   for (const Case& c : cases) EXPECT_NEAR(phaseDegrees(c.re, c.im), c.degrees, 1e-4f) << c.re << " " << c.im;
+  // The four of the table come out exactly in single precision.
   EXPECT_EQ(phaseDegrees(0.0f, 0.0f), 0.0f);
+  EXPECT_EQ(phaseDegrees(-1.0f, 0.0f), 180.0f);
+  EXPECT_EQ(phaseDegrees(0.0f, -1.0f), -90.0f);
+  EXPECT_EQ(phaseDegrees(1.0f, 1.0f), 45.0f);
 }
 
 TEST(Complex, PhasorsFromMagnitudeAndDegrees) {
