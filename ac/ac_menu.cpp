@@ -4,19 +4,13 @@
 #include <new>
 
 #include "core/console/circuit_dialog.h"
-#include "core/console/run_messages.h"
+#include "core/console/network_run.h"
 #include "core/console/session.h"
 #include "core/network/model_network.h"
 #include "core/network/nodal.h"
 
 namespace zarb {
 namespace {
-
-struct AcStorage : AnalysisStorage {
-  ModelNetwork network;
-  NodalSystem nodal;
-  NodalSolution solution;
-};
 
 constexpr std::string_view kSubMenu[] = {
     "     AC ANALYSIS (sub-menu)",
@@ -34,14 +28,14 @@ char readCommand(Console& con) {
   return upcaseChar(answer[0]);
 }
 
-void showTablePage(Session& s, const AcStorage& st, char kind, int first) {
+void showTablePage(Session& s, const NetworkStorage& st, char kind, int first) {
   Console& con = s.console;
   con.setTextMode();
   int last = std::min(first + 9, static_cast<int>(s.circuit.deviceCount));
   for (const std::string& rec : phasorTable(s.circuit, st.solution, kind, first, last)) con.record(rec);
 }
 
-void showPages(Session& s, const AcStorage& st, char kind) {
+void showPages(Session& s, const NetworkStorage& st, char kind) {
   Console& con = s.console;
   int pageStart = 1;
   if (s.circuit.deviceCount > 10) {
@@ -61,7 +55,7 @@ void showPages(Session& s, const AcStorage& st, char kind) {
   con.readLine();
 }
 
-void writeListing(Session& s, const AcStorage& st) {
+void writeListing(Session& s, const NetworkStorage& st) {
   Console& con = s.console;
   std::string name = askFileName(con, " Enter a file name : ", ".LST");
   std::string target = name;
@@ -78,26 +72,11 @@ void writeListing(Session& s, const AcStorage& st) {
 
 }  // namespace
 
-std::unique_ptr<AnalysisStorage> allocateAcStorage() {
-  return std::unique_ptr<AnalysisStorage>(new (std::nothrow) AcStorage());
-}
-
 void acMenu(Session& s) {
   Console& con = s.console;
   if (!checkConnectivity(s)) return;
-  AcStorage& st = static_cast<AcStorage&>(*s.storage);
-  ModelOutcome model = buildModelNetwork(s.circuit, Domain::AC, kAcNetworkLimits, st.network);
-  if (model.status != ModelStatus::Ok) {
-    reportModelFailure(con, s.circuit, model);
-    s.runAborted = true;
-    return;
-  }
-  SolveStatus solved = solveNodal(st.network, s.circuit, Domain::AC, kAcNetworkLimits, st.nodal, st.solution);
-  if (solved != SolveStatus::Ok) {
-    reportSolveFailure(con, solved);
-    s.runAborted = true;
-    return;
-  }
+  if (!buildAndSolve(s, Domain::AC, kAcNetworkLimits)) return;
+  const NetworkStorage& st = networkStorage(s);
   for (;;) {
     con.setTextMode();
     for (std::string_view line : kSubMenu) con.line(line);

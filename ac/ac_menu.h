@@ -14,8 +14,6 @@ struct Session;
 struct DeviceList;
 struct NodalSolution;
 
-std::unique_ptr<AnalysisStorage> allocateAcStorage();
-
 // The main menu's R (after the shell found a circuit).
 void acMenu(Session& session);
 

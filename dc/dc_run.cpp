@@ -4,19 +4,13 @@
 #include <new>
 
 #include "core/console/circuit_dialog.h"
-#include "core/console/run_messages.h"
+#include "core/console/network_run.h"
 #include "core/console/session.h"
 #include "core/network/model_network.h"
 #include "core/network/nodal.h"
 
 namespace zarb {
 namespace {
-
-struct DcStorage : AnalysisStorage {
-  ModelNetwork network;
-  NodalSystem nodal;
-  NodalSolution solution;
-};
 
 constexpr std::string_view kBorder =
     "('      +----------+------------+------------+----+'          ,'------------+-----------+')";
@@ -34,7 +28,7 @@ void showTable(Console& con, const std::vector<std::string>& records) {
   for (const std::string& rec : records) con.record(rec);
 }
 
-void writeListing(Session& s, const DcStorage& st) {
+void writeListing(Session& s, const NetworkStorage& st) {
   Console& con = s.console;
   con.setTextMode();
   for (;;) {
@@ -53,7 +47,7 @@ void writeListing(Session& s, const DcStorage& st) {
 }
 
 // Shows one page and reads the answer to its prompt (two characters, the first upper case).
-std::string showPage(Session& s, const DcStorage& st, int first, std::string_view piece1, std::string_view piece2) {
+std::string showPage(Session& s, const NetworkStorage& st, int first, std::string_view piece1, std::string_view piece2) {
   Console& con = s.console;
   con.setTextMode();
   int last = std::min(first + 9, static_cast<int>(s.circuit.deviceCount));
@@ -66,10 +60,6 @@ std::string showPage(Session& s, const DcStorage& st, int first, std::string_vie
 }
 
 }  // namespace
-
-std::unique_ptr<AnalysisStorage> allocateDcStorage() {
-  return std::unique_ptr<AnalysisStorage>(new (std::nothrow) DcStorage());
-}
 
 std::vector<std::string> dcResultTable(const DeviceList& list, const NodalSolution& solution, int first, int last) {
   std::vector<std::string> records;
@@ -106,19 +96,8 @@ void runDC(Session& s) {
     con.line("No circuit in editor");
     return;
   }
-  DcStorage& st = static_cast<DcStorage&>(*s.storage);
-  ModelOutcome model = buildModelNetwork(s.circuit, Domain::DC, kDcNetworkLimits, st.network);
-  if (model.status != ModelStatus::Ok) {
-    reportModelFailure(con, s.circuit, model);
-    s.runAborted = true;
-    return;
-  }
-  SolveStatus solved = solveNodal(st.network, s.circuit, Domain::DC, kDcNetworkLimits, st.nodal, st.solution);
-  if (solved != SolveStatus::Ok) {
-    reportSolveFailure(con, solved);
-    s.runAborted = true;
-    return;
-  }
+  if (!buildAndSolve(s, Domain::DC, kDcNetworkLimits)) return;
+  const NetworkStorage& st = networkStorage(s);
 
   if (s.circuit.deviceCount > 10) {
     for (;;) {

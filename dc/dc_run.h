@@ -13,8 +13,6 @@ struct Session;
 struct DeviceList;
 struct NodalSolution;
 
-std::unique_ptr<AnalysisStorage> allocateDcStorage();
-
 // The main menu's R.
 void runDC(Session& session);
 

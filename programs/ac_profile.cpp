@@ -1,6 +1,7 @@
 // ZARBAC: AC (phasor) analysis.
 #include "ac/ac_menu.h"
 #include "core/console/editor.h"
+#include "core/console/network_run.h"
 #include "core/console/session.h"
 #include "programs/profiles.h"
 
@@ -16,7 +17,7 @@ constexpr std::string_view kPurpose[] = {
     "circuit excited by sinusoidal sources at a single frequency.",
 };
 
-constexpr PageItem kMenu[] = {
+constexpr PageItem kMenuLines[] = {
     plainLine("            AC ANALYSIS"),
     kEmptyLine,
     plainLine("L  =  LOAD  circuit from disk to editor"),
@@ -28,37 +29,18 @@ constexpr PageItem kMenu[] = {
     kEmptyLine,
 };
 
-constexpr PageItem kEditorPage[] = {
-    formattedLine("(15X,A)", "E D I T O R"),
-    kEmptyLine,
-    customLine("count"),
-    kEmptyLine,
-    customLine("frequency"),
-    kEmptyLine,
-    kEmptyLine,
-    plainLine("M = Modify the existing list [Default]"),
-    plainLine("A = Add to list"),
-    plainLine("S = Select new input frequency"),
-    plainLine("D = Delete list "),
-    plainLine("X = Exit the editor "),
-    kEmptyLine,
-};
+constexpr std::span<const PageItem> kMenu[] = {kMenuLines};
 
-constexpr EditorCommand kEditorCommands[] = {{'S', selectFrequency}};
+constexpr PageItem kEditorStatus[] = {customLine("frequency"), kEmptyLine, kEmptyLine};
+
+constexpr EditorCommand kEditorCommands[] = {{'S', "S = Select new input frequency", selectFrequency}};
 
 constexpr HelpPair kHelpDevices[] = {
     {"VS ", "CS "}, {"RES", "IOA"}, {"CAP", "IND"}, {"NUL", "NOR"},
     {"OCR", "SCR"}, {"VVS", "VCS"}, {"CVS", "CCS"}, {"XFM", "ML "},
 };
 
-constexpr PageItem kHelpLines[] = {
-    customLine("limits"),
-    plainLine("* \"From node\" is the same \"+ node\", \"To node\" is the same as \"- node\""),
-    plainLine("* Voltages: \"From node\" - \"To node\", Currents: from \"+ node\" to \"- node\""),
-    plainLine("* The circuit must contain a ground node (labeled 0)"),
-    plainLine("* Node numbers must be consecutive. If there is node N, need nodes 0 thru N-1"),
-    plainLine("* Only one controlled source per controlling device. Controlling devices for"),
-    plainLine("  controlled sources: VS,CS,RES,CAP,IND,NOR,SCR or OCR"),
+constexpr PageItem kHelpExtraLines[] = {
     plainLine("* Frequency of sources is specified using the \"S\" main editor menu command"),
 };
 
@@ -92,16 +74,20 @@ const Profile kProfile{
     .nodeLimitMessage = " Maximum number of nodes is 30",
     .contLimitMessage = " Controlling device number cannot exceed 50",
     .echoInvalidCode = false,
-    .editorPage = kEditorPage,
+    .editorTitleFormat = "(15X,A)",
+    .editorStatus = kEditorStatus,
     .editorCommands = kEditorCommands,
     .editorReadsFirstCharacter = false,
     .deleteConfirmsOnLeadingY = false,
     .afterDeleteList = nullptr,
     .helpDevices = kHelpDevices,
-    .helpLines = kHelpLines,
+    .helpLimitsLine = customLine("limits"),
+    .helpConsecutiveNodes = "need nodes 0 thru N-1",
+    .helpControllingDevices = "VS,CS,RES,CAP,IND,NOR,SCR or OCR",
+    .helpExtraLines = kHelpExtraLines,
     .helpPromptRow = 23,
     .pageHook = pageLine,
-    .allocateStorage = allocateAcStorage,
+    .allocateStorage = allocateNetworkStorage,
     .startUp = nullptr,
 };
 

@@ -1,4 +1,5 @@
 // ZARBDC: DC analysis.
+#include "core/console/network_run.h"
 #include "core/console/session.h"
 #include "dc/dc_run.h"
 #include "programs/profiles.h"
@@ -11,7 +12,7 @@ constexpr std::string_view kPurpose[] = {
     "circuit excited by constant voltage and current sources.",
 };
 
-constexpr PageItem kMenu[] = {
+constexpr PageItem kMenuLines[] = {
     plainLine("           DC ANALYSIS"),
     kEmptyLine,
     plainLine("L = LOAD circuit from disk to editor"),
@@ -22,31 +23,10 @@ constexpr PageItem kMenu[] = {
     plainLine("X = EXIT the program"),
     kEmptyLine,
 };
-
-constexpr PageItem kEditorPage[] = {
-    formattedLine("(15X,A)", "E D I T O R"),
-    kEmptyLine,
-    customLine("count"),
-    kEmptyLine,
-    plainLine("M = Modify the existing list [Default]"),
-    plainLine("A = Add to list"),
-    plainLine("D = Delete list "),
-    plainLine("X = Exit the editor "),
-    kEmptyLine,
-};
+constexpr std::span<const PageItem> kMenu[] = {kMenuLines};
 
 constexpr HelpPair kHelpDevices[] = {
     {"VS ", "CS "}, {"NUL", "NOR"}, {"OCR", "SCR"}, {"IOA", "RES"}, {"VVS", "VCS"}, {"CVS", "CCS"},
-};
-
-constexpr PageItem kHelpLines[] = {
-    plainLine("* 40 = device # limit, 30 = node # limit"),
-    plainLine("* \"From node\" is the same \"+ node\", \"To node\" is the same as \"- node\""),
-    plainLine("* Voltages: \"From node\" - \"To node\", Currents: from \"+ node\" to \"- node\""),
-    plainLine("* The circuit must contain a ground node (labeled 0)"),
-    plainLine("* Node numbers must be consecutive. If there is node N, must be nodes 0 thru N-1"),
-    plainLine("* Only one controlled source per controlling device. Controlling devices for"),
-    plainLine("  controlled sources: VS,CS,RES,NOR,SCR or OCR"),
 };
 
 void pageLine(Session& s, std::string_view id) {
@@ -71,16 +51,20 @@ const Profile kProfile{
     .nodeLimitMessage = " Maximum number of nodes is 30",
     .contLimitMessage = " Controlling device number cannot exceed 40",
     .echoInvalidCode = false,
-    .editorPage = kEditorPage,
+    .editorTitleFormat = "(15X,A)",
+    .editorStatus = {},
     .editorCommands = {},
     .editorReadsFirstCharacter = false,
     .deleteConfirmsOnLeadingY = false,
     .afterDeleteList = nullptr,
     .helpDevices = kHelpDevices,
-    .helpLines = kHelpLines,
+    .helpLimitsLine = plainLine("* 40 = device # limit, 30 = node # limit"),
+    .helpConsecutiveNodes = "must be nodes 0 thru N-1",
+    .helpControllingDevices = "VS,CS,RES,NOR,SCR or OCR",
+    .helpExtraLines = {},
     .helpPromptRow = 23,
     .pageHook = pageLine,
-    .allocateStorage = allocateDcStorage,
+    .allocateStorage = allocateNetworkStorage,
     .startUp = nullptr,
 };
 

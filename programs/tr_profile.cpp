@@ -2,6 +2,7 @@
 #include "core/console/circuit_dialog.h"
 #include "core/console/editor.h"
 #include "core/console/session.h"
+#include "programs/plot_program_menu.h"
 #include "programs/profiles.h"
 #include "tr/input_dialog.h"
 
@@ -13,58 +14,36 @@ constexpr std::string_view kPurpose[] = {
     "network.",
 };
 
-constexpr PageItem kMenu[] = {
+constexpr PageItem kMenuHead[] = {
     plainLine("           TRANSIENT ANALYSIS"),
     kEmptyLine,
     plainLine("Main circuit options"),
-    plainLine("L  =  LOAD  circuit from disk to editor"),
-    plainLine("S  =  SAVE  circuit in the editor on the disk"),
-    plainLine("D  =  DIRECTORY of circuit files"),
-    plainLine("E  =  EDIT  the editor (Use to build circuit)"),
-    plainLine("R  =  RUN   the analysis routine"),
-    plainLine("X  =  EXIT  the program "),
+};
+constexpr PageItem kMenuTail[] = {
     kEmptyLine,
     plainLine("Additional plotting options"),
     plainLine("1  =  Plot previously saved data"),
     plainLine("2  =  Directory of plot data files"),
     kEmptyLine,
 };
+constexpr std::span<const PageItem> kMenu[] = {kMenuHead, kPlotProgramCircuitOptions, kMenuTail};
 
 void listPlotFiles(Session& s) { listFilesDialog(s, "PTR"); }
 
 constexpr MenuCommand kExtraCommands[] = {{'2', listPlotFiles, AfterCommand::Prompt}};
 
-constexpr PageItem kEditorPage[] = {
-    formattedLine("(29X,A)", "E D I T O R"),
-    kEmptyLine,
-    customLine("count"),
-    kEmptyLine,
-    customLine("input"),
-    customLine("output"),
-    kEmptyLine,
-    plainLine("M = Modify the existing list [Default]"),
-    plainLine("A = Add to list"),
-    plainLine("I = Select new input function"),
-    plainLine("O = Select new output device"),
-    plainLine("D = Delete list "),
-    plainLine("X = Exit the editor "),
-    kEmptyLine,
-};
+constexpr PageItem kEditorStatus[] = {customLine("input"), customLine("output"), kEmptyLine};
 
-constexpr EditorCommand kEditorCommands[] = {{'I', selectInput}, {'O', selectOutput}};
+constexpr EditorCommand kEditorCommands[] = {
+    {'I', "I = Select new input function", selectInput},
+    {'O', "O = Select new output device", selectOutput},
+};
 
 constexpr HelpPair kHelpDevices[] = {
     {"VS ", "CS "}, {"RES", "IOA"}, {"CAP", "IND"}, {"NUL", "NOR"}, {"OCR", "SCR"}, {"VVS", "VCS"}, {"CVS", "CCS"},
 };
 
-constexpr PageItem kHelpLines[] = {
-    plainLine("* 40 = device # limit, 25 = node # limit"),
-    plainLine("* \"From node\" is the same \"+ node\", \"To node\" is the same as \"- node\""),
-    plainLine("* Voltages: \"From node\" - \"To node\", Currents: from \"+ node\" to \"- node\""),
-    plainLine("* The circuit must contain a ground node (labeled 0)"),
-    plainLine("* Node numbers must be consecutive. If there is node N, must be nodes 0 thru N-1"),
-    plainLine("* Only one controlled source per controlling device. Controlling devices for"),
-    plainLine("  controlled sources: VS,CS,RES,CAP,IND,NOR,SCR or OCR"),
+constexpr PageItem kHelpExtraLines[] = {
     plainLine("* Inputs : Only one permitted, VS or CS"),
     plainLine("* Select input time function using the \"I\" editor menu command"),
     plainLine("* Outputs: Select any device (except VCS or CCS) using \"O\" editor menu command"),
@@ -104,13 +83,17 @@ const Profile kProfile{
     .nodeLimitMessage = " Maximum number of nodes is 30",
     .contLimitMessage = " Controlling device number cannot exceed 40 ",
     .echoInvalidCode = true,
-    .editorPage = kEditorPage,
+    .editorTitleFormat = "(29X,A)",
+    .editorStatus = kEditorStatus,
     .editorCommands = kEditorCommands,
     .editorReadsFirstCharacter = true,
     .deleteConfirmsOnLeadingY = true,
     .afterDeleteList = resetInput,
     .helpDevices = kHelpDevices,
-    .helpLines = kHelpLines,
+    .helpLimitsLine = plainLine("* 40 = device # limit, 25 = node # limit"),
+    .helpConsecutiveNodes = "must be nodes 0 thru N-1",
+    .helpControllingDevices = "VS,CS,RES,CAP,IND,NOR,SCR or OCR",
+    .helpExtraLines = kHelpExtraLines,
     .helpPromptRow = 24,
     .pageHook = pageLine,
     .allocateStorage = nullptr,

@@ -12,7 +12,9 @@ void Device::setCode(std::string_view text) {
 int DeviceList::slotOfDevice(int k) const {
   int s = 1;
   for (int i = 1; i < k && s <= kMaxSlots; ++i) s += (pairedSlots && slot(s).isTwoSlot()) ? 2 : 1;
-  return s;
+  // Only a device number past the list can walk beyond the last slot; keep
+  // even that inside the array.
+  return s <= kMaxSlots ? s : kMaxSlots;
 }
 
 void clearCircuit(DeviceList& list) {
@@ -56,6 +58,7 @@ void releaseDevice(DeviceList& list, int k) {
 }
 
 void insertCompanionSlot(DeviceList& list, int s) {
+  if (list.slotCount >= kMaxSlots || s < 1 || s > list.slotCount + 1) return;  // callers test full() first
   int oldCount = list.slotCount;
   ++list.slotCount;
   if (s <= oldCount)

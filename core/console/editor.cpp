@@ -21,6 +21,23 @@ char readEditorCommand(Session& s) {
   return upcaseChar(answer[0]);
 }
 
+void showEditorPage(Session& s) {
+  Console& con = s.console;
+  const Profile& p = s.profile;
+  con.setTextMode();
+  con.print(p.editorTitleFormat, {"E D I T O R"});
+  con.emptyLine();
+  p.pageHook(s, "count");
+  con.emptyLine();
+  showPage(s, p.editorStatus);
+  con.line("M = Modify the existing list [Default]");
+  con.line("A = Add to list");
+  for (const EditorCommand& extra : p.editorCommands) con.line(extra.menuLine);
+  con.line("D = Delete list ");
+  con.line("X = Exit the editor ");
+  con.emptyLine();
+}
+
 bool confirmDelete(Session& s) {
   Console& con = s.console;
   con.prompt(" Are you sure (Y/N) ? ");
@@ -41,8 +58,7 @@ void circuitEditor(Session& s) {
       addToList(s, exitEditor);
       continue;
     }
-    s.console.setTextMode();
-    showPage(s, s.profile.editorPage);
+    showEditorPage(s);
     char command = readEditorCommand(s);
     switch (command) {
       case 'M':

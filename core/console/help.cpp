@@ -39,7 +39,15 @@ void showHelp(Session& s) {
   con.print("(32X,A)", {"VALID COMMANDS"});
   con.print("(A,A)", {" END : Ends the list,  BCK : Backs up one device", ",  HLP : Reprints this table"});
   con.emptyLine();
-  showPage(s, p.helpLines);
+  const PageItem limits[] = {p.helpLimitsLine};
+  showPage(s, limits);
+  con.line("* \"From node\" is the same \"+ node\", \"To node\" is the same as \"- node\"");
+  con.line("* Voltages: \"From node\" - \"To node\", Currents: from \"+ node\" to \"- node\"");
+  con.line("* The circuit must contain a ground node (labeled 0)");
+  con.line("* Node numbers must be consecutive. If there is node N, " + std::string(p.helpConsecutiveNodes));
+  con.line("* Only one controlled source per controlling device. Controlling devices for");
+  con.line("  controlled sources: " + std::string(p.helpControllingDevices));
+  showPage(s, p.helpExtraLines);
   con.setCursor(p.helpPromptRow, 1);
   con.prompt(" Press <RETURN> to continue ");
   con.readLine();

@@ -14,4 +14,8 @@ void showPage(Session& session, std::span<const PageItem> page) {
   }
 }
 
+void showPage(Session& session, std::span<const std::span<const PageItem>> parts) {
+  for (std::span<const PageItem> part : parts) showPage(session, part);
+}
+
 }  // namespace zarb

@@ -8,5 +8,6 @@
 namespace zarb {
 
 void showPage(Session& session, std::span<const PageItem> page);
+void showPage(Session& session, std::span<const std::span<const PageItem>> parts);
 
 }  // namespace zarb

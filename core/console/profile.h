@@ -28,8 +28,10 @@ struct MenuCommand {
   AfterCommand after;
 };
 
+// An editor command of some programs, with its line on the editor page.
 struct EditorCommand {
   char key;
+  std::string_view menuLine;
   void (*action)(Session&);
 };
 
@@ -71,7 +73,8 @@ struct Profile {
   std::string_view versionLine;  // "ZARBDC - Version 1.00"
   std::span<const std::string_view> purposeLines;  // banner texts after the four free lines
 
-  std::span<const PageItem> menu;  // main menu, from the top of a cleared screen
+  // Main menu, from the top of a cleared screen: its parts, one after the other.
+  std::span<const std::span<const PageItem>> menu;
   std::span<const MenuCommand> extraCommands;
   void (*run)(Session&);            // R
   bool runChecksEmptyItself;        // the DC run reports an empty circuit itself
@@ -85,16 +88,22 @@ struct Profile {
   std::string_view contLimitMessage;
   bool echoInvalidCode;  // print a rejected code on a line of its own
 
-  // Editor
-  std::span<const PageItem> editorPage;
+  // Editor page: the title through this format, the device count line (the
+  // pageHook's "count"), the status lines, then M, A, the extra commands, D, X.
+  std::string_view editorTitleFormat;
+  std::span<const PageItem> editorStatus;
   std::span<const EditorCommand> editorCommands;
   bool editorReadsFirstCharacter;  // else the command is the letter alone in a two-character answer
   bool deleteConfirmsOnLeadingY;   // else "Y" alone confirms
   void (*afterDeleteList)(Session&);  // extra reset after the circuit is emptied, or nullptr
 
-  // Help page
+  // Help page: the device pairs, the commands, the limits line, the rules of a
+  // circuit with the program's wording, then its extra lines.
   std::span<const HelpPair> helpDevices;
-  std::span<const PageItem> helpLines;  // lines after the device lines and the commands
+  PageItem helpLimitsLine;
+  std::string_view helpConsecutiveNodes;    // "must be nodes 0 thru N-1"
+  std::string_view helpControllingDevices;  // "VS,CS,RES,NOR,SCR or OCR"
+  std::span<const PageItem> helpExtraLines;
   int helpPromptRow;
 
   // Lines of a page drawn by the program itself (Custom page items).

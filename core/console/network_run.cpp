@@ -1,8 +1,9 @@
-#include "core/console/run_messages.h"
+#include "core/console/network_run.h"
 
+#include <new>
 #include <string>
 
-#include "core/console/console.h"
+#include "core/console/session.h"
 
 namespace zarb {
 namespace {
@@ -18,6 +19,29 @@ std::string deviceName(const DeviceList& list, int k) {
 }
 
 }  // namespace
+
+std::unique_ptr<AnalysisStorage> allocateNetworkStorage() {
+  return std::unique_ptr<AnalysisStorage>(new (std::nothrow) NetworkStorage());
+}
+
+NetworkStorage& networkStorage(Session& s) { return static_cast<NetworkStorage&>(*s.storage); }
+
+bool buildAndSolve(Session& s, Domain domain, const NetworkLimits& limits) {
+  NetworkStorage& st = networkStorage(s);
+  ModelOutcome model = buildModelNetwork(s.circuit, domain, limits, st.network);
+  if (model.status != ModelStatus::Ok) {
+    reportModelFailure(s.console, s.circuit, model);
+    s.runAborted = true;
+    return false;
+  }
+  SolveStatus solved = solveNodal(st.network, s.circuit, domain, limits, st.nodal, st.solution);
+  if (solved != SolveStatus::Ok) {
+    reportSolveFailure(s.console, solved);
+    s.runAborted = true;
+    return false;
+  }
+  return true;
+}
 
 void reportModelFailure(Console& con, const DeviceList& list, const ModelOutcome& o) {
   const std::string other = "#" + std::to_string(o.otherDevice);
@@ -35,8 +59,7 @@ void reportModelFailure(Console& con, const DeviceList& list, const ModelOutcome
                " cannot be a controlling device");
       return;
     case ModelStatus::ControlShared:
-      con.line(deviceName(list, o.device) + ": device " + other +
-               " senses the same controlling device; only one controlled source per controlling device");
+      con.line(deviceName(list, o.device) + ": device " + other + " already senses the same controlling device");
       return;
     case ModelStatus::InconsistentList: con.line("The devices of the circuit do not fit its slots"); return;
   }
