@@ -8,8 +8,8 @@
 namespace zarb {
 namespace {
 
-std::string deviceName(const DeviceList& list, int k) {
-  std::string name = "Device #" + std::to_string(k);
+std::string deviceName(const DeviceList& list, int k, std::string_view word = "Device") {
+  std::string name = std::string(word) + " #" + std::to_string(k);
   if (k >= 1 && k <= list.deviceCount) {
     std::string_view code = list.device(k).codeText();
     code = code.substr(0, code.find_last_not_of(' ') + 1);
@@ -55,7 +55,7 @@ void reportModelFailure(Console& con, const DeviceList& list, const ModelOutcome
       con.line(deviceName(list, o.device) + ": controlling device " + other + " does not exist");
       return;
     case ModelStatus::ControlNotSuitable:
-      con.line(deviceName(list, o.device) + ": " + deviceName(list, o.otherDevice) +
+      con.line(deviceName(list, o.device) + ": " + deviceName(list, o.otherDevice, "device") +
                " cannot be a controlling device");
       return;
     case ModelStatus::ControlShared:
