@@ -2,39 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/unit/test_circuit.h"
+
 #include <string>
 #include <vector>
 
 namespace zarb {
 namespace {
 
-// One slot of an AC test circuit; the code "+" is the companion slot of the
-// XFM or ML before it.
-struct Dev {
-  const char* code;
-  int from = 0;
-  int to = 0;
-  int out = 0;
-};
+using test::Dev;
 
-DeviceList acList(const std::vector<Dev>& devs) {
-  DeviceList list;
-  list.capacity = 50;
-  list.pairedSlots = true;
-  int s = 0;
-  for (const Dev& d : devs) {
-    Device& slot = list.slot(++s);
-    if (std::string(d.code) != "+") {
-      slot.setCode(d.code);
-      ++list.deviceCount;
-    }
-    slot.fromNode = static_cast<std::int16_t>(d.from);
-    slot.toNode = static_cast<std::int16_t>(d.to);
-    slot.outNode = static_cast<std::int16_t>(d.out);
-  }
-  list.slotCount = static_cast<std::int16_t>(s);
-  return list;
-}
+DeviceList acList(const std::vector<Dev>& devs) { return test::makeList(devs, true); }
 
 struct WalkCase {
   const char* name;
@@ -59,9 +37,9 @@ TEST(Connectivity, WarningsAndRepairs) {
        Connectivity::NoncontinuousNode, 4, true, Connectivity::Connected},
       {"a first device with both ends on one node", {{"RES", 1, 1}, {"VS", 1, 0}, {"RES", 1, 2}, {"RES", 2, 0}},
        Connectivity::Connected, 0, false, Connectivity::Connected},
-      {"an op amp seeds its output node", {{"IOA", 1, 2, 3}, {"RES", 3, 2}, {"RES", 2, 0}, {"RES", 1, 0}},
+      {"an op amp seeds its output node", {{"IOA", 1, 2, 0, 0, 0, 3}, {"RES", 3, 2}, {"RES", 2, 0}, {"RES", 1, 0}},
        Connectivity::Connected, 0, false, Connectivity::Connected},
-      {"an op amp is reached through its output node", {{"VS", 3, 0}, {"IOA", 1, 2, 3}, {"RES", 1, 4}, {"RES", 2, 4}},
+      {"an op amp is reached through its output node", {{"VS", 3, 0}, {"IOA", 1, 2, 0, 0, 0, 3}, {"RES", 1, 4}, {"RES", 2, 4}},
        Connectivity::Connected, 0, false, Connectivity::Connected},
       {"a floating first device: tying cannot help", {{"RES", 1, 2}, {"VS", 3, 0}, {"RES", 3, 0}},
        Connectivity::UnconnectedBranches, 3, false, Connectivity::UnconnectedBranches},
