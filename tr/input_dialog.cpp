@@ -20,6 +20,17 @@ float askNumber(Console& con, std::string_view promptText) {
   return value;
 }
 
+// A step (kind 2, M/s) or a ramp (kind 3, S/s^2): poles at the origin.
+void setPowerInput(InputFunction& f, std::int16_t kind, float value) {
+  setUnitImpulse(f);
+  f.inputParam1 = value;
+  f.inputKind = kind;
+  f.inputPoleCount = static_cast<std::int16_t>(kind - 1);
+  f.inputNumerator = {value, 0.0f, 0.0f};
+  f.inputDenominator = {0.0f, 0.0f, 0.0f};
+  f.inputDenominator[static_cast<std::size_t>(kind - 1)] = 1.0f;
+}
+
 }  // namespace
 
 void showInput(Session& s) {
@@ -67,22 +78,8 @@ void selectInput(Session& s) {
   std::string answer = con.readText(1);
   switch (answer[0]) {
     case '1': setUnitImpulse(f); break;
-    case '2':
-      setUnitImpulse(f);
-      f.inputParam1 = askNumber(con, " Magnitude of step : ");
-      f.inputKind = 2;
-      f.inputPoleCount = 1;
-      f.inputNumerator = {f.inputParam1, 0.0f, 0.0f};
-      f.inputDenominator = {0.0f, 1.0f, 0.0f};
-      break;
-    case '3':
-      setUnitImpulse(f);
-      f.inputParam1 = askNumber(con, " Slope of ramp : ");
-      f.inputKind = 3;
-      f.inputPoleCount = 2;
-      f.inputNumerator = {f.inputParam1, 0.0f, 0.0f};
-      f.inputDenominator = {0.0f, 0.0f, 1.0f};
-      break;
+    case '2': setPowerInput(f, 2, askNumber(con, " Magnitude of step : ")); break;
+    case '3': setPowerInput(f, 3, askNumber(con, " Slope of ramp : ")); break;
     case '4': {
       setUnitImpulse(f);
       f.inputParam1 = askNumber(con, " Magnitude : ");
