@@ -26,11 +26,27 @@ bool conjugate(ComplexValue first, ComplexValue second) {
 
 ComplexValue minus(ComplexValue a, ComplexValue b) { return {a.re - b.re, a.im - b.im}; }
 
-// N'(s): the derivative's coefficients, evaluated like N itself.
-ComplexValue evaluateDerivative(const ResponsePolynomial& n, ComplexValue s) {
+ResponsePolynomial derivativeOf(const ResponsePolynomial& n) {
   ResponsePolynomial d{};
   for (std::size_t i = 1; i < 6; ++i) d[i - 1] = static_cast<double>(i) * n[i];
-  return evaluateNumerator(d, s);
+  return d;
+}
+
+// sum of |N(i)| r^(i-1): the size of the terms that N(s) adds up.
+double numeratorScale(const ResponsePolynomial& n, ComplexValue s) {
+  const double r = magnitude(s.re, s.im);
+  double sum = 0.0;
+  for (std::size_t i = 0; i < 6; ++i) sum += std::fabs(n[i]) * std::pow(r, static_cast<double>(i));
+  return sum;
+}
+
+// A residue within the rounding error of the terms it is made of is an exact
+// zero (a mode that the input or the initial state does not excite): it
+// prints as 0, not as the rounding residue.
+constexpr double kRoundingZero = 1024.0 * std::numeric_limits<double>::epsilon();
+
+ComplexValue unlessRounding(ComplexValue v, double scale) {
+  return magnitude(v.re, v.im) <= kRoundingZero * scale ? ComplexValue{} : v;
 }
 
 }  // namespace
@@ -88,29 +104,38 @@ void computeResidues(const PoleList& poles, const ResponsePolynomial& n, Residue
     ComplexValue s = p[k];
     for (;;) {
       ComplexValue prod{1.0, 0.0};
-      ComplexValue inverseSum{};  // sum of 1/(s - p(j)) over the poles outside the radius
+      struct {
+        ComplexValue sum{};  // of 1/(s - p(j)) over the poles outside the radius
+        double size = 0.0;   // of their magnitudes
+      } inverses;
       for (int j = 1; j <= m; ++j) {
         const ComplexValue d = minus(s, p[j]);
-        if (magnitude(d.re, d.im) <= kCoincidenceRadius) {
+        const double distance = magnitude(d.re, d.im);
+        if (distance <= kCoincidenceRadius) {
           ++c;
         } else {
           prod = complexMultiply(prod, d);
           const ComplexValue inv = polarQuotient({1.0, 0.0}, d);
-          inverseSum = {inverseSum.re + inv.re, inverseSum.im + inv.im};
+          inverses.sum = {inverses.sum.re + inv.re, inverses.sum.im + inv.im};
+          inverses.size += 1.0 / distance;
         }
       }
       const ComplexValue value = polarQuotient(evaluateNumerator(n, s), prod);
+      const double size = magnitude(prod.re, prod.im);
+      const double scale = numeratorScale(n, s) / size;
       if (c == 1 || c > 6) {
-        residue[k] = value;
+        residue[k] = unlessRounding(value, scale);
         break;
       }
       if (c == 2) {
-        residue[k] = value;  // the coefficient of 1/(s-p)^2
+        residue[k] = unlessRounding(value, scale);  // the coefficient of 1/(s-p)^2
         if (poles.doubleFlag[k] && k < m) {
           // An exact pair: d/ds [N/prod] = N'/prod - (N/prod) * sum 1/(s - p(j)).
-          const ComplexValue slope = polarQuotient(evaluateDerivative(n, s), prod);
-          const ComplexValue correction = complexMultiply(value, inverseSum);
-          residue[k + 1] = {slope.re - correction.re, slope.im - correction.im};
+          const ResponsePolynomial derivative = derivativeOf(n);
+          const ComplexValue slope = polarQuotient(evaluateNumerator(derivative, s), prod);
+          const ComplexValue correction = complexMultiply(value, inverses.sum);
+          const double slopeScale = numeratorScale(derivative, s) / size + scale * inverses.size;
+          residue[k + 1] = unlessRounding({slope.re - correction.re, slope.im - correction.im}, slopeScale);
           ++k;
           break;
         }

@@ -47,7 +47,8 @@ bool groupPoles(PoleList& poles);
 // identical poles (doubleFlag) gets the coefficient of 1/(s-p)^2 on its first
 // pole and, on its second, the exact derivative of (s-p)^2 Y(s) at p. Poles
 // that are merely close (within the radius but not identical) keep the forward
-// difference over kDerivativeStep.
+// difference over kDerivativeStep. A residue within the rounding error of the
+// terms it is made of is returned as exactly 0.
 void computeResidues(const PoleList& poles, const ResponsePolynomial& n, ResidueList& k);
 
 // The shape of the term that starts at pole k: 1 pole at the origin, 2 real,

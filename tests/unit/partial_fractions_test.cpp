@@ -125,6 +125,21 @@ TEST(ComputeResidues, MatchesExactPartialFractions) {
   }
 }
 
+// 4s/(s^2+4)^2 = t sin 2t: the 1/(s-2j) coefficient is 0 up to rounding and
+// is returned as 0, so it prints as 0.00 with phase 0.00.
+TEST(ComputeResidues, RoundingResidueOfAZeroIsZero) {
+  PoleList list = poleList({{0.0, 2.0}, {0.0, 2.0}, {0.0, -2.0}, {0.0, -2.0}});
+  list.doubleFlag[1] = list.doubleFlag[3] = true;
+  ResidueList k;
+  computeResidues(list, {0.0, 4.0}, k);
+  EXPECT_NEAR(k[1].re, 0.0, 1e-15);
+  EXPECT_NEAR(k[1].im, -0.5, 1e-15);
+  EXPECT_EQ(k[2].re, 0.0);
+  EXPECT_EQ(k[2].im, 0.0);
+  EXPECT_EQ(k[4].re, 0.0);
+  EXPECT_EQ(k[4].im, 0.0);
+}
+
 // Two poles within the coincidence radius that are not identical keep the
 // pass as it stands: the first gets N/prod over the other poles (the
 // coefficient a double pole would have), the second a forward difference.
