@@ -36,4 +36,17 @@ save_ac RLC.CAC     316.2  VS '1 0 10 0'  RES '1 2 10'  IND '2 3 0.1'  CAP '3 0 
 save_ac PHASE.CAC   377    VS '1 0 5 30'  CS '0 2 0.1 -45'  RES '1 2 100'  RES '2 0 50'  CAP '2 0 2e-5'
 save_ac XFMR.CAC    1      VS '1 0 10 0'  RES '1 2 1'  XFM '2 0 1' '3 0 5'  RES '3 0 100'
 save_ac COUPLED.CAC 100    VS '1 0 1 0'   RES '1 2 1'  ML '2 0 0.01' '3 0 0.04' '0.01'  RES '3 0 10'
+# TR: save_tr NAME OUTPUT-DEVICE INPUT-ANSWERS DEVICES...: the input function
+# (its menu number and parameters, one per line) and the output voltage.
+save_tr() {
+  local name=$1 output=$2 input=$3; shift 3
+  rm -f "$name"
+  { printf '\nE\n'; printf '%s\n' "$@"; printf 'END\nI\n%b\nO\n%s\nV\nX\nS\n%s\nX\n' "$input" "$output" "${name%.*}"; } |
+    "$build/zarbtr" >/dev/null
+  [ -f "$name" ] || { echo "could not make $name"; exit 1; }
+}
+save_tr RCSTEP.CTR  3 '2\n5'          VS '1 0'  RES '1 2 1000'  CAP '2 0 2.2e-4 2'
+save_tr RLCSTEP.CTR 4 '2\n1'          VS '1 0'  RES '1 2 2'  IND '2 3 1 0'  CAP '3 0 0.2 0'
+save_tr RCRAMP.CTR  2 '3\n2'          VS '1 0'  RES '1 2 1000'  CAP '2 0 2.2e-4 0'
+save_tr LCCOS.CTR   3 '4\n1\n2\n0'    VS '1 0'  IND '1 2 1 0'  CAP '2 0 0.25 0'
 echo "examples rebuilt in $(pwd)"
