@@ -468,3 +468,25 @@ TEST(TransientExact, PlottedSamplesWithinTheForwardEulerBound) {
 
 }  // namespace
 }  // namespace zarb
+
+namespace zarb {
+namespace {
+
+// Poles closer than the coincidence radius that are not equal keep the
+// residue pass as it stands. An RC circuit with its pole at -0.04 under a
+// unit step (exactly 1 - e^(-0.04 t)) then prints the coefficient of a double
+// pole under the shapes of two simple poles: 0.04 e^(-0.04 t) and 0.
+TEST(TransientExact, NearDoublePoleKeepsTheResiduePass) {
+  Circuit c{"slow RC step", {{"VS", 1, 0}, {"RES", 1, 2, 1000.0f}, {"CAP", 2, 0, 0.025f, 0.0f}}, 3, 1, {2, 1.0},
+            {}, {}, {}, {}, 1.0, 1};
+  Built b;
+  ASSERT_TRUE(build(c, b));
+  ResponseExpansion e;
+  ASSERT_EQ(expandResponse(b.run, c.input.record(), ResponseKind::ZeroState, e), ResponseStatus::Ok);
+  std::vector<std::string> got;
+  for (const Record& r : termRecords(e)) got.push_back(r.text);
+  EXPECT_EQ(got, (std::vector<std::string>{" --> 0.400E-01 * EXP ( -.400E-01 * t ) ", " -->  0.00    "}));
+}
+
+}  // namespace
+}  // namespace zarb
