@@ -20,10 +20,19 @@
 namespace zarb {
 namespace {
 
-// A virtual X server on a display it chooses itself, so parallel runs do not meet.
+// A virtual X server on a display it chooses itself. Another server starting
+// at the same moment can take that display from it, so a server that dies
+// before it answers is started again.
 class VirtualServer {
  public:
   VirtualServer() {
+    for (int attempt = 0; attempt < 5 && display_.empty(); ++attempt) start();
+  }
+  ~VirtualServer() { stop(); }
+  const std::string& display() const { return display_; }
+
+ private:
+  void start() {
     int fds[2];
     if (pipe(fds) != 0) return;
     pid_ = fork();
@@ -38,17 +47,30 @@ class VirtualServer {
     char buf[16] = {};
     ssize_t n = pid_ > 0 ? read(fds[0], buf, sizeof buf - 1) : -1;
     close(fds[0]);
-    if (n > 0) display_ = ":" + std::string(buf, static_cast<std::size_t>(n - (buf[n - 1] == '\n')));
+    if (n <= 0) return stop();
+    const std::string name = ":" + std::string(buf, static_cast<std::size_t>(n - (buf[n - 1] == '\n')));
+    for (int wait = 0; wait < 100; ++wait) {
+      if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
+        pid_ = -1;
+        return;
+      }
+      if (Display* d = XOpenDisplay(name.c_str())) {
+        XCloseDisplay(d);
+        display_ = name;
+        return;
+      }
+      usleep(20000);
+    }
+    stop();
   }
-  ~VirtualServer() {
+  void stop() {
     if (pid_ > 0) {
       kill(pid_, SIGTERM);
       waitpid(pid_, nullptr, 0);
     }
+    pid_ = -1;
   }
-  const std::string& display() const { return display_; }
 
- private:
   pid_t pid_ = -1;
   std::string display_;
 };
