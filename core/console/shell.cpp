@@ -44,10 +44,10 @@ void printUsage(const Profile& p) {
     options += " [" + std::string(o.name) + " " + std::string(o.valueName) + "]";
   std::printf("Usage: %.*s [--help | --version]%s\n", static_cast<int>(p.binaryName.size()), p.binaryName.data(),
               options.c_str());
-  for (const ProgramOption& o : p.options)
-    std::printf("  %.*s %.*s  %.*s\n", static_cast<int>(o.name.size()), o.name.data(),
-                static_cast<int>(o.valueName.size()), o.valueName.data(), static_cast<int>(o.help.size()),
-                o.help.data());
+  for (const ProgramOption& o : p.options) {
+    const std::string head = std::string(o.name) + " " + std::string(o.valueName);
+    std::printf("  %-12s %.*s\n", head.c_str(), static_cast<int>(o.help.size()), o.help.data());
+  }
   std::printf(
       "\n"
       "%.*s is an interactive program: run it, answer its prompts, and leave\n"
