@@ -111,7 +111,7 @@ std::unique_ptr<AnalysisStorage> allocatePlotStorage() {
 }
 
 PlotStorage& plotStorage(Session& s) {
-  auto* storage = dynamic_cast<PlotStorage*>(s.plotStorage.get());
+  auto* storage = dynamic_cast<PlotStorage*>(s.plotTables.get());
   if (!storage) {
     std::fputs("plot storage missing: the profile must allocate it with allocatePlotStorage\n", stderr);
     std::abort();

@@ -167,8 +167,8 @@ int runProgram(const Profile& profile, int argc, char** argv) {
     if (!session->storage) session.reset();
   }
   if (session && profile.allocatePlotStorage) {
-    session->plotStorage = profile.allocatePlotStorage();
-    if (!session->plotStorage) session.reset();
+    session->plotTables = profile.allocatePlotStorage();
+    if (!session->plotTables) session.reset();
   }
   if (!session) {
     console.line("Not enough memory for this program.");

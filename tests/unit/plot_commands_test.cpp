@@ -28,7 +28,7 @@ class PlotCommands : public ::testing::Test {
   // recording presenter.
   struct Run {
     Run(const Profile& profile, const std::string& input) : mc(input), session(profile, mc.console()) {
-      session.plotStorage = allocatePlotStorage();
+      session.plotTables = allocatePlotStorage();
       plotStorage(session).display =
           std::make_unique<PlotDisplay>(mc.console(), std::make_unique<RecordingPresenter>(log, ""));
     }
