@@ -7,6 +7,8 @@
 
 #include <string_view>
 
+#include "bench/bench_circuit.h"
+
 #include "core/network/model_network.h"
 #include "core/network/nodal.h"
 
@@ -22,13 +24,7 @@ class Builder {
     list_.frequency = 1000.0f;
   }
   void add(std::string_view code, int from, int to, float value, int cont = 0) {
-    Device& d = list_.slot(++list_.slotCount);
-    ++list_.deviceCount;
-    d.setCode(code);
-    d.fromNode = static_cast<std::int16_t>(from);
-    d.toNode = static_cast<std::int16_t>(to);
-    d.value1 = value;
-    d.contDevice = static_cast<std::int16_t>(cont);
+    bench::addDevice(list_, code, from, to, value, cont);
   }
   int count() const { return list_.deviceCount; }
   const DeviceList& list() const { return list_; }
