@@ -34,15 +34,61 @@ TEST(FileNames, AddExtensionKeepsTheBaseAndReplacesAnyTypedExtension) {
       {"ABCDEFGH.X", ".CTF", "ABCDEFGH.CTF"},
       {"A:", ".CDC", "A:.CDC"},
       {"AB:CDEFGHIJK", ".CDC", "AB:CDEFG.CDC"},  // a colon later on is no drive
-      {"sub/name", ".CDC", "sub/name.CDC"},      // separators are ordinary characters
+      {"sub/name", ".CDC", "sub/name.CDC"},      // the dialogues refuse such names (isPlainFileName)
       {"VERYLONGNAMEOFMORETHAN14", ".CDC", "VERYLONG.CDC"},
       // The first character always belongs to the base.
       {".", ".CDC", "..CDC"},
       {".HIDDEN", ".CDC", ".HIDDEN.CDC"},
       {"", ".CDC", " .CDC"},
       {"   ", ".CDC", " .CDC"},
+      // Characters, not bytes: a cut never splits a UTF-8 sequence.
+      {"abcdefg\u00e9", ".CDC", "abcdefg\u00e9.CDC"},
+      {"abcdefgh\u00e9", ".CDC", "abcdefgh.CDC"},
+      {"\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9", ".CDC",
+       "\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9.CDC"},
+      {"\u20ac\U0001F600x", ".LST", "\u20ac\U0001F600x.LST"},
+      {"A:\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9", ".CDC",
+       "A:\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9.CDC"},
+      // The 14 characters read hold more bytes than 14.
+      {"abc \u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9", ".CDC", "abc.CDC"},
+      // A byte that starts no valid sequence is one character.
+      {"\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9", ".CDC", "\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9.CDC"},
+      {"abcdefg\xC3", ".CDC", "abcdefg\xC3.CDC"},
   };
   for (const Case& c : cases) EXPECT_EQ(addExtension(c.typed, c.ext), c.completed) << '"' << c.typed << '"';
+}
+
+TEST(FileNames, ANameHoldingASlashOrAControlCharacterIsNoPlainFileName) {
+  struct Case {
+    std::string typed;
+    bool plain;
+  };
+  const Case cases[] = {
+      {"DIVIDER", true},
+      {"abcdefg\u00e9", true},
+      {"A:TEST", true},
+      {"..", true},
+      {"/", false},
+      {"/tmp/x/abs", false},
+      {"sub/name", false},
+      {std::string("x\0y", 3), false},
+      {std::string("README\0", 7), false},
+      {"tab\tname", false},
+      {"esc\x1B[2J", false},
+      {"del\x7F", false},
+      {"line\r", false},
+      // Only the 14 characters read count.
+      {"ABCDEFGHIJKLMN/", true},
+      {"\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9/", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(isPlainFileName(c.typed), c.plain) << escapedText(c.typed);
+}
+
+TEST(FileNames, EscapedTextShowsOnlyPrintableAscii) {
+  EXPECT_EQ(escapedText("RES"), "RES");
+  EXPECT_EQ(escapedText(std::string("\x1B[2J\0\x7F", 6)), "\\x1B[2J\\x00\\x7F");
+  EXPECT_EQ(escapedText("a\\b"), "a\\x5Cb");  // so an escape in the file cannot pass for one of ours
+  EXPECT_EQ(escapedText("\u00e9"), "\\xC3\\xA9");
 }
 
 TEST(FileNames, FindFileMatchesWithoutRegardToCaseAndPrefersTheExactName) {
@@ -78,6 +124,36 @@ TEST(FileNames, FindFileMatchesWithoutRegardToCaseAndPrefersTheExactName) {
   EXPECT_FALSE(findFile(fs::path()));
 }
 
+TEST(FileNames, FindEntrySeesAnythingASaveWouldMeet) {
+  TempDir dir;
+  dir.write("Plain.CDC");
+  fs::create_directory(dir / "FOLDER.CDC");
+  fs::create_symlink("/dev/null", dir / "NULL.CDC");
+  fs::create_symlink("missing-target", dir / "Dangling.CDC");
+
+  struct Case {
+    const char* name;
+    std::optional<std::string> found;
+  };
+  const Case cases[] = {
+      {"Plain.CDC", "Plain.CDC"}, {"PLAIN.CDC", "Plain.CDC"},  {"folder.cdc", "FOLDER.CDC"},
+      {"NULL.CDC", "NULL.CDC"},   {"null.cdc", "NULL.CDC"},    {"DANGLING.CDC", "Dangling.CDC"},
+      {"MISSING.CDC", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    std::optional<fs::path> found = findEntry(dir / c.name);
+    if (!c.found) {
+      EXPECT_FALSE(found) << c.name;
+    } else {
+      ASSERT_TRUE(found) << c.name;
+      EXPECT_EQ(*found, dir / *c.found) << c.name;
+    }
+  }
+  // A load still looks for regular files only.
+  EXPECT_FALSE(findFile(dir / "NULL.CDC"));
+  EXPECT_FALSE(findFile(dir / "folder.cdc"));
+}
+
 TEST(FileNames, FindFileResolvesABareNameInTheCurrentDirectory) {
   TempDir dir;
   dir.write("Circuit.CDC");
@@ -94,18 +170,35 @@ TEST(FileNames, FindFileResolvesABareNameInTheCurrentDirectory) {
 
 TEST(FileNames, ListFilesShowsOneExtensionSortedInTheOldLayout) {
   TempDir dir;
-  for (const char* name : {"zeta.cdc", "Alpha.CDC", "beta.Cdc", "LONGERNAME.CDC", "other.CAC", "notes.CDC.bak",
-                           "CDC", ".CDC", "x.tar.CDC", "A.CDC"})
+  for (const char* name : {"zeta.cdc", "Alpha.CDC", "beta.Cdc", "other.CAC", "notes.CDC.bak", "CDC", ".CDC", "A.CDC",
+                           "B:LONGNAME.CDC", "abcdefg\u00e9.CDC"})
     dir.write(name);
   fs::create_directory(dir / "folder.CDC");
 
   const std::vector<std::string> expected = {
-      "A        CDC", "Alpha    CDC", "beta     Cdc", "LONGERNAME CDC", "x.tar    CDC", "zeta     cdc",
+      "A        CDC", "abcdefg\u00e9 CDC", "Alpha    CDC", "B:LONGNAME CDC", "beta     Cdc", "zeta     cdc",
   };
   EXPECT_EQ(listFiles(dir.path(), "CDC"), expected);
   EXPECT_EQ(listFiles(dir.path(), "cac"), std::vector<std::string>{"other    CAC"});
   EXPECT_TRUE(listFiles(dir.path(), "PTR").empty());
   EXPECT_TRUE(listFiles(dir / "missing", "CDC").empty());
+}
+
+// Every name listed can be loaded by typing it, and no other is listed.
+TEST(FileNames, ListFilesShowsOnlyWhatATypedNameReaches) {
+  TempDir dir;
+  for (const char* name : {"LONGERNAME.CDC", "abcdefghi.CDC", "x.tar.CDC", "a b.CDC", " lead.CDC", "tab\tx.CDC",
+                           "A:LONGNAME12.CDC", "OK.CDC", "BOTH.CDC", "Both.Cdc", "both.cdc", "one.cdc"})
+    dir.write(name);
+  // "Both" or "both" typed finds BOTH.CDC: the other two cases are never reached.
+  const std::vector<std::string> expected = {"BOTH     CDC", "OK       CDC", "one      cdc"};
+  EXPECT_EQ(listFiles(dir.path(), "CDC"), expected);
+  for (const std::string& line : expected) {
+    const std::string base = line.substr(0, line.find(' '));
+    std::optional<fs::path> found = findFile(dir / addExtension(base, ".CDC"));
+    ASSERT_TRUE(found) << base;
+    EXPECT_EQ(found->filename().string().substr(0, base.size()), base);
+  }
 }
 
 }  // namespace
