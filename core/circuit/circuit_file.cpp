@@ -83,12 +83,7 @@ bool finite(const Device& d) {
 }
 
 CircuitFileStatus checkInput(const InputFunction& f) {
-  bool allFinite = std::isfinite(f.inputParam1) && std::isfinite(f.inputParam2) && std::isfinite(f.inputParam3);
-  for (const ComplexPair& pole : f.inputPoles)
-    allFinite = allFinite && std::isfinite(pole.re) && std::isfinite(pole.im);
-  for (std::size_t i = 0; i < 3; ++i)
-    allFinite = allFinite && std::isfinite(f.inputNumerator[i]) && std::isfinite(f.inputDenominator[i]);
-  if (!allFinite) return CircuitFileStatus::NonFiniteValue;
+  if (!isFinite(f)) return CircuitFileStatus::NonFiniteValue;
   // The pole count bounds the partial-fraction loops over inputPoles.
   if (f.inputKind < 1 || f.inputKind > 4 || f.inputPoleCount < 0 || f.inputPoleCount > 2)
     return CircuitFileStatus::BadInputFunction;
