@@ -104,7 +104,7 @@ void addToList(Session& s, bool& exitEditor) {
   Console& con = s.console;
   DeviceList& list = s.circuit;
   con.setTextMode();
-  showDeviceTable(s, list.deviceCount - 9);
+  showDeviceTable(s, lastPageFirst(list));
   con.line("Type  HLP  for help");
   for (;;) {
     if (list.full()) return;
@@ -127,7 +127,7 @@ void addToList(Session& s, bool& exitEditor) {
     if (entry.code == "HLP") {
       dropEntry();
       showHelp(s);
-      showDeviceTable(s, list.deviceCount - 9);
+      showDeviceTable(s, lastPageFirst(list));
       con.line("Type HLP for help");
     } else if (entry.code == "BCK") {
       dropEntry();
