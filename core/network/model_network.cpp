@@ -13,12 +13,13 @@
 namespace zarb {
 namespace {
 
-// The devices whose principal element carries a current that a controlled
-// source can sense, or whose terminals give a voltage it can copy.
-constexpr DeviceKind kDcSensors[] = {DeviceKind::VS,  DeviceKind::CS,  DeviceKind::RES,
-                                     DeviceKind::NOR, DeviceKind::SCR, DeviceKind::OCR};
-constexpr DeviceKind kAcSensors[] = {DeviceKind::VS,  DeviceKind::CS,  DeviceKind::RES, DeviceKind::NOR,
-                                     DeviceKind::SCR, DeviceKind::OCR, DeviceKind::CAP, DeviceKind::IND};
+// The devices whose principal element carries the device's own current, so
+// that a current-controlled source can reroute it through its sensing network.
+// A voltage-controlled source copies the voltage between the controlling
+// device's own nodes, which every device of the program has.
+constexpr DeviceKind kCurrentSensors[] = {DeviceKind::VS,  DeviceKind::CS,  DeviceKind::RES, DeviceKind::CAP,
+                                          DeviceKind::IND, DeviceKind::NOR, DeviceKind::SCR, DeviceKind::OCR,
+                                          DeviceKind::VVS, DeviceKind::CVS};
 
 Program programOf(Domain domain) { return domain == Domain::DC ? Program::DC : Program::AC; }
 
@@ -26,12 +27,8 @@ const CatalogEntry* entryOf(const Device& d, Domain domain) {
   return findDevice(d.codeText(), programOf(domain));
 }
 
-bool canSense(const Device& d, Domain domain) {
-  const CatalogEntry* e = entryOf(d, domain);
-  if (!e) return false;
-  auto sensors = domain == Domain::DC ? std::span<const DeviceKind>(kDcSensors)
-                                      : std::span<const DeviceKind>(kAcSensors);
-  return std::find(sensors.begin(), sensors.end(), e->kind) != sensors.end();
+bool canSenseCurrent(const CatalogEntry& e) {
+  return std::find(std::begin(kCurrentSensors), std::end(kCurrentSensors), e.kind) != std::end(kCurrentSensors);
 }
 
 bool currentControlled(const Device& d) { return d.hasCode("CVS") || d.hasCode("CCS"); }
@@ -54,8 +51,10 @@ ModelOutcome checkDevices(const DeviceList& list, const SlotMap& map, Domain dom
     if (!d.isControlledSource()) continue;
     const int c = d.contDevice;
     if (c < 1 || c > map.deviceCount) return refusal(ModelStatus::ControlOutOfRange, k, c);
-    if (!canSense(list.slot(map.slot(c)), domain)) return refusal(ModelStatus::ControlNotSuitable, k, c);
+    const CatalogEntry* sensed = entryOf(list.slot(map.slot(c)), domain);
+    if (!sensed) return refusal(ModelStatus::ControlNotSuitable, k, c);  // a code with no model
     if (currentControlled(d)) {
+      if (c == k || !canSenseCurrent(*sensed)) return refusal(ModelStatus::ControlNotSuitable, k, c);
       int& first = sensedBy[static_cast<std::size_t>(c)];
       if (first != 0) return refusal(ModelStatus::ControlShared, k, first);
       first = k;
@@ -235,10 +234,15 @@ bool expandDevice(Expansion& x, const DeviceList& list, const SlotMap& map, int 
   }
 }
 
+// The node each sensed principal element is rerouted to (0: none), indexed by
+// slot. The reroutes are made after the second pass, since a sensed CVS or
+// VVS writes its own principal element in that pass.
+using Reroutes = std::array<std::int16_t, kMaxSlots + 1>;
+
 // The second pass: each controlled source replaces its copied principal
 // element. CF and CT are the controlling device's own nodes, never the node a
 // current-controlled source reroutes its element to.
-bool expandControlledSource(Expansion& x, ModelNetwork& net, const DeviceList& list, const SlotMap& map,
+bool expandControlledSource(Expansion& x, Reroutes& reroutes, const DeviceList& list, const SlotMap& map,
                             int k) {
   const int s = map.slot(k);
   const Device& d = list.slot(s);
@@ -256,7 +260,7 @@ bool expandControlledSource(Expansion& x, ModelNetwork& net, const DeviceList& l
   if (d.hasCode("CVS")) {
     if (!x.takeNodes(3)) return false;
     const int a = x.node(1), b = x.node(2), c = x.node(3);
-    net.element(sensed).toNode = static_cast<std::int16_t>(c);
+    reroutes[static_cast<std::size_t>(sensed)] = static_cast<std::int16_t>(c);
     return x.put(s, "NOR", F, T) && x.put(0, "NUL", F, a) && x.put(0, "NUL", T, b) &&
            x.resistor(0, a, b, g) && x.put(0, "NOR", a, pos ? c : CT) && x.put(0, "NOR", b, pos ? CT : c) &&
            x.put(0, "NUL", c, CT) && x.finish();
@@ -271,7 +275,7 @@ bool expandControlledSource(Expansion& x, ModelNetwork& net, const DeviceList& l
   // CCS
   if (!x.takeNodes(4)) return false;
   const int a = x.node(1), b = x.node(2), c = x.node(3), dd = x.node(4);
-  net.element(sensed).toNode = static_cast<std::int16_t>(dd);
+  reroutes[static_cast<std::size_t>(sensed)] = static_cast<std::int16_t>(dd);
   return x.put(s, "NOR", F, a) && x.resistor(0, a, T, 1.0) && x.put(0, "NUL", a, b) &&
          x.put(0, "NUL", T, c) && x.resistor(0, b, c, g) && x.put(0, "NOR", b, pos ? dd : CT) &&
          x.put(0, "NOR", c, pos ? CT : dd) && x.put(0, "NUL", dd, CT) && x.finish();
@@ -297,9 +301,12 @@ ModelOutcome buildModelNetwork(const DeviceList& list, Domain domain, const Netw
   Expansion x(network, domain, elementLimit, list.frequency);
   for (int k = 1; k <= map.deviceCount; ++k)
     if (!expandDevice(x, list, map, k, domain)) return refusal(ModelStatus::TooLarge);
+  Reroutes reroutes{};
   for (int k = 1; k <= map.deviceCount; ++k)
-    if (list.slot(map.slot(k)).isControlledSource() && !expandControlledSource(x, network, list, map, k))
+    if (list.slot(map.slot(k)).isControlledSource() && !expandControlledSource(x, reroutes, list, map, k))
       return refusal(ModelStatus::TooLarge);
+  for (int slot = 1; slot <= map.slotCount; ++slot)
+    if (reroutes[static_cast<std::size_t>(slot)] != 0) network.element(slot).toNode = reroutes[static_cast<std::size_t>(slot)];
   return {};
 }
 
