@@ -129,30 +129,26 @@ std::string escapedText(std::string_view text) {
   return shown;
 }
 
-std::optional<fs::path> findFile(const fs::path& name) {
+namespace {
+// The name itself if it is there (a regular file, or any entry at all), else
+// the one entry of its directory that differs only in case and that a load
+// picks (the first in byte order).
+std::optional<fs::path> findName(const fs::path& name, bool regularOnly) {
   const std::string leaf = name.filename().string();
   if (leaf.empty()) return std::nullopt;
   std::error_code ec;
-  if (fs::is_regular_file(name, ec)) return name;
+  if (regularOnly ? fs::is_regular_file(name, ec) : fs::exists(fs::symlink_status(name, ec))) return name;
 
   const fs::path directory = name.has_parent_path() ? name.parent_path() : fs::path(".");
-  std::optional<std::string> best = firstInCase(entryNames(directory, true), leaf);
+  std::optional<std::string> best = firstInCase(entryNames(directory, regularOnly), leaf);
   if (!best) return std::nullopt;
   return name.has_parent_path() ? name.parent_path() / *best : fs::path(*best);
 }
+}  // namespace
 
-std::optional<fs::path> findEntry(const fs::path& name) {
-  const std::string leaf = name.filename().string();
-  if (leaf.empty()) return std::nullopt;
-  std::error_code ec;
-  if (fs::exists(fs::symlink_status(name, ec))) return name;
+std::optional<fs::path> findFile(const fs::path& name) { return findName(name, true); }
 
-  const fs::path directory = name.has_parent_path() ? name.parent_path() : fs::path(".");
-  // Otherwise any entry whose name differs only in case, picked as findFile picks.
-  std::optional<std::string> best = firstInCase(entryNames(directory, false), leaf);
-  if (!best) return std::nullopt;
-  return name.has_parent_path() ? name.parent_path() / *best : fs::path(*best);
-}
+std::optional<fs::path> findEntry(const fs::path& name) { return findName(name, false); }
 
 std::vector<std::string> listFiles(const fs::path& directory, std::string_view ext3) {
   const std::vector<std::string> regularFiles = entryNames(directory, true);

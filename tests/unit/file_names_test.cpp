@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <initializer_list>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -91,6 +93,24 @@ TEST(FileNames, EscapedTextShowsOnlyPrintableAscii) {
   EXPECT_EQ(escapedText("\u00e9"), "\\xC3\\xA9");
 }
 
+struct FindCase {
+  const char* name;
+  std::optional<std::string> found;
+};
+
+void expectFound(std::optional<fs::path> (*find)(const fs::path&), const TempDir& dir,
+                 std::initializer_list<FindCase> cases) {
+  for (const FindCase& c : cases) {
+    std::optional<fs::path> found = find(dir / c.name);
+    if (!c.found) {
+      EXPECT_FALSE(found) << c.name;
+    } else {
+      ASSERT_TRUE(found) << c.name;
+      EXPECT_EQ(*found, dir / *c.found) << c.name;
+    }
+  }
+}
+
 TEST(FileNames, FindFileMatchesWithoutRegardToCaseAndPrefersTheExactName) {
   TempDir dir;
   dir.write("Mixed.cdc");
@@ -99,27 +119,15 @@ TEST(FileNames, FindFileMatchesWithoutRegardToCaseAndPrefersTheExactName) {
   dir.write("Both.Cdc");
   fs::create_directory(dir / "FOLDER.CDC");
 
-  struct Case {
-    const char* name;
-    std::optional<std::string> found;
-  };
-  const Case cases[] = {
-      {"Mixed.cdc", "Mixed.cdc"}, {"MIXED.CDC", "Mixed.cdc"}, {"mixed.CDC", "Mixed.cdc"},
-      {"both.cdc", "both.cdc"},   {"BOTH.CDC", "BOTH.CDC"},
-      {"bOTH.cdc", "BOTH.CDC"},  // several differ only in case: the first in sorted order
-      {"MISSING.CDC", std::nullopt},
-      {"FOLDER.CDC", std::nullopt},  // a directory is not a circuit file
-      {"folder.cdc", std::nullopt},
-  };
-  for (const Case& c : cases) {
-    std::optional<fs::path> found = findFile(dir / c.name);
-    if (!c.found) {
-      EXPECT_FALSE(found) << c.name;
-    } else {
-      ASSERT_TRUE(found) << c.name;
-      EXPECT_EQ(*found, dir / *c.found) << c.name;
-    }
-  }
+  expectFound(findFile, dir,
+              {
+                  {"Mixed.cdc", "Mixed.cdc"}, {"MIXED.CDC", "Mixed.cdc"}, {"mixed.CDC", "Mixed.cdc"},
+                  {"both.cdc", "both.cdc"},   {"BOTH.CDC", "BOTH.CDC"},
+                  {"bOTH.cdc", "BOTH.CDC"},  // several differ only in case: the first in sorted order
+                  {"MISSING.CDC", std::nullopt},
+                  {"FOLDER.CDC", std::nullopt},  // a directory is not a circuit file
+                  {"folder.cdc", std::nullopt},
+              });
   EXPECT_FALSE(findFile(dir / "no-such-folder" / "X.CDC"));
   EXPECT_FALSE(findFile(fs::path()));
 }
@@ -131,24 +139,12 @@ TEST(FileNames, FindEntrySeesAnythingASaveWouldMeet) {
   fs::create_symlink("/dev/null", dir / "NULL.CDC");
   fs::create_symlink("missing-target", dir / "Dangling.CDC");
 
-  struct Case {
-    const char* name;
-    std::optional<std::string> found;
-  };
-  const Case cases[] = {
-      {"Plain.CDC", "Plain.CDC"}, {"PLAIN.CDC", "Plain.CDC"},  {"folder.cdc", "FOLDER.CDC"},
-      {"NULL.CDC", "NULL.CDC"},   {"null.cdc", "NULL.CDC"},    {"DANGLING.CDC", "Dangling.CDC"},
-      {"MISSING.CDC", std::nullopt},
-  };
-  for (const Case& c : cases) {
-    std::optional<fs::path> found = findEntry(dir / c.name);
-    if (!c.found) {
-      EXPECT_FALSE(found) << c.name;
-    } else {
-      ASSERT_TRUE(found) << c.name;
-      EXPECT_EQ(*found, dir / *c.found) << c.name;
-    }
-  }
+  expectFound(findEntry, dir,
+              {
+                  {"Plain.CDC", "Plain.CDC"}, {"PLAIN.CDC", "Plain.CDC"}, {"folder.cdc", "FOLDER.CDC"},
+                  {"NULL.CDC", "NULL.CDC"},   {"null.cdc", "NULL.CDC"},   {"DANGLING.CDC", "Dangling.CDC"},
+                  {"MISSING.CDC", std::nullopt},
+              });
   // A load still looks for regular files only.
   EXPECT_FALSE(findFile(dir / "NULL.CDC"));
   EXPECT_FALSE(findFile(dir / "folder.cdc"));
