@@ -89,7 +89,7 @@ void saveCircuit(Session& s) {
 void loadCircuit(Session& s) {
   Console& con = s.console;
   std::string name = askFileName(con, " Enter file name : ", s.profile.circuitExtension);
-  std::optional<std::string> existing = existingFile(name);
+  std::optional<std::filesystem::path> existing = findFile(name);  // only a regular file can be a circuit
   if (!existing) {
     con.line("No file found");
     return;

@@ -15,8 +15,6 @@ namespace {
 
 // The devices whose principal element carries the device's own current, so
 // that a current-controlled source can reroute it through its sensing network.
-// A voltage-controlled source copies the voltage between the controlling
-// device's own nodes, which every device of the program has.
 constexpr DeviceKind kCurrentSensors[] = {DeviceKind::VS,  DeviceKind::CS,  DeviceKind::RES, DeviceKind::CAP,
                                           DeviceKind::IND, DeviceKind::NOR, DeviceKind::SCR, DeviceKind::OCR,
                                           DeviceKind::VVS, DeviceKind::CVS};
@@ -27,8 +25,14 @@ const CatalogEntry* entryOf(const Device& d, Domain domain) {
   return findDevice(d.codeText(), programOf(domain));
 }
 
-bool canSenseCurrent(const CatalogEntry& e) {
-  return std::find(std::begin(kCurrentSensors), std::end(kCurrentSensors), e.kind) != std::end(kCurrentSensors);
+// Whether a device of the program can control a source: a VVS or VCS copies
+// the voltage between the device's own nodes, which every device has; a CVS
+// or CCS (current) reroutes the device's principal element.
+bool canSense(const Device& d, Program program, bool current) {
+  const CatalogEntry* e = findDevice(d.codeText(), program);
+  if (!e) return false;  // a code with no model
+  return !current || std::find(std::begin(kCurrentSensors), std::end(kCurrentSensors), e->kind) !=
+                         std::end(kCurrentSensors);
 }
 
 bool currentControlled(const Device& d) { return d.hasCode("CVS") || d.hasCode("CCS"); }
@@ -41,7 +45,7 @@ ModelOutcome refusal(ModelStatus status, int device = 0, int other = 0) { return
 
 // The checks made before the expansion; the first device in list order that
 // fails one is named.
-ModelOutcome checkDevices(const DeviceList& list, const SlotMap& map, Domain domain) {
+ModelOutcome checkDevices(const DeviceList& list, const SlotMap& map, Program program) {
   std::array<int, kMaxSlots + 1> sensedBy{};  // current-controlled source sensing device c
   for (int k = 1; k <= map.deviceCount; ++k) {
     const int s = map.slot(k);
@@ -51,10 +55,10 @@ ModelOutcome checkDevices(const DeviceList& list, const SlotMap& map, Domain dom
     if (!d.isControlledSource()) continue;
     const int c = d.contDevice;
     if (c < 1 || c > map.deviceCount) return refusal(ModelStatus::ControlOutOfRange, k, c);
-    const CatalogEntry* sensed = entryOf(list.slot(map.slot(c)), domain);
-    if (!sensed) return refusal(ModelStatus::ControlNotSuitable, k, c);  // a code with no model
-    if (currentControlled(d)) {
-      if (c == k || !canSenseCurrent(*sensed)) return refusal(ModelStatus::ControlNotSuitable, k, c);
+    const bool current = currentControlled(d);
+    if (!canSense(list.slot(map.slot(c)), program, current) || (current && c == k))
+      return refusal(ModelStatus::ControlNotSuitable, k, c);
+    if (current) {
       int& first = sensedBy[static_cast<std::size_t>(c)];
       if (first != 0) return refusal(ModelStatus::ControlShared, k, first);
       first = k;
@@ -288,7 +292,7 @@ ModelOutcome buildModelNetwork(const DeviceList& list, Domain domain, const Netw
   network = ModelNetwork{};
   const SlotMap map = mapDeviceSlots(list, domain);
   if (!map.consistent) return refusal(ModelStatus::InconsistentList);
-  if (ModelOutcome refused = checkDevices(list, map, domain); refused.status != ModelStatus::Ok)
+  if (ModelOutcome refused = checkDevices(list, map, programOf(domain)); refused.status != ModelStatus::Ok)
     return refused;
 
   const int elementLimit = std::clamp(limits.elementLimit, 0, kModelElementCapacity);
