@@ -30,8 +30,8 @@ inline constexpr int kBaseLengthWithDrive = 10;  // "A:" and 8 characters
 std::string addExtension(std::string_view typed, std::string_view ext);
 
 // Files live in the folder the program runs in: a typed name whose first 14
-// characters hold a "/" or a control character (NUL and DEL included) names
-// no file there.
+// characters hold a "/" or a control character (NUL, DEL and the C1 controls
+// included) names no file there.
 bool isPlainFileName(std::string_view typed);
 
 // A text from a file or a typed line as it may be shown on the console: "\"

@@ -79,6 +79,8 @@ TEST(FileNames, ANameHoldingASlashOrAControlCharacterIsNoPlainFileName) {
       {"esc\x1B[2J", false},
       {"del\x7F", false},
       {"line\r", false},
+      {"csi\u009B2J", false},
+      {"nbsp\u00A0", true},
       // Only the 14 characters read count.
       {"ABCDEFGHIJKLMN/", true},
       {"\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9/", false},
