@@ -2,6 +2,7 @@
 #include "core/console/circuit_dialog.h"
 #include "core/console/editor.h"
 #include "core/console/session.h"
+#include "plot/plot_commands.h"
 #include "programs/plot_program_menu.h"
 #include "programs/profiles.h"
 
@@ -48,6 +49,7 @@ void listPlotFiles(Session& s) { listFilesDialog(s, "PTF"); }
 
 constexpr MenuCommand kExtraCommands[] = {
     {'1', changePointsPlotted, AfterCommand::Redraw},
+    {'2', plotSavedFrequencyData, AfterCommand::RedrawUnlessAborted},
     {'3', listPlotFiles, AfterCommand::Prompt},
 };
 
@@ -111,6 +113,8 @@ const Profile kProfile{
     .pageHook = pageLine,
     .allocateStorage = nullptr,
     .startUp = startUp,
+    .options = plotProgramOptions(),
+    .allocatePlotStorage = allocatePlotStorage,
 };
 
 }  // namespace

@@ -2,8 +2,8 @@
 # Runs the README's commands as written, from the repository root where the
 # README says to run them: the scripted example (its result rows must be the
 # README's own table), `make run` for every program (left with X, and ended by
-# end of input without a make error), and tools/make_examples.sh, whose
-# circuits must equal the ones in examples/.
+# end of input without a make error, and with ARGS), and the two tools that
+# rebuild examples/, whose files must equal the ones there.
 # Usage: readme_commands.sh SOURCE_DIR BUILD_DIR
 set -u
 src=$(cd "$1" && pwd)
@@ -41,12 +41,18 @@ done
 make --no-print-directory run BUILD="$bin" </dev/null >"$work/eof.out" 2>&1 || problem "make run ended by end of input failed"
 grep -q "Error" "$work/eof.out" && problem "make run ended by end of input printed: $(grep Error "$work/eof.out")"
 
-# tools/make_examples.sh rebuilds exactly the circuits of examples/.
+# The option a plotting program takes through make run.
+printf '\nX\n' | make --no-print-directory run P=tf ARGS='--png plots' BUILD="$bin" >"$work/args.out" 2>&1 ||
+  problem "make run P=tf ARGS='--png plots' failed: $(tail -3 "$work/args.out")"
+
+# tools/make_examples.sh and tools/make_plot_examples.py rebuild exactly the files of examples/.
 mkdir -p "$work/copy/tools" "$work/copy/examples"
 cp tools/make_examples.sh "$work/copy/tools/"
 "$work/copy/tools/make_examples.sh" "$bin" >"$work/examples.out" 2>&1 || problem "make_examples.sh failed: $(cat "$work/examples.out")"
+python3 tools/make_plot_examples.py "$work/copy/examples" >"$work/plots.out" 2>&1 ||
+  problem "make_plot_examples.py failed: $(cat "$work/plots.out")"
 for f in examples/*; do
-  cmp -s "$f" "$work/copy/examples/$(basename "$f")" || problem "make_examples.sh does not rebuild $f"
+  cmp -s "$f" "$work/copy/examples/$(basename "$f")" || problem "the tools do not rebuild $f"
 done
 
 [ "$fail" -eq 0 ] && echo "README commands: all ran as written"

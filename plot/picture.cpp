@@ -1,0 +1,186 @@
+// The renderings of a plot screen: braille text, sixel, PNG and PBM.
+#include <png.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "plot/presenter.h"
+
+namespace zarb {
+namespace {
+
+constexpr int kPictureRows = kTextRows * kCellDots * 2;  // every dot row twice
+
+// Braille dot bits of the 2 x 4 grid of one character (column, row).
+constexpr unsigned kBrailleBit[4][2] = {{0x01, 0x08}, {0x02, 0x10}, {0x04, 0x20}, {0x40, 0x80}};
+
+void appendUtf8(std::string& out, unsigned code) {
+  if (code < 0x80) {
+    out += static_cast<char>(code);
+  } else if (code < 0x800) {
+    out += static_cast<char>(0xC0 | (code >> 6));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (code >> 12));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  }
+}
+
+// Braille character of one 8 x 8 cell: each braille dot stands for 4 x 2
+// raster dots and is shown when any of them is set.
+unsigned brailleCell(const Raster& raster, int cellX, int cellY) {
+  const auto& memory = raster.memory();
+  unsigned bits = 0;
+  for (int r = 0; r < 4; ++r) {
+    unsigned pair = 0;
+    for (int dy = 0; dy < 2; ++dy)
+      pair |= memory[static_cast<std::size_t>(raster.rowAddress(cellY * 8 + r * 2 + dy) + cellX)];
+    if (pair & 0xF0u) bits |= kBrailleBit[r][0];
+    if (pair & 0x0Fu) bits |= kBrailleBit[r][1];
+  }
+  return bits;
+}
+
+bool shown(const PlotScreen::ShownBits& bits, int x, int y) {
+  return (bits[static_cast<std::size_t>(y * kTextColumns + x / 8)] & (0x80u >> (x % 8))) != 0;
+}
+
+void appendPng(png_structp png, png_bytep data, png_size_t n) {
+  auto* out = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
+  out->insert(out->end(), data, data + n);
+}
+
+// A two-level grey PNG of 640 x 384 pixels, one bit each, from rows of 80
+// bytes where a set bit is black. libpng reports errors by a long jump, so
+// nothing here needs a destructor.
+bool encodePng(const unsigned char* rows, std::vector<std::uint8_t>& out) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  if (!png) return false;
+  png_infop info = png_create_info_struct(png);
+  if (!info || setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, info ? &info : nullptr);
+    return false;
+  }
+  png_set_write_fn(png, &out, appendPng, nullptr);
+  png_set_IHDR(png, info, kRasterWidth, kPictureRows, 1, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  for (int y = 0; y < kPictureRows; ++y)
+    png_write_row(png, rows + static_cast<std::size_t>(y / 2) * kTextColumns);
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return true;
+}
+
+}  // namespace
+
+std::vector<std::string> brailleLines(const PlotScreen& screen) {
+  std::vector<std::string> lines;
+  for (int row = 1; row <= kTextRows; ++row) {
+    std::string line;
+    std::size_t used = 0;  // bytes up to the last cell that is not blank
+    for (int col = 1; col <= kTextColumns; ++col) {
+      const char l = screen.label(row, col);
+      if (l != 0) {
+        // Labels are the program's own ASCII texts; anything else shows as '?'.
+        line += (l >= 0x20 && l < 0x7F) ? l : '?';
+      } else if (unsigned bits = brailleCell(screen.raster(), col - 1, row - 1); bits != 0) {
+        appendUtf8(line, 0x2800 + bits);
+      } else {
+        line += ' ';
+        continue;
+      }
+      if (line.back() != ' ') used = line.size();
+    }
+    line.resize(used);
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+std::string sixelImage(const PlotScreen& screen) {
+  const PlotScreen::ShownBits bits = screen.shownBits();
+  std::string out = "\x1bP0;0;0q\"1;1;640;384#0;2;0;0;0#1;2;100;100;100";
+  auto flush = [&out](char c, int count) {
+    if (count >= 4) {
+      out += '!';
+      out += std::to_string(count);
+      out += c;
+    } else {
+      out.append(static_cast<std::size_t>(count), c);
+    }
+  };
+  // Each band of six pixel rows is three dot rows shown twice; colour 0
+  // paints the dots that are not set, colour 1 those that are.
+  for (int band = 0; band < kPictureRows / 6; ++band) {
+    for (int colour = 0; colour < 2; ++colour) {
+      out += colour == 0 ? "#0" : "$#1";
+      char last = 0;
+      int count = 0;
+      for (int x = 0; x < kRasterWidth; ++x) {
+        int sixel = 0;
+        for (int r = 0; r < 3; ++r)
+          if (shown(bits, x, band * 3 + r) == (colour == 1)) sixel |= 3 << (2 * r);
+        const char c = static_cast<char>(63 + sixel);
+        if (c == last) {
+          ++count;
+          continue;
+        }
+        if (count) flush(last, count);
+        last = c;
+        count = 1;
+      }
+      if (count) flush(last, count);
+    }
+    out += '-';
+  }
+  out += "\x1b\\";
+  return out;
+}
+
+bool announcesSixel(std::string_view answer) {
+  // ESC [ ? Ps ; Ps ... c: attribute 4 is sixel graphics.
+  const std::size_t start = answer.find("[?");
+  if (start == std::string_view::npos) return false;
+  std::size_t pos = start + 2;
+  int value = 0;
+  bool digits = false;
+  for (; pos < answer.size(); ++pos) {
+    const char c = answer[pos];
+    if (c >= '0' && c <= '9') {
+      value = value * 10 + (c - '0');
+      digits = true;
+      if (value > 10000) return false;
+      continue;
+    }
+    if (digits && value == 4 && (c == ';' || c == 'c')) return true;
+    if (c != ';') return false;
+    value = 0;
+    digits = false;
+  }
+  return false;
+}
+
+std::optional<std::vector<std::uint8_t>> pngImage(const PlotScreen& screen) {
+  PlotScreen::ShownBits rows = screen.shownBits();
+  for (unsigned char& byte : rows) byte = static_cast<unsigned char>(~byte);  // a set dot prints black
+  std::vector<std::uint8_t> out;
+  if (!encodePng(rows.data(), out)) return std::nullopt;
+  return out;
+}
+
+std::string rasterPbm(const Raster& raster) {
+  const int height = raster.plotHeight();
+  std::string out = "P4\n" + std::to_string(kRasterWidth) + " " + std::to_string(height) + "\n";
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < kRasterWidth; x += 8) {
+      unsigned byte = 0;
+      for (int b = 0; b < 8; ++b)
+        if (raster.dot(x + b, y)) byte |= 0x80u >> b;
+      out += static_cast<char>(byte);
+    }
+  return out;
+}
+
+}  // namespace zarb
