@@ -136,7 +136,7 @@ bool expandDevice(Expansion& x, ReactiveNetwork& net, const DeviceList& list, in
 // moves its controlling element's to node onto a new internal node, which a
 // nullator ties back to the old one, so that element's current flows through
 // the gain resistor. CF and CT are always the controlling device's own nodes.
-bool expandControlledSource(Expansion& x, ModelNetwork& m, const DeviceList& list, int k) {
+bool expandControlledSource(Expansion& x, const DeviceList& list, int k) {
   const Device& d = list.slot(k);
   const int F = d.fromNode, T = d.toNode;
   const int sensed = d.contDevice;  // range checked before the expansion
@@ -152,7 +152,7 @@ bool expandControlledSource(Expansion& x, ModelNetwork& m, const DeviceList& lis
   if (d.hasCode("CVS")) {
     if (!x.takeNodes(3)) return false;
     const int a = x.node(1), b = x.node(2), c = x.node(3);
-    m.element(sensed).toNode = static_cast<std::int16_t>(c);
+    x.reroute(sensed, c);
     return x.put(k, "NOR", F, T) && x.put(0, "NUL", F, a) && x.put(0, "NUL", T, b) && x.resistor(0, a, b, G) &&
            x.put(0, "NOR", a, c) && x.put(0, "NOR", b, CT) && x.put(0, "NUL", c, CT) && x.finish();
   }
@@ -166,7 +166,7 @@ bool expandControlledSource(Expansion& x, ModelNetwork& m, const DeviceList& lis
   // CCS
   if (!x.takeNodes(4)) return false;
   const int a = x.node(1), b = x.node(2), c = x.node(3), dd = x.node(4);
-  m.element(sensed).toNode = static_cast<std::int16_t>(dd);
+  x.reroute(sensed, dd);
   return x.put(k, "NOR", F, a) && x.put(0, "RES", a, T, 1.0) && x.put(0, "NUL", a, b) && x.put(0, "NUL", T, c) &&
          x.resistor(0, b, c, G) && x.put(0, "NOR", b, dd) && x.put(0, "NOR", c, CT) && x.put(0, "NUL", dd, CT) &&
          x.finish();
@@ -236,7 +236,8 @@ bool buildReactiveModel(DeviceList& list, Program program, ReactiveNetwork& net,
   bool expanded = true;
   for (int k = 1; k <= list.deviceCount && expanded; ++k) expanded = expandDevice(x, net, list, k, program);
   for (int k = 1; k <= list.deviceCount && expanded; ++k)
-    if (list.slot(k).isControlledSource()) expanded = expandControlledSource(x, m, list, k);
+    if (list.slot(k).isControlledSource()) expanded = expandControlledSource(x, list, k);
+  x.applyReroutes();
   if (!expanded) report.add(tooLarge);
   if (!tf && net.stateCount > kTransientMaxStates) report.add(ReactiveMessage::TooManyReactiveElements);
 

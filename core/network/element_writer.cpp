@@ -42,4 +42,14 @@ bool ElementWriter::finish() {
   return ok_;
 }
 
+void ElementWriter::reroute(int element, int node) {
+  if (element >= 1 && element <= kModelElementCapacity)
+    reroutes_[static_cast<std::size_t>(element)] = static_cast<std::int16_t>(node);
+}
+
+void ElementWriter::applyReroutes() {
+  for (int k = 1; k <= net_.elementCount; ++k)
+    if (const std::int16_t node = reroutes_[static_cast<std::size_t>(k)]; node != 0) net_.element(k).toNode = node;
+}
+
 }  // namespace zarb

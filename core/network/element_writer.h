@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string_view>
 #include <utility>
 
@@ -37,6 +38,13 @@ class ElementWriter {
   // nodeCount takes in the internal nodes it used.
   bool finish();
 
+  // A current-controlled source moves the to node of the principal element
+  // it senses onto its sensing network. The move is recorded here and made by
+  // applyReroutes once every controlled source is expanded, since a sensed
+  // VVS or CVS listed later writes its own principal element after that.
+  void reroute(int element, int node);
+  void applyReroutes();
+
   bool fail() {
     ok_ = false;
     return false;
@@ -48,6 +56,7 @@ class ElementWriter {
   int base_ = 0;
   int taken_ = 0;
   std::array<std::pair<int, int>, 4> shorts_{};
+  std::array<std::int16_t, kModelElementCapacity + 1> reroutes_{};  // new to node by element; 0 = none
   int shortCount_ = 0;
   bool ok_ = true;
 };

@@ -176,16 +176,10 @@ bool expandDevice(Expansion& x, const DeviceList& list, const SlotMap& map, int 
   }
 }
 
-// The node each sensed principal element is rerouted to (0: none), indexed by
-// slot. The reroutes are made after the second pass, since a sensed CVS or
-// VVS writes its own principal element in that pass.
-using Reroutes = std::array<std::int16_t, kMaxSlots + 1>;
-
 // The second pass: each controlled source replaces its copied principal
 // element. CF and CT are the controlling device's own nodes, never the node a
 // current-controlled source reroutes its element to.
-bool expandControlledSource(Expansion& x, Reroutes& reroutes, const DeviceList& list, const SlotMap& map,
-                            int k) {
+bool expandControlledSource(Expansion& x, const DeviceList& list, const SlotMap& map, int k) {
   const int s = map.slot(k);
   const Device& d = list.slot(s);
   const int F = d.fromNode, T = d.toNode;
@@ -202,7 +196,7 @@ bool expandControlledSource(Expansion& x, Reroutes& reroutes, const DeviceList& 
   if (d.hasCode("CVS")) {
     if (!x.takeNodes(3)) return false;
     const int a = x.node(1), b = x.node(2), c = x.node(3);
-    reroutes[static_cast<std::size_t>(sensed)] = static_cast<std::int16_t>(c);
+    x.reroute(sensed, c);
     return x.put(s, "NOR", F, T) && x.put(0, "NUL", F, a) && x.put(0, "NUL", T, b) &&
            x.resistor(0, a, b, g) && x.put(0, "NOR", a, pos ? c : CT) && x.put(0, "NOR", b, pos ? CT : c) &&
            x.put(0, "NUL", c, CT) && x.finish();
@@ -217,7 +211,7 @@ bool expandControlledSource(Expansion& x, Reroutes& reroutes, const DeviceList& 
   // CCS
   if (!x.takeNodes(4)) return false;
   const int a = x.node(1), b = x.node(2), c = x.node(3), dd = x.node(4);
-  reroutes[static_cast<std::size_t>(sensed)] = static_cast<std::int16_t>(dd);
+  x.reroute(sensed, dd);
   return x.put(s, "NOR", F, a) && x.resistor(0, a, T, 1.0) && x.put(0, "NUL", a, b) &&
          x.put(0, "NUL", T, c) && x.resistor(0, b, c, g) && x.put(0, "NOR", b, pos ? dd : CT) &&
          x.put(0, "NOR", c, pos ? CT : dd) && x.put(0, "NUL", dd, CT) && x.finish();
@@ -249,12 +243,10 @@ ModelOutcome buildModelNetwork(const DeviceList& list, Domain domain, const Netw
   Expansion x(network, domain, elementLimit, list.frequency);
   for (int k = 1; k <= map.deviceCount; ++k)
     if (!expandDevice(x, list, map, k, domain)) return refusal(ModelStatus::TooLarge);
-  Reroutes reroutes{};
   for (int k = 1; k <= map.deviceCount; ++k)
-    if (list.slot(map.slot(k)).isControlledSource() && !expandControlledSource(x, reroutes, list, map, k))
+    if (list.slot(map.slot(k)).isControlledSource() && !expandControlledSource(x, list, map, k))
       return refusal(ModelStatus::TooLarge);
-  for (int slot = 1; slot <= map.slotCount; ++slot)
-    if (reroutes[static_cast<std::size_t>(slot)] != 0) network.element(slot).toNode = reroutes[static_cast<std::size_t>(slot)];
+  x.applyReroutes();
   return {};
 }
 

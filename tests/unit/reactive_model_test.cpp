@@ -308,6 +308,41 @@ TEST(ReactiveModel, SizeLimitsAndRefusals) {
   EXPECT_EQ(report.count, 0);
 }
 
+// The reactive programs sense what the DC and AC programs sense: a voltage
+// across any device, a current through any device whose principal element
+// carries it (VVS and CVS included).
+TEST(ReactiveModel, ControllingDevicesFollowTheNetworkRule) {
+  struct Case {
+    const char* name;
+    std::vector<Dev> devices;
+    ModelStatus status;
+  };
+  const Case cases[] = {
+      {"VVS senses an op amp", {{"VS", 1, 0}, {"RES", 1, 2, 1.0f}, {"IOA", 0, 2, 0, 0, 0, 3}, {"RES", 2, 3, 1.0f},
+                                {"VVS", 4, 0, 2.0f, 0, 3}, {"RES", 4, 0, 1.0f}}, ModelStatus::Ok},
+      {"VCS senses a CCS", {{"VS", 1, 0}, {"RES", 1, 0, 1.0f}, {"CCS", 0, 2, 1.0f, 0, 2}, {"RES", 2, 0, 1.0f},
+                            {"VCS", 0, 3, 1.0f, 0, 3}, {"RES", 3, 0, 1.0f}}, ModelStatus::Ok},
+      {"CVS senses a VVS", {{"VS", 1, 0}, {"CVS", 3, 0, 1.0f, 0, 3}, {"VVS", 2, 0, 1.0f, 0, 1}, {"RES", 2, 0, 1.0f},
+                            {"RES", 3, 0, 1.0f}}, ModelStatus::Ok},
+      {"CCS senses an op amp", {{"VS", 1, 0}, {"RES", 1, 2, 1.0f}, {"IOA", 0, 2, 0, 0, 0, 3}, {"RES", 2, 3, 1.0f},
+                                {"CCS", 0, 4, 1.0f, 0, 3}, {"RES", 4, 0, 1.0f}}, ModelStatus::ControlNotSuitable},
+      {"CCS senses a VCS", {{"VS", 1, 0}, {"VCS", 0, 2, 1.0f, 0, 1}, {"RES", 2, 0, 1.0f}, {"CCS", 0, 3, 1.0f, 0, 2},
+                            {"RES", 3, 0, 1.0f}}, ModelStatus::ControlNotSuitable},
+      {"CVS senses itself", {{"VS", 1, 0}, {"CVS", 2, 0, 1.0f, 0, 2}, {"RES", 2, 0, 1.0f}},
+       ModelStatus::ControlNotSuitable},
+  };
+  for (const Case& c : cases) {
+    for (Program p : {Program::TF, Program::TR}) {
+      SCOPED_TRACE(std::string(c.name) + (p == Program::TF ? " TF" : " TR"));
+      DeviceList list = reactiveList(c.devices, 1, kVoltage);
+      ReactiveNetwork net;
+      ReactiveReport report;
+      EXPECT_EQ(buildReactiveModel(list, p, net, report), c.status == ModelStatus::Ok);
+      EXPECT_EQ(report.refusal.status, c.status);
+    }
+  }
+}
+
 TEST(ReactiveMessages, PrintedExactlyWithTheRefusalFirst) {
   DeviceList list = reactiveList({{"VS", 1, 0}}, 1, kVoltage);
   ReactiveReport report;

@@ -61,7 +61,7 @@ TEST_P(HandAnalysis, StateModel) {
     SCOPED_TRACE(p == Program::TF ? "TF" : "TR");
     DeviceList copy = list;
     ReactiveRun run(copy, p);
-    ASSERT_TRUE(run.ok);
+    ASSERT_TRUE(run.ok) << "messages: " << run.report.count;
     expectModel(run.model, c.model);
   }
 }
@@ -117,6 +117,30 @@ const Case kCases[] = {
     {"VVS_inverts",
      {{"VS", 1, 0}, {"RES", 1, 2, 1000.0f}, {"CAP", 2, 0, 1e-6f}, {"VVS", 3, 0, -2.0f, 0, 3}, {"RES", 3, 0, 1000.0f}}, 4,
      kVoltage, {{{-1 / (R * C)}}, {1 / (R * C)}, {-2.0}, 0.0}},
+    // A CCS of gain 2 senses the current of a VVS listed after it: the VVS
+    // (gain 1 on the input) drives the RC and carries -(u - v)/R, so the load
+    // holds -2 (u - v).
+    {"CCS_senses_later_VVS",
+     {{"VS", 1, 0}, {"CCS", 0, 3, 2.0f, 0, 4}, {"RES", 3, 0, 1000.0f}, {"VVS", 2, 0, 1.0f, 0, 1}, {"RES", 2, 4, 1000.0f},
+      {"CAP", 4, 0, 1e-6f}},
+     3, kVoltage, {{{-1 / (R * C)}}, {1 / (R * C)}, {2.0}, -2.0}},
+    // A CVS senses a CVS listed after it, which senses the resistor current
+    // (u - v)/R: the later CVS holds u - v and carries -(u - v)/R, so the
+    // first one holds v - u.
+    {"CVS_senses_later_CVS",
+     {{"VS", 1, 0}, {"CVS", 4, 0, 1000.0f, 0, 4}, {"RES", 4, 0, 1000.0f}, {"CVS", 3, 0, 1000.0f, 0, 6},
+      {"RES", 3, 0, 1000.0f}, {"RES", 1, 2, 1000.0f}, {"CAP", 2, 0, 1e-6f}},
+     3, kVoltage, {{{-1 / (R * C)}}, {1 / (R * C)}, {1.0}, -1.0}},
+    // A VVS controlled by a VVS: two gains of 10 into the RC.
+    {"VVS_senses_VVS",
+     {{"VS", 1, 0}, {"VVS", 2, 0, 10.0f, 0, 1}, {"VVS", 3, 0, 10.0f, 0, 2}, {"RES", 3, 4, 1000.0f}, {"CAP", 4, 0, 1e-6f}},
+     5, kVoltage, {{{-1 / (R * C)}}, {100 / (R * C)}, {1.0}, 0.0}},
+    // A VCS senses the voltage across a CCS, from its node 0 to node 3,
+    // which holds 2 (u - v): the VCS puts 1e-3 times -2 (u - v) into 1 kOhm.
+    {"VCS_senses_CCS",
+     {{"VS", 1, 0}, {"RES", 1, 2, 1000.0f}, {"CAP", 2, 0, 1e-6f}, {"CCS", 0, 3, 2.0f, 0, 3}, {"RES", 3, 0, 1000.0f},
+      {"VCS", 0, 4, 1e-3f, 0, 4}, {"RES", 4, 0, 1000.0f}},
+     7, kVoltage, {{{-1 / (R * C)}}, {1 / (R * C)}, {2.0 * double(1e-3f) * 1000.0}, -2.0 * double(1e-3f) * 1000.0}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Circuits, HandAnalysis, ::testing::ValuesIn(kCases),
