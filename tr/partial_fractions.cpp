@@ -97,60 +97,35 @@ void computeResidues(const PoleList& poles, const ResponsePolynomial& n, Residue
   const auto& p = poles.pole;
   const int m = poles.count;
   residue = {};
-  ComplexValue first{};  // N/prod at the second pole of a near pair, before the step
-  int k = 1;
-  while (k <= m) {
-    int c = 0;
-    ComplexValue s = p[k];
-    for (;;) {
-      ComplexValue prod{1.0, 0.0};
-      struct {
-        ComplexValue sum{};  // of 1/(s - p(j)) over the poles outside the radius
-        double size = 0.0;   // of their magnitudes
-      } inverses;
-      for (int j = 1; j <= m; ++j) {
-        const ComplexValue d = minus(s, p[j]);
-        const double distance = magnitude(d.re, d.im);
-        if (distance <= kCoincidenceRadius) {
-          ++c;
-        } else {
-          prod = complexMultiply(prod, d);
-          const ComplexValue inv = polarQuotient({1.0, 0.0}, d);
-          inverses.sum = {inverses.sum.re + inv.re, inverses.sum.im + inv.im};
-          inverses.size += 1.0 / distance;
-        }
-      }
-      const ComplexValue value = polarQuotient(evaluateNumerator(n, s), prod);
-      const double size = magnitude(prod.re, prod.im);
-      const double scale = numeratorScale(n, s) / size;
-      if (c == 1 || c > 6) {
-        residue[k] = unlessRounding(value, scale);
-        break;
-      }
-      if (c == 2) {
-        residue[k] = unlessRounding(value, scale);  // the coefficient of 1/(s-p)^2
-        if (poles.doubleFlag[k] && k < m) {
-          // An exact pair: d/ds [N/prod] = N'/prod - (N/prod) * sum 1/(s - p(j)).
-          const ResponsePolynomial derivative = derivativeOf(n);
-          const ComplexValue slope = polarQuotient(evaluateNumerator(derivative, s), prod);
-          const ComplexValue correction = complexMultiply(value, inverses.sum);
-          const double slopeScale = numeratorScale(derivative, s) / size + scale * inverses.size;
-          residue[k + 1] = unlessRounding({slope.re - correction.re, slope.im - correction.im}, slopeScale);
-          ++k;
-          break;
-        }
-        if (++k > m) return;
-        s = p[k];
-        continue;
-      }
-      if (c <= 4) {
-        first = value;
-        s.re += kDerivativeStep;
-        continue;
-      }
-      residue[k] = {(value.re - first.re) / kDerivativeStep, (value.im - first.im) / kDerivativeStep};
-      break;
+  for (int k = 1; k <= m; ++k) {
+    // A pole of its own gets N/prod over every other pole, however close; an
+    // identical pair (doubleFlag) leaves both of its poles out of the product.
+    const bool pair = poles.doubleFlag[k] && k < m;
+    const ComplexValue s = p[k];
+    ComplexValue prod{1.0, 0.0};
+    struct {
+      ComplexValue sum{};  // of 1/(s - p(j)) over the poles in the product
+      double size = 0.0;   // of their magnitudes
+    } inverses;
+    for (int j = 1; j <= m; ++j) {
+      if (j == k || (pair && j == k + 1)) continue;
+      const ComplexValue d = minus(s, p[j]);
+      prod = complexMultiply(prod, d);
+      const ComplexValue inv = polarQuotient({1.0, 0.0}, d);
+      inverses.sum = {inverses.sum.re + inv.re, inverses.sum.im + inv.im};
+      inverses.size += 1.0 / magnitude(d.re, d.im);
     }
+    const ComplexValue value = polarQuotient(evaluateNumerator(n, s), prod);
+    const double size = magnitude(prod.re, prod.im);
+    const double scale = numeratorScale(n, s) / size;
+    residue[k] = unlessRounding(value, scale);  // of a pair: the coefficient of 1/(s-p)^2
+    if (!pair) continue;
+    // d/ds [N/prod] = N'/prod - (N/prod) * sum 1/(s - p(j)).
+    const ResponsePolynomial derivative = derivativeOf(n);
+    const ComplexValue slope = polarQuotient(evaluateNumerator(derivative, s), prod);
+    const ComplexValue correction = complexMultiply(value, inverses.sum);
+    const double slopeScale = numeratorScale(derivative, s) / size + scale * inverses.size;
+    residue[k + 1] = unlessRounding({slope.re - correction.re, slope.im - correction.im}, slopeScale);
     ++k;
   }
 }

@@ -15,8 +15,6 @@ using ResponsePolynomial = std::array<double, 12>;
 using Quadratic = std::array<double, 3>;
 
 inline constexpr int kPoleListCapacity = 12;
-inline constexpr double kCoincidenceRadius = 0.05;  // poles closer than this form a pair
-inline constexpr double kDerivativeStep = 0.001;    // forward difference of a near pair
 
 // The poles of a response, indexed from 1 like the residues that go with them.
 struct PoleList {
@@ -43,12 +41,14 @@ ComplexValue polarQuotient(ComplexValue a, ComplexValue b);
 // identical pole.
 bool groupPoles(PoleList& poles);
 
-// The residue pass: K(k) for every pole, by the coincidence radius. A pair of
-// identical poles (doubleFlag) gets the coefficient of 1/(s-p)^2 on its first
-// pole and, on its second, the exact derivative of (s-p)^2 Y(s) at p. Poles
-// that are merely close (within the radius but not identical) keep the forward
-// difference over kDerivativeStep. A residue within the rounding error of the
-// terms it is made of is returned as exactly 0.
+// The residue pass: K(k) for every pole. A pair of identical poles
+// (doubleFlag, as groupPoles found it) gets the coefficient of 1/(s-p)^2 on
+// its first pole and, on its second, the exact derivative of (s-p)^2 Y(s) at
+// p. Every other pole is a simple pole, however close it lies to another one,
+// and gets N(p) / prod (p - p(j)) over all the other poles: the exact
+// expansion, whose large terms of opposite sign add up to the response. A
+// residue within the rounding error of the terms it is made of is returned as
+// exactly 0.
 void computeResidues(const PoleList& poles, const ResponsePolynomial& n, ResidueList& k);
 
 // The shape of the term that starts at pole k: 1 pole at the origin, 2 real,

@@ -140,19 +140,40 @@ TEST(ComputeResidues, RoundingResidueOfAZeroIsZero) {
   EXPECT_EQ(k[4].im, 0.0);
 }
 
-// Two poles within the coincidence radius that are not identical keep the
-// pass as it stands: the first gets N/prod over the other poles (the
-// coefficient a double pole would have), the second a forward difference.
-// For 1/((s+1)(s+1.01)), whose exact residues are 100 and -100, that is 1 and 0.
-TEST(ComputeResidues, NearPairKeepsTheForwardDifference) {
-  PoleList list = poleList({{-1.0, 0.0}, {-1.01, 0.0}});
-  ASSERT_TRUE(groupPoles(list));
-  ResidueList k;
-  computeResidues(list, {1.0}, k);
-  EXPECT_DOUBLE_EQ(k[1].re, 1.0);
-  EXPECT_NEAR(k[2].re, 0.0, 1e-12);
-  EXPECT_EQ(termShape(list, 1), 2);
-  EXPECT_EQ(termShape(list, 2), 2);
+// Poles that are close but not identical are simple poles, each with its own
+// residue N(p) / prod (p - p(j)): large terms of opposite sign, as the exact
+// expansion has them. Only what groupPoles paired is a double pole, and the
+// other poles near it still enter its coefficients exactly.
+TEST(ComputeResidues, ClosePolesAreSimplePoles) {
+  struct Case {
+    const char* what;
+    ResponsePolynomial n;
+    std::vector<C> poles;  // in any order: grouped here
+    std::vector<C> residues;
+  };
+  const C j(0.0, 1.0);
+  const std::vector<Case> cases = {
+      // 1/((s+1)(s+1.01)) = 100/(s+1) - 100/(s+1.01)
+      {"near real pair", {1.0}, {-1.0, -1.01}, {100.0, -100.0}},
+      // A step into an RC of time constant 25 s: 0.04/(s(s+0.04)) = 1/s - 1/(s+0.04)
+      {"slow RC step", {0.04}, {0.0, -0.04}, {1.0, -1.0}},
+      // 1/((s+1)^2 + 1e-4): the conjugates lie 0.02 apart; -50j on 1/(s+1-0.01j).
+      {"underdamped pair", {1.0}, {-1.0 + 0.01 * j, -1.0 - 0.01 * j}, {-50.0 * j, 50.0 * j}},
+      // 1/((s+1)^2 (s+1.01)) = 100/(s+1)^2 - 10000/(s+1) + 10000/(s+1.01)
+      {"double pole beside a near pole", {1.0}, {-1.0, -1.01, -1.0}, {100.0, -10000.0, 10000.0}},
+  };
+  for (const Case& c : cases) {
+    PoleList list;
+    for (C v : c.poles) list.pole[static_cast<std::size_t>(++list.count)] = {v.real(), v.imag()};
+    ASSERT_TRUE(groupPoles(list)) << c.what;
+    ResidueList k;
+    computeResidues(list, c.n, k);
+    for (std::size_t i = 0; i < c.residues.size(); ++i) {
+      const double tolerance = 1e-9 * std::abs(c.residues[i]);
+      EXPECT_NEAR(k[i + 1].re, c.residues[i].real(), tolerance) << c.what << " K" << i + 1;
+      EXPECT_NEAR(k[i + 1].im, c.residues[i].imag(), tolerance) << c.what << " K" << i + 1;
+    }
+  }
 }
 
 TEST(TermShape, ClassOfThePolePlusFourForADoublePole) {

@@ -277,6 +277,20 @@ std::vector<Circuit> circuits() {
                     {{"VS", 1, 0}, {"IND", 1, 2, 1.0f, 0.0f}, {"CAP", 2, 0, 0.25f, 1.0f}}, 3, 1, {4, 1.0, 2.0, 30.0},
                     {4.0, 0.0, 1.0}, {C(0.0, 2.0), C(0.0, -2.0)}, {4.0}, {0.0, 1.0}, 10.0, 3});
   }
+  {  // An RC of time constant 25 s: its pole at -0.04 lies close to the step's
+    // pole at 0, and the two are simple poles all the same.
+    const double a = 1.0 / (double(1000.0f) * double(0.025f));
+    list.push_back({"slow RC step", {{"VS", 1, 0}, {"RES", 1, 2, 1000.0f}, {"CAP", 2, 0, 0.025f, 0.5f}}, 3, 1,
+                    {2, 1.0}, {a, 1.0}, realRoot(-a), {a}, {0.5}, 50.0, 1});
+  }
+  {  // Series RLC, R = 2, L = 1, 1/(LC) = 1.0001: poles -1 +- j0.01, whose
+    // conjugates lie 0.02 apart. Step of 1, v(0) = 1; the capacitor voltage.
+    const double r = 2.0, l = 1.0, c = double(0.99990001f), v0 = 1.0;
+    list.push_back({"RLC with a small imaginary part, step",
+                    {{"VS", 1, 0}, {"RES", 1, 2, 2.0f}, {"IND", 2, 3, 1.0f, 0.0f}, {"CAP", 3, 0, 0.99990001f, 1.0f}}, 4,
+                    1, {2, 1.0}, {1.0 / (l * c), r / l, 1.0}, quadraticRoots(r / l, 1.0 / (l * c)), {1.0 / (l * c)},
+                    {v0 * r / l, v0}, 5.0, 2});
+  }
   {  // A current source into R = 10 parallel to L = 2 with i(0) = 0.3; the
     // inductor current: i' = (R/L)(u - i), Nh = R/L, Ni = i0.
     list.push_back({"RL current, step",
@@ -472,11 +486,9 @@ TEST(TransientExact, PlottedSamplesWithinTheForwardEulerBound) {
 namespace zarb {
 namespace {
 
-// Poles closer than the coincidence radius that are not equal keep the
-// residue pass as it stands. An RC circuit with its pole at -0.04 under a
-// unit step (exactly 1 - e^(-0.04 t)) then prints the coefficient of a double
-// pole under the shapes of two simple poles: 0.04 e^(-0.04 t) and 0.
-TEST(TransientExact, NearDoublePoleKeepsTheResiduePass) {
+// The terms of the slow RC under a unit step from v(0) = 0, exactly
+// 1 - e^(-0.04 t), as they print.
+TEST(TransientExact, ClosePolesPrintTheirOwnTerms) {
   Circuit c{"slow RC step", {{"VS", 1, 0}, {"RES", 1, 2, 1000.0f}, {"CAP", 2, 0, 0.025f, 0.0f}}, 3, 1, {2, 1.0},
             {}, {}, {}, {}, 1.0, 1};
   Built b;
@@ -485,7 +497,7 @@ TEST(TransientExact, NearDoublePoleKeepsTheResiduePass) {
   ASSERT_EQ(expandResponse(b.run, c.input.record(), ResponseKind::ZeroState, e), ResponseStatus::Ok);
   std::vector<std::string> got;
   for (const Record& r : termRecords(e)) got.push_back(r.text);
-  EXPECT_EQ(got, (std::vector<std::string>{" --> 0.400E-01 * EXP ( -.400E-01 * t ) ", " -->  0.00    "}));
+  EXPECT_EQ(sorted(got), sorted({" --> -1.00     * EXP ( -.400E-01 * t ) ", " -->  1.00    "}));
 }
 
 }  // namespace
