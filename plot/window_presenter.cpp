@@ -5,10 +5,12 @@
 #include <vector>
 
 #include "core/console/console.h"
+#include "core/console/keys.h"
 
 // Last: Xlib defines macros (Status, Bool) that clash with our names.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/keysym.h>
 
 namespace zarb {
 namespace {
@@ -16,6 +18,18 @@ namespace {
 constexpr int kWidth = kRasterWidth;
 constexpr int kHeight = kTextRows * kCellDots * 2;  // every dot row twice
 constexpr int kRowBytes = kWidth / 8;
+
+// The arrow keys give the letters they stand for, as on a terminal; 0 for
+// any other key.
+int arrowKey(KeySym sym) {
+  switch (sym) {
+    case XK_Up: case XK_KP_Up: return arrowLetter(Arrow::Up);
+    case XK_Down: case XK_KP_Down: return arrowLetter(Arrow::Down);
+    case XK_Right: case XK_KP_Right: return arrowLetter(Arrow::Right);
+    case XK_Left: case XK_KP_Left: return arrowLetter(Arrow::Left);
+    default: return 0;
+  }
+}
 
 class WindowPresenter : public PlotPresenter {
  public:
@@ -70,7 +84,9 @@ class WindowPresenter : public PlotPresenter {
       if (e.type != KeyPress) continue;
       char text[8];
       KeySym sym;
-      if (XLookupString(&e.xkey, text, sizeof text, &sym, nullptr) < 1) continue;  // Shift and the like
+      const int length = XLookupString(&e.xkey, text, sizeof text, &sym, nullptr);
+      if (const int arrow = arrowKey(sym)) return arrow;
+      if (length < 1) continue;  // Shift and the like
       const int key = static_cast<unsigned char>(text[0]);
       return key == '\n' ? 13 : key;
     }

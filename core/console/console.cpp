@@ -1,5 +1,7 @@
 #include "core/console/console.h"
 
+#include "core/console/keys.h"
+
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -183,14 +185,47 @@ void Console::enterRawKeys() {
 
 void Console::leaveRawKeys() { restoreTerminal(); }
 
+int Console::followingKeyByte() {
+  // In raw mode the wait is short: the bytes of a sequence come together,
+  // and a lone ESC is the Escape key. What the stream holds already comes
+  // first, without a wait.
+  const int fd = fileno(in_);
+  termios shortWait{};
+  const bool timed = g_terminal.raw && tcgetattr(fd, &shortWait) == 0;
+  if (timed) {
+    shortWait.c_cc[VMIN] = 0;
+    shortWait.c_cc[VTIME] = 1;  // tenths of a second
+    tcsetattr(fd, TCSANOW, &shortWait);
+  }
+  const int c = std::getc(in_);
+  if (timed) {
+    shortWait.c_cc[VMIN] = 1;
+    shortWait.c_cc[VTIME] = 0;
+    tcsetattr(fd, TCSANOW, &shortWait);
+  }
+  if (c != EOF) return static_cast<unsigned char>(c);
+  std::clearerr(in_);  // a wait that ran out is no end of input; a real end shows at the next key
+  return -1;
+}
+
 int Console::getKey() {
   std::fflush(out_);
   enterRawKeys();
-  int c = std::getc(in_);
+  int key = -1;
+  while (key < 0) {
+    const int c = std::getc(in_);
+    if (c == EOF) endOfInput();
+    // Plain mode reads the bytes as they stand.
+    if (mode_ == ConsoleMode::Plain) {
+      key = static_cast<unsigned char>(c);
+      break;
+    }
+    const DecodedKey d = decodeKey(static_cast<unsigned char>(c), [this] { return followingKeyByte(); });
+    if (d.leftOver >= 0) std::ungetc(d.leftOver, in_);
+    key = d.key;
+  }
   leaveRawKeys();
-  if (c == EOF) endOfInput();
-  if (c == '\n') return 13;
-  return static_cast<unsigned char>(c);
+  return key == '\n' ? 13 : key;
 }
 
 std::string Console::queryTerminal(std::string_view request, char terminator, int timeoutMs) {

@@ -60,7 +60,10 @@ class Console {
   // --- input --------------------------------------------------------------
   std::string readLine();
   std::string readText(int width);  // (Aw): the first w characters, blank padded
-  int getKey();                     // one key without echo; RETURN is 13
+  // One key without echo; RETURN is 13. In terminal mode the arrow keys give
+  // the letters they stand for and other escape sequences are passed over
+  // whole (keys.h); plain mode reads the bytes as they stand.
+  int getKey();
 
   // Terminal mode on a terminal only: sends request and returns the answer
   // up to and including terminator, or what came within timeoutMs (nothing
@@ -86,6 +89,7 @@ class Console {
   void endAnswer(std::string_view text, bool show);
   void enterRawKeys();
   void leaveRawKeys();
+  int followingKeyByte();
 
   std::FILE* in_;
   std::FILE* out_;

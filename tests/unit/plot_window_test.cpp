@@ -145,8 +145,10 @@ TEST(PlotWindow, ShowsTheScreenAndReadsItsKeys) {
 
   sendKey(d, w, XK_u);
   sendKey(d, w, XK_Shift_L);  // no character: passed over
+  sendKey(d, w, XK_Left);     // the readout's L, as on a terminal
   sendKey(d, w, XK_Return);
   EXPECT_EQ(window->getKey(), 'u');
+  EXPECT_EQ(window->getKey(), 'L');
   EXPECT_EQ(window->getKey(), 13);
   window->leave();
   XCloseDisplay(d);
