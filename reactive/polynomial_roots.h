@@ -21,7 +21,8 @@ enum class RootStatus : std::uint8_t {
 };
 
 // Roots in the order found, indexed from 0; a conjugate pair takes two
-// consecutive entries, +imaginary part first.
+// consecutive entries: the root as the iteration found it (its imaginary part
+// of either sign), then its conjugate.
 struct RootList {
   int count = 0;
   std::array<double, kMaxRootDegree> re{};

@@ -31,7 +31,7 @@ constexpr ReactiveMessageText kMessages[] = {
     {ReactiveMessage::NetworkTooLargeForProgram, {"The network is too large for this program.", ""}, 1, true},
     {ReactiveMessage::CouldNotSolveSystem, {"Could not solve system", ""}, 1, true},
     {ReactiveMessage::NoSolutionFound, {"No solution found", ""}, 1, true},
-    {ReactiveMessage::NodeCapacityExceeded, {"Program node capcity exceeded", ""}, 1, true},
+    {ReactiveMessage::NodeCapacityExceeded, {"Program node capcity exceeded ", ""}, 1, true},
 };
 
 static_assert(std::size(kMessages) == static_cast<std::size_t>(ReactiveMessage::NodeCapacityExceeded) + 1);

@@ -72,7 +72,8 @@ bool reachable(const std::vector<std::string>& regularFiles, const std::string& 
                std::string_view ext3) {
   const std::string base = file.substr(0, dot);
   if (base.front() == ' ' || !isPlainFileName(base)) return false;
-  const std::string ext = "." + std::string(ext3);
+  std::string ext = ".";
+  ext += ext3;
   if (addExtension(base, ext) != base + ext) return false;
   // An extension in another case is found only when no other case of the
   // same name comes first.

@@ -436,7 +436,7 @@ std::string fixedField(double v, int width, int d, int k) {
     for (int place = r.exponent - 1; place >= 0; --place) body += r.digitAt(place);
   bool optionalZero = false;
   if (body.empty()) {
-    body = "0";
+    body += '0';
     optionalZero = d > 0;  // "0." keeps its zero: a field needs a digit
   }
   body += '.';

@@ -28,7 +28,8 @@ void showHelp(Session& s) {
   con.setTextMode();
   con.print("(32X,A)", {"VALID DEVICES"});
   for (const HelpPair& pair : p.helpDevices) {
-    std::string rec = " " + deviceText(pair.left, p.program);
+    std::string rec(1, ' ');
+    rec += deviceText(pair.left, p.program);
     if (!pair.right.empty()) {
       rec.resize(std::max(rec.size(), kSecondColumn), ' ');
       rec += deviceText(pair.right, p.program);

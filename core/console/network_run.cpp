@@ -44,7 +44,8 @@ bool buildAndSolve(Session& s, Domain domain, const NetworkLimits& limits) {
 }
 
 void reportModelFailure(Console& con, const DeviceList& list, const ModelOutcome& o) {
-  const std::string other = "#" + std::to_string(o.otherDevice);
+  std::string other(1, '#');
+  other += std::to_string(o.otherDevice);
   switch (o.status) {
     case ModelStatus::Ok: return;
     case ModelStatus::TooLarge: con.line("Modeled network is too large"); return;

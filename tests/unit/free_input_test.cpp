@@ -112,7 +112,9 @@ TEST(FreeFormRead, LinesToStatusAndValues) {
     Status status = Status::NeedMore;
     std::string shown;
     for (std::size_t i = 0; i < c.lines.size(); ++i) {
-      shown += "[" + std::string(c.lines[i]) + "]";
+      shown += '[';
+      shown += c.lines[i];
+      shown += ']';
       status = read.feed(c.lines[i]);
       if (i + 1 < c.lines.size()) {
         ASSERT_EQ(status, Status::NeedMore) << shown;

@@ -38,7 +38,8 @@ class VirtualServer {
   bool alive() { return pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0; }
 
   void start(unsigned number) {
-    const std::string name = ":" + std::to_string(number);
+    std::string name(1, ':');
+    name += std::to_string(number);
     pid_ = fork();
     if (pid_ == 0) {
       execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", "800x600x24", "-nolisten", "tcp",

@@ -366,7 +366,7 @@ TEST(ReactiveMessages, PrintedExactlyWithTheRefusalFirst) {
             "has been replaced with a open circuit.\n"
             "This network is not solvable. Both\n"
             "nodes of a norator are the same.\n"
-            "Program node capcity exceeded\n");
+            "Program node capcity exceeded \n");
   EXPECT_TRUE(report.aborted());
   ReactiveReport warnings;
   warnings.add(ReactiveMessage::ZeroCapacitance);
