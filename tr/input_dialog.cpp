@@ -1,7 +1,5 @@
 #include "tr/input_dialog.h"
 
-#include <cmath>
-
 #include "core/console/session.h"
 
 namespace zarb {
@@ -18,17 +16,6 @@ float askNumber(Console& con, std::string_view promptText) {
   const NumberTarget target[] = {&value};
   con.readNumbers(promptText, target);
   return value;
-}
-
-// A step (kind 2, M/s) or a ramp (kind 3, S/s^2): poles at the origin.
-void setPowerInput(InputFunction& f, std::int16_t kind, float value) {
-  setUnitImpulse(f);
-  f.inputParam1 = value;
-  f.inputKind = kind;
-  f.inputPoleCount = static_cast<std::int16_t>(kind - 1);
-  f.inputNumerator = {value, 0.0f, 0.0f};
-  f.inputDenominator = {0.0f, 0.0f, 0.0f};
-  f.inputDenominator[static_cast<std::size_t>(kind - 1)] = 1.0f;
 }
 
 }  // namespace
@@ -82,16 +69,10 @@ void selectInput(Session& s) {
     case '3': setPowerInput(f, 3, askNumber(con, " Slope of ramp : ")); break;
     case '4': {
       setUnitImpulse(f);
-      f.inputParam1 = askNumber(con, " Magnitude : ");
-      f.inputParam2 = askNumber(con, " Frequency in rad/sec : ");
-      f.inputParam3 = askNumber(con, " Phase in degrees : ");
-      const float a = f.inputParam1, w = f.inputParam2;
-      const float phase = 4.0f * std::atan(1.0f) * f.inputParam3 / 180.0f;
-      f.inputKind = 4;
-      f.inputPoleCount = 2;
-      f.inputPoles = {ComplexPair{0.0f, w}, ComplexPair{0.0f, -w}};
-      f.inputNumerator = {-a * w * std::sin(phase), a * std::cos(phase), 0.0f};
-      f.inputDenominator = {w * w, 0.0f, 1.0f};
+      const float a = askNumber(con, " Magnitude : ");
+      const float w = askNumber(con, " Frequency in rad/sec : ");
+      const float phase = askNumber(con, " Phase in degrees : ");
+      setCosineInput(f, a, w, phase);
       break;
     }
     default: break;  // anything else keeps the input as it was

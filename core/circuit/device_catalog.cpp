@@ -110,4 +110,12 @@ bool hasTwoSlotDevices(Program program) {
   return false;
 }
 
+bool canBeControllingDevice(DeviceKind kind, Program program) {
+  constexpr DeviceKind kSensors[] = {DeviceKind::VS,  DeviceKind::CS,  DeviceKind::RES, DeviceKind::CAP,
+                                     DeviceKind::IND, DeviceKind::NOR, DeviceKind::SCR, DeviceKind::OCR};
+  for (DeviceKind k : kSensors)
+    if (k == kind) return catalogEntry(kind).form(program).available;
+  return false;
+}
+
 }  // namespace zarb

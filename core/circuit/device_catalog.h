@@ -86,4 +86,9 @@ const CatalogEntry& catalogEntry(DeviceKind kind);
 // Whether the program has devices that take a companion slot (XFM, ML).
 bool hasTwoSlotDevices(Program program);
 
+// Whether a device of this kind can be the controlling device of a controlled
+// source in the program: VS, CS, RES, NOR, SCR, OCR, and CAP and IND where the
+// program has them.
+bool canBeControllingDevice(DeviceKind kind, Program program);
+
 }  // namespace zarb
