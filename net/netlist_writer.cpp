@@ -508,6 +508,7 @@ class Writer {
           card(".print ac vdb(out) vp(out)");
           card(".pz " + spiceNode(inputNodes_.from) + " " + spiceNode(inputNodes_.to) + " out 0 " +
                (inputNodes_.voltage ? "vol" : "cur") + " pz");
+          card(".print pz all");
         }
         return;
       }
