@@ -42,8 +42,8 @@ int nextPhasorPage(int pageStart, int deviceCount) {
 std::vector<std::string> phasorTable(const DeviceList& list, const NodalSolution& solution, char kind, int first,
                                      int last) {
   const auto& values = kind == 'V' ? solution.branchVoltage : solution.branchCurrent;
-  auto mag = [&](int slot) { return r(magnitude(values[static_cast<std::size_t>(slot)].re, values[static_cast<std::size_t>(slot)].im)); };
-  auto phase = [&](int slot) { return r(phaseDegrees(values[static_cast<std::size_t>(slot)].re, values[static_cast<std::size_t>(slot)].im)); };
+  auto mag = [&](int slot) { return (magnitude(values[static_cast<std::size_t>(slot)].re, values[static_cast<std::size_t>(slot)].im)); };
+  auto phase = [&](int slot) { return (phaseDegrees(values[static_cast<std::size_t>(slot)].re, values[static_cast<std::size_t>(slot)].im)); };
 
   std::vector<std::string> records;
   records.push_back(formatRecord(kind == 'V' ? kVoltageTitle : kCurrentTitle).text);

@@ -67,7 +67,7 @@ ModelOutcome checkDevices(const DeviceList& list, const SlotMap& map, Domain dom
 // Writes the elements of one device after another, never beyond the limits.
 class Expansion {
  public:
-  Expansion(ModelNetwork& net, Domain domain, int elementLimit, float omega)
+  Expansion(ModelNetwork& net, Domain domain, int elementLimit, double omega)
       : net_(net), domain_(domain), elementLimit_(elementLimit), omega_(omega) {}
 
   bool ok() const { return ok_; }
@@ -83,7 +83,7 @@ class Expansion {
   int node(int i) const { return base_ + i; }  // 1 = a, 2 = b, ...
 
   // index 0 appends after the last element.
-  bool put(int index, std::string_view kind, int from, int to, float re = 0.0f, float im = 0.0f) {
+  bool put(int index, std::string_view kind, int from, int to, double re = 0.0, double im = 0.0) {
     if (!ok_) return false;
     const int at = index == 0 ? net_.elementCount + 1 : index;
     if (at < 1 || at > elementLimit_) return fail();
@@ -100,9 +100,9 @@ class Expansion {
 
   // A resistor of the given resistance: DC holds the resistance, AC the
   // admittance 1/ohms. im is the DC copy of a device's value2.
-  bool resistor(int index, int from, int to, float ohms, float im = 0.0f) {
-    if (domain_ == Domain::AC) return admittance(index, "RES", from, to, 1.0f / ohms, 0.0f);
-    if (std::isinf(1.0f / ohms)) return shortCircuit(index, from, to);
+  bool resistor(int index, int from, int to, double ohms, double im = 0.0) {
+    if (domain_ == Domain::AC) return admittance(index, "RES", from, to, 1.0 / ohms, 0.0);
+    if (std::isinf(1.0 / ohms)) return shortCircuit(index, from, to);
     // An infinite resistance carries no current: the open circuit of an OCR.
     if (std::isinf(ohms)) return put(index, "CS ", from, to);
     return put(index, "RES", from, to, ohms, im);
@@ -110,17 +110,17 @@ class Expansion {
 
   // A resistor given by its conductance: DC holds the resistance 1/siemens,
   // AC the admittance itself.
-  bool conductor(int index, int from, int to, float siemens) {
-    if (domain_ == Domain::AC) return admittance(index, "RES", from, to, siemens, 0.0f);
-    return resistor(index, from, to, 1.0f / siemens);
+  bool conductor(int index, int from, int to, double siemens) {
+    if (domain_ == Domain::AC) return admittance(index, "RES", from, to, siemens, 0.0);
+    return resistor(index, from, to, 1.0 / siemens);
   }
 
-  bool inductor(int index, int from, int to, float henrys) {
-    return admittance(index, "IND", from, to, 0.0f, 0.0f - 1.0f / (henrys * omega_));
+  bool inductor(int index, int from, int to, double henrys) {
+    return admittance(index, "IND", from, to, 0.0, 0.0 - 1.0 / (henrys * omega_));
   }
 
-  bool capacitor(int index, int from, int to, float farads) {
-    return admittance(index, "CAP", from, to, 0.0f, farads * omega_);
+  bool capacitor(int index, int from, int to, double farads) {
+    return admittance(index, "CAP", from, to, 0.0, farads * omega_);
   }
 
   // Ends a device: the nullators of its shorts follow its own elements, and
@@ -143,7 +143,7 @@ class Expansion {
   }
 
  private:
-  bool admittance(int index, std::string_view kind, int from, int to, float re, float im) {
+  bool admittance(int index, std::string_view kind, int from, int to, double re, double im) {
     if (std::isinf(re) || std::isinf(im)) return shortCircuit(index, from, to);
     return put(index, kind, from, to, re, im);
   }
@@ -160,7 +160,7 @@ class Expansion {
   ModelNetwork& net_;
   Domain domain_;
   int elementLimit_;
-  float omega_;
+  double omega_;
   int base_ = 0;
   int taken_ = 0;
   std::array<std::pair<int, int>, 4> shorts_{};
@@ -174,13 +174,13 @@ bool expandDevice(Expansion& x, const DeviceList& list, const SlotMap& map, int 
   const int s = map.slot(k);
   const Device& d = list.slot(s);
   const int F = d.fromNode, T = d.toNode, O = d.outNode;
-  const float v1 = d.value1, v2 = d.value2;
+  const double v1 = d.value1, v2 = d.value2;
   const bool dc = domain == Domain::DC;
   const CatalogEntry* e = entryOf(d, domain);
   if (!x.takeNodes(0)) return false;
   // Copied: NUL, NOR, the controlled sources (until the second pass) and any
   // code the program has no model for.
-  auto copy = [&] { return x.put(s, d.codeText(), F, T, dc ? v1 : 0.0f, dc ? v2 : 0.0f) && x.finish(); };
+  auto copy = [&] { return x.put(s, d.codeText(), F, T, dc ? v1 : 0.0, dc ? v2 : 0.0) && x.finish(); };
   if (!e) return copy();
   switch (e->kind) {
     case DeviceKind::CS:
@@ -191,8 +191,8 @@ bool expandDevice(Expansion& x, const DeviceList& list, const SlotMap& map, int 
     case DeviceKind::VS: {
       if (!x.takeNodes(1)) return false;
       const int a = x.node(1);
-      const float re = dc ? v1 : phasorRe(v1, v2), im = dc ? v2 : phasorIm(v1, v2);
-      return x.put(s, "NOR", F, T) && x.put(0, "NUL", a, F) && x.resistor(0, a, T, 1.0f) &&
+      const double re = dc ? v1 : phasorRe(v1, v2), im = dc ? v2 : phasorIm(v1, v2);
+      return x.put(s, "NOR", F, T) && x.put(0, "NUL", a, F) && x.resistor(0, a, T, 1.0) &&
              x.put(0, "CS ", T, a, re, im) && x.finish();
     }
     case DeviceKind::SCR:
@@ -200,7 +200,7 @@ bool expandDevice(Expansion& x, const DeviceList& list, const SlotMap& map, int 
     case DeviceKind::IOA:
       return x.put(s, "NOR", O, 0) && x.put(0, "NUL", T, F) && x.finish();
     case DeviceKind::RES:
-      return x.resistor(s, F, T, v1, dc ? v2 : 0.0f) && x.finish();
+      return x.resistor(s, F, T, v1, dc ? v2 : 0.0) && x.finish();
     case DeviceKind::CAP:
       return x.capacitor(s, F, T, v1) && x.finish();
     case DeviceKind::IND:
@@ -208,7 +208,7 @@ bool expandDevice(Expansion& x, const DeviceList& list, const SlotMap& map, int 
     case DeviceKind::XFM: {
       const Device& c = list.slot(s + 1);
       const int F2 = c.fromNode, T2 = c.toNode;
-      const float np = v1, ns = c.value1;
+      const double np = v1, ns = c.value1;
       if (!x.takeNodes(6)) return false;
       const int a = x.node(1), b = x.node(2), cc = x.node(3), dd = x.node(4), ee = x.node(5),
                 f = x.node(6);
@@ -221,7 +221,7 @@ bool expandDevice(Expansion& x, const DeviceList& list, const SlotMap& map, int 
     case DeviceKind::ML: {
       const Device& c = list.slot(s + 1);
       const int F2 = c.fromNode, T2 = c.toNode;
-      const float l1 = v1, m = v2, l2 = c.value1;
+      const double l1 = v1, m = v2, l2 = c.value1;
       if (!x.takeNodes(6)) return false;
       const int a = x.node(1), b = x.node(2), cc = x.node(3), dd = x.node(4), ee = x.node(5),
                 f = x.node(6);
@@ -245,8 +245,8 @@ bool expandControlledSource(Expansion& x, ModelNetwork& net, const DeviceList& l
   const int F = d.fromNode, T = d.toNode;
   const int sensed = map.slot(d.contDevice);  // range checked before the expansion
   const int CF = list.slot(sensed).fromNode, CT = list.slot(sensed).toNode;
-  const float G = d.value1, g = std::fabs(G);
-  const bool pos = G >= 0.0f;
+  const double G = d.value1, g = std::fabs(G);
+  const bool pos = G >= 0.0;
   if (d.hasCode("VCS")) {
     if (!x.takeNodes(2)) return false;
     const int a = x.node(1), b = x.node(2);
@@ -265,14 +265,14 @@ bool expandControlledSource(Expansion& x, ModelNetwork& net, const DeviceList& l
     if (!x.takeNodes(3)) return false;
     const int a = x.node(1), b = x.node(2), c = x.node(3);
     return x.put(s, "NOR", F, T) && x.put(0, "NUL", F, a) && x.resistor(0, a, T, g) &&
-           x.put(0, "NOR", a, b) && x.put(0, "NOR", T, c) && x.resistor(0, b, c, 1.0f) &&
+           x.put(0, "NOR", a, b) && x.put(0, "NOR", T, c) && x.resistor(0, b, c, 1.0) &&
            x.put(0, "NUL", b, pos ? CT : CF) && x.put(0, "NUL", c, pos ? CF : CT) && x.finish();
   }
   // CCS
   if (!x.takeNodes(4)) return false;
   const int a = x.node(1), b = x.node(2), c = x.node(3), dd = x.node(4);
   net.element(sensed).toNode = static_cast<std::int16_t>(dd);
-  return x.put(s, "NOR", F, a) && x.resistor(0, a, T, 1.0f) && x.put(0, "NUL", a, b) &&
+  return x.put(s, "NOR", F, a) && x.resistor(0, a, T, 1.0) && x.put(0, "NUL", a, b) &&
          x.put(0, "NUL", T, c) && x.resistor(0, b, c, g) && x.put(0, "NOR", b, pos ? dd : CT) &&
          x.put(0, "NOR", c, pos ? CT : dd) && x.put(0, "NUL", dd, CT) && x.finish();
 }

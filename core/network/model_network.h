@@ -36,8 +36,8 @@ struct ModelElement {
   std::array<char, 3> kind{' ', ' ', ' '};
   std::int16_t fromNode = 0;
   std::int16_t toNode = 0;
-  float re = 0.0f;
-  float im = 0.0f;
+  double re = 0.0;
+  double im = 0.0;
   // The reactive programs mark the element that carries a state and the one
   // that gives its derivative; always 0 in the DC and AC programs.
   std::int16_t driveState = 0;

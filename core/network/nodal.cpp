@@ -9,13 +9,13 @@
 namespace zarb {
 namespace {
 
-using Equations = LinearSystem<float, kNodalEquationLimit>;
+using Equations = LinearSystem<double, kNodalEquationLimit>;
 
 std::int16_t& at(ClassTable& t, int n) { return t[static_cast<std::size_t>(n)]; }
 int classOf(const ClassTable& t, int n) { return t[static_cast<std::size_t>(n)]; }
-ComplexPair& at(std::array<ComplexPair, kModelNodeLimit + 1>& a, int n) { return a[static_cast<std::size_t>(n)]; }
+ComplexValue& at(std::array<ComplexValue, kModelNodeLimit + 1>& a, int n) { return a[static_cast<std::size_t>(n)]; }
 
-bool finite(ComplexPair z) { return std::isfinite(z.re) && std::isfinite(z.im); }
+bool finite(ComplexValue z) { return std::isfinite(z.re) && std::isfinite(z.im); }
 
 // The classes of one element's nodes; o and o2 are the offsets of the AC
 // real/imaginary halves (0 in DC).
@@ -31,14 +31,14 @@ Terminals terminalsOf(const NodalSystem& sys, const ModelElement& e) {
 // The only writes into the matrix: a conductance between two nodes and a
 // current driven from one node to the other. A term whose row or column
 // class is the ground is left out.
-void stampConductance(Equations& q, const Terminals& t, int o, int o2, float g) {
+void stampConductance(Equations& q, const Terminals& t, int o, int o2, double g) {
   if (t.rT != 0 && t.cT != 0) q.a(o + t.rT, o2 + t.cT) = q.a(o + t.rT, o2 + t.cT) + g;
   if (t.rT != 0 && t.cF != 0) q.a(o + t.rT, o2 + t.cF) = q.a(o + t.rT, o2 + t.cF) - g;
   if (t.rF != 0 && t.cT != 0) q.a(o + t.rF, o2 + t.cT) = q.a(o + t.rF, o2 + t.cT) - g;
   if (t.rF != 0 && t.cF != 0) q.a(o + t.rF, o2 + t.cF) = q.a(o + t.rF, o2 + t.cF) + g;
 }
 
-void stampCurrent(Equations& q, const Terminals& t, int o, float value) {
+void stampCurrent(Equations& q, const Terminals& t, int o, double value) {
   if (t.rF != 0) q.b(o + t.rF) = q.b(o + t.rF) - value;
   if (t.rT != 0) q.b(o + t.rT) = q.b(o + t.rT) + value;
 }
@@ -59,7 +59,7 @@ bool stampDc(const ModelNetwork& net, NodalSystem& sys) {
     const ModelElement& e = net.element(k);
     const Terminals t = terminalsOf(sys, e);
     if (e.hasKind("RES")) {
-      const float g = 1.0f / e.re;
+      const double g = 1.0 / e.re;
       if (!std::isfinite(g)) return false;
       stampConductance(sys.equations, t, 0, 0, g);
     } else if (e.hasKind("CS ")) {
@@ -94,7 +94,7 @@ bool stampAc(const ModelNetwork& net, NodalSystem& sys, int n) {
   return true;
 }
 
-ComplexPair difference(ComplexPair a, ComplexPair b) { return {a.re - b.re, a.im - b.im}; }
+ComplexValue difference(ComplexValue a, ComplexValue b) { return {a.re - b.re, a.im - b.im}; }
 
 }  // namespace
 
@@ -158,7 +158,7 @@ SolveStatus solveNodal(const ModelNetwork& net, const DeviceList& list, Domain d
     return SolveStatus::NoSolution;
   for (int node = 0; node <= nodeCount; ++node) {
     const int c = classOf(sys.columnClass, node);
-    if (c != 0) sol.nodeVoltage[static_cast<std::size_t>(node)] = {q.b(c), ac ? q.b(n + c) : 0.0f};
+    if (c != 0) sol.nodeVoltage[static_cast<std::size_t>(node)] = {q.b(c), ac ? q.b(n + c) : 0.0};
   }
   if (ac)
     for (int c = 1; c <= n; ++c) q.c(c) = q.b(n + c);
@@ -168,22 +168,22 @@ SolveStatus solveNodal(const ModelNetwork& net, const DeviceList& list, Domain d
   auto voltage = [&](int node) { return sol.nodeVoltage[static_cast<std::size_t>(node)]; };
   for (int k = 1; k <= net.elementCount; ++k) {
     const ModelElement& e = net.element(k);
-    ComplexPair& v = sol.branchVoltage[static_cast<std::size_t>(k)];
-    ComplexPair& i = sol.branchCurrent[static_cast<std::size_t>(k)];
+    ComplexValue& v = sol.branchVoltage[static_cast<std::size_t>(k)];
+    ComplexValue& i = sol.branchCurrent[static_cast<std::size_t>(k)];
     v = difference(voltage(e.fromNode), voltage(e.toNode));
     if (e.hasKind("NOR") || e.hasKind("NUL")) continue;
     if (e.hasKind("CS ")) {
-      i = {e.re, ac ? e.im : 0.0f};
+      i = {e.re, ac ? e.im : 0.0};
     } else if (ac) {
       i = complexMultiply(v, {e.re, e.im});
     } else if (e.hasKind("RES")) {
-      i = {v.re / e.re, 0.0f};
+      i = {v.re / e.re, 0.0};
     } else {
       continue;
     }
-    ComplexPair& into = at(sys.nodeResidual, e.toNode);
+    ComplexValue& into = at(sys.nodeResidual, e.toNode);
     into = {into.re + i.re, into.im + i.im};
-    ComplexPair& outOf = at(sys.nodeResidual, e.fromNode);
+    ComplexValue& outOf = at(sys.nodeResidual, e.fromNode);
     outOf = {outOf.re - i.re, outOf.im - i.im};
   }
   // Devices whose principal element ends on an internal node show their own
@@ -213,10 +213,10 @@ SolveStatus solveNodal(const ModelNetwork& net, const DeviceList& list, Domain d
       if (++row > sys.noratorCount) return SolveStatus::ParallelNorators;
       for (int j = 1; j <= sys.noratorCount; ++j) {
         const NoratorEnds& nor = sys.noratorList[static_cast<std::size_t>(j)];
-        float& a = q.a(row, j);
-        a = 0.0f;
-        if (nor.fromNode == p) a = 1.0f;
-        if (nor.toNode == p) a = -1.0f;
+        double& a = q.a(row, j);
+        a = 0.0;
+        if (nor.fromNode == p) a = 1.0;
+        if (nor.toNode == p) a = -1.0;
       }
       q.b(row) = at(sys.nodeResidual, p).re;
       q.c(row) = at(sys.nodeResidual, p).im;
@@ -226,7 +226,7 @@ SolveStatus solveNodal(const ModelNetwork& net, const DeviceList& list, Domain d
       return SolveStatus::ParallelNorators;
     for (int j = 1; j <= sys.noratorCount; ++j) {
       const int k = sys.noratorList[static_cast<std::size_t>(j)].element;
-      sol.branchCurrent[static_cast<std::size_t>(k)] = {q.b(j), ac ? q.c(j) : 0.0f};
+      sol.branchCurrent[static_cast<std::size_t>(k)] = {q.b(j), ac ? q.c(j) : 0.0};
     }
   }
 

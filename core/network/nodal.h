@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "core/circuit/device_list.h"
-#include "core/circuit/input_function.h"
+#include "core/network/complex.h"
 #include "core/network/model_network.h"
 #include "core/network/solve_linear.h"
 
@@ -31,10 +31,10 @@ struct NoratorEnds {
 // The equations of one solution; the caller keeps one for the program's run
 // and solveNodal clears and refills it.
 struct NodalSystem {
-  LinearSystem<float, kNodalEquationLimit> equations;
+  LinearSystem<double, kNodalEquationLimit> equations;
   ClassTable rowClass{};     // row of node n's current equation; 0 = the ground row, never written
   ClassTable columnClass{};  // variable holding node n's voltage; 0 = ground
-  std::array<ComplexPair, kModelNodeLimit + 1> nodeResidual{};  // current into node n through RES, CS (AC: CAP, IND)
+  std::array<ComplexValue, kModelNodeLimit + 1> nodeResidual{};  // current into node n through RES, CS (AC: CAP, IND)
   std::array<NoratorEnds, kNodalEquationLimit + 1> noratorList{};  // indexed from 1, in element order
   int noratorCount = 0;
   int variableCount = 0;  // N: node-voltage variables after merging (AC: complex ones)
@@ -45,9 +45,9 @@ struct NodalSystem {
 // real parts only. Special devices show their terminal voltage in place of
 // their principal element's: VCS and CCS, and in AC the two windings of XFM and ML.
 struct NodalSolution {
-  std::array<ComplexPair, kModelElementCapacity + 1> branchVoltage{};
-  std::array<ComplexPair, kModelElementCapacity + 1> branchCurrent{};
-  std::array<ComplexPair, kModelNodeLimit + 1> nodeVoltage{};
+  std::array<ComplexValue, kModelElementCapacity + 1> branchVoltage{};
+  std::array<ComplexValue, kModelElementCapacity + 1> branchCurrent{};
+  std::array<ComplexValue, kModelNodeLimit + 1> nodeVoltage{};
 };
 
 enum class SolveStatus : std::uint8_t {

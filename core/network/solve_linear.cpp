@@ -4,7 +4,7 @@
 
 namespace zarb {
 
-// The single-precision form of the DC and AC programs is built once here.
-template LinearStatus solveLinear(LinearSystem<float, kNodalEquationLimit>&, int, RightHandSides);
+// The form of the DC and AC nodal solutions is built once here.
+template LinearStatus solveLinear(LinearSystem<double, kNodalEquationLimit>&, int, RightHandSides);
 
 }  // namespace zarb

@@ -1,7 +1,6 @@
-// Gauss-Jordan elimination with row pivoting on a fixed-size system. The same
-// routine serves the single-precision DC and AC solutions and the
-// double-precision transfer-function solution, so it is a template on the real
-// type and the capacity.
+// Gauss-Jordan elimination with row pivoting on a fixed-size system. It is a
+// template on the real type and the capacity, so every analysis (all in double
+// precision) and the tests of the pivoting rule share one routine.
 #pragma once
 
 #include <array>

@@ -10,51 +10,51 @@ namespace {
 
 TEST(Complex, PhaseDegreesInEveryQuadrant) {
   struct Case {
-    float re, im, degrees;
+    double re, im, degrees;
   };
   const Case cases[] = {
       {0, 0, 0},      {-1, 0, 180},    {0, -1, -90},   {1, 1, 45},    {1, 0, 0},
-      {0, 2, 90},     {-1, 1, 135},    {-1, -1, -135}, {3, -3, -45},  {-0.0f, 0.0f, 0},
+      {0, 2, 90},     {-1, 1, 135},    {-1, -1, -135}, {3, -3, -45},  {-0.0, 0.0, 0},
   };
-  for (const Case& c : cases) EXPECT_NEAR(phaseDegrees(c.re, c.im), c.degrees, 1e-4f) << c.re << " " << c.im;
-  // The four of the table come out exactly in single precision.
-  EXPECT_EQ(phaseDegrees(0.0f, 0.0f), 0.0f);
-  EXPECT_EQ(phaseDegrees(-1.0f, 0.0f), 180.0f);
-  EXPECT_EQ(phaseDegrees(0.0f, -1.0f), -90.0f);
-  EXPECT_EQ(phaseDegrees(1.0f, 1.0f), 45.0f);
+  for (const Case& c : cases) EXPECT_NEAR(phaseDegrees(c.re, c.im), c.degrees, 1e-12) << c.re << " " << c.im;
+  // The four of the table come out exactly.
+  EXPECT_EQ(phaseDegrees(0.0, 0.0), 0.0);
+  EXPECT_EQ(phaseDegrees(-1.0, 0.0), 180.0);
+  EXPECT_EQ(phaseDegrees(0.0, -1.0), -90.0);
+  EXPECT_EQ(phaseDegrees(1.0, 1.0), 45.0);
 }
 
 TEST(Complex, PhasorsFromMagnitudeAndDegrees) {
   struct Case {
-    float m, p, re, im;
+    double m, p, re, im;
   };
   const Case cases[] = {
-      {10, 90, 0, 10}, {10, 0, 10, 0}, {2, 180, -2, 0}, {1, -90, 0, -1}, {2, 60, 1, 1.7320508f}, {0, 45, 0, 0},
+      {10, 90, 0, 10}, {10, 0, 10, 0}, {2, 180, -2, 0}, {1, -90, 0, -1}, {2, 60, 1, 1.7320508075688772}, {0, 45, 0, 0},
   };
   for (const Case& c : cases) {
-    EXPECT_NEAR(phasorRe(c.m, c.p), c.re, 1e-5f) << c.p;
-    EXPECT_NEAR(phasorIm(c.m, c.p), c.im, 1e-5f) << c.p;
+    EXPECT_NEAR(phasorRe(c.m, c.p), c.re, 1e-12) << c.p;
+    EXPECT_NEAR(phasorIm(c.m, c.p), c.im, 1e-12) << c.p;
   }
-  // The conversion is arctan(1)/45 in single precision.
-  EXPECT_EQ(degreesToRadians(), std::atan(1.0f) / 45.0f);
-  EXPECT_EQ(phasorRe(3.0f, 30.0f), 3.0f * std::cos(30.0f * (std::atan(1.0f) / 45.0f)));
+  // The conversion is arctan(1)/45 in double precision.
+  EXPECT_EQ(degreesToRadians(), std::atan(1.0) / 45.0);
+  EXPECT_EQ(phasorRe(3.0, 30.0), 3.0 * std::cos(30.0 * (std::atan(1.0) / 45.0)));
 }
 
 TEST(Complex, MagnitudeAndMultiply) {
-  EXPECT_FLOAT_EQ(magnitude(3, 4), 5.0f);
-  EXPECT_FLOAT_EQ(magnitude(-3, -4), 5.0f);
-  EXPECT_EQ(magnitude(0, 0), 0.0f);
+  EXPECT_DOUBLE_EQ(magnitude(3, 4), 5.0);
+  EXPECT_DOUBLE_EQ(magnitude(-3, -4), 5.0);
+  EXPECT_EQ(magnitude(0, 0), 0.0);
   // The squares overflow, the magnitude does not.
-  EXPECT_FLOAT_EQ(magnitude(3e20f, 4e20f), 5e20f);
-  EXPECT_TRUE(std::isfinite(magnitude(3e38f, 3e38f)));
-  EXPECT_TRUE(std::isinf(magnitude(std::numeric_limits<float>::infinity(), 0)));
+  EXPECT_DOUBLE_EQ(magnitude(3e200, 4e200), 5e200);
+  EXPECT_TRUE(std::isfinite(magnitude(1e308, 1e308)));
+  EXPECT_TRUE(std::isinf(magnitude(std::numeric_limits<double>::infinity(), 0)));
 
-  ComplexPair z = complexMultiply({1, 2}, {3, -4});
-  EXPECT_FLOAT_EQ(z.re, 11.0f);
-  EXPECT_FLOAT_EQ(z.im, 2.0f);
-  z = complexMultiply({0.5f, 0}, {0, 1});
-  EXPECT_FLOAT_EQ(z.re, 0.0f);
-  EXPECT_FLOAT_EQ(z.im, 0.5f);
+  ComplexValue z = complexMultiply({1, 2}, {3, -4});
+  EXPECT_DOUBLE_EQ(z.re, 11.0);
+  EXPECT_DOUBLE_EQ(z.im, 2.0);
+  z = complexMultiply({0.5, 0}, {0, 1});
+  EXPECT_DOUBLE_EQ(z.re, 0.0);
+  EXPECT_DOUBLE_EQ(z.im, 0.5);
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ struct Reference {
   std::string name;
   Domain domain = Domain::DC;
   DeviceList list;
-  std::map<int, ComplexPair> volts, amps;  // by slot
+  std::map<int, ComplexValue> volts, amps;  // by slot
 };
 
 Reference readCircuit(const fs::path& cir) {
@@ -77,7 +77,7 @@ Reference readCircuit(const fs::path& cir) {
     std::string equals, value;
     if (!(words >> slot >> equals >> value) || equals != "=") continue;
     const std::size_t comma = value.find(',');
-    ComplexPair z{std::stof(value.substr(0, comma)), comma == std::string::npos ? 0.0f : std::stof(value.substr(comma + 1))};
+    ComplexValue z{std::stod(value.substr(0, comma)), comma == std::string::npos ? 0.0 : std::stod(value.substr(comma + 1))};
     (volts ? ref.volts : ref.amps)[slot] = z;
   }
   return ref;
@@ -93,27 +93,28 @@ std::vector<Reference> readAll() {
   return refs;
 }
 
-double largest(const std::map<int, ComplexPair>& values) {
+double largest(const std::map<int, ComplexValue>& values) {
   double m = 0.0;
-  for (const auto& [slot, z] : values) m = std::max(m, std::hypot(double{z.re}, double{z.im}));
+  for (const auto& [slot, z] : values) m = std::max(m, std::hypot(z.re, z.im));
   return m;
 }
 
-// Within single-precision rounding: relative 1e-4, with a floor of 1e-5 of
-// the circuit's largest voltage (current) for values that are nearly zero
-// against the rest; AC also compares the phase of every value that is not.
-void expectClose(ComplexPair ours, ComplexPair theirs, double scale, bool ac, const std::string& what) {
-  const double floor = 1e-5 * scale;
+// The reference prints 13 digits: relative 1e-6, with a floor of 1e-6 of the
+// circuit's largest voltage (current) for values that are nearly zero against
+// the rest (the device values are held as floats, the netlists as typed); AC
+// also compares the phase of every value that is not.
+void expectClose(ComplexValue ours, ComplexValue theirs, double scale, bool ac, const std::string& what) {
+  const double floor = 1e-6 * scale;
   if (!ac) {
-    EXPECT_NEAR(ours.re, theirs.re, 1e-4 * std::fabs(theirs.re) + floor) << what;
+    EXPECT_NEAR(ours.re, theirs.re, 1e-6 * std::fabs(theirs.re) + floor) << what;
     return;
   }
   const double mag = magnitude(theirs.re, theirs.im);
-  EXPECT_NEAR(magnitude(ours.re, ours.im), mag, 1e-4 * mag + floor) << what << " magnitude";
-  if (mag > 1e-4 * scale) {
+  EXPECT_NEAR(magnitude(ours.re, ours.im), mag, 1e-6 * mag + floor) << what << " magnitude";
+  if (mag > 1e-6 * scale) {
     double diff = phaseDegrees(ours.re, ours.im) - phaseDegrees(theirs.re, theirs.im);
     diff = std::remainder(diff, 360.0);
-    EXPECT_NEAR(diff, 0.0, 0.01) << what << " phase";
+    EXPECT_NEAR(diff, 0.0, 1e-4) << what << " phase";
   }
 }
 

@@ -25,8 +25,8 @@ struct El {
   std::string kind;
   int from;
   int to;
-  float re = 0.0f;
-  float im = 0.0f;
+  double re = 0.0;
+  double im = 0.0;
 };
 
 std::string describe(const ModelElement& e) {
@@ -43,8 +43,8 @@ void expectElements(const ModelNetwork& net, const std::vector<El>& want) {
     EXPECT_EQ(e.kindText(), w.kind);
     EXPECT_EQ(e.fromNode, w.from);
     EXPECT_EQ(e.toNode, w.to);
-    EXPECT_FLOAT_EQ(e.re, w.re);
-    EXPECT_FLOAT_EQ(e.im, w.im);
+    EXPECT_DOUBLE_EQ(e.re, w.re);
+    EXPECT_DOUBLE_EQ(e.im, w.im);
   }
 }
 
@@ -221,20 +221,20 @@ struct ZeroCase {
 };
 
 TEST(BuildModelNetwork, ZeroReciprocalsBecomeShortsOrOpens) {
-  const float tiny = 1e-39f;  // its reciprocal overflows
+  const float tiny = 1e-39f;  // its reciprocal overflows a float, not the double of the analysis
   const ZeroCase cases[] = {
       {"RES of 0 ohms: norator in its place, nullator appended", dcList({{"RES", 1, 0, 0.0f}, {"CS", 0, 1, 1.0f}}),
        Domain::DC, {{"NOR", 1, 0}, {"CS ", 0, 1, 1.0f}, {"NUL", 1, 0}}},
-      {"RES whose reciprocal overflows", dcList({{"RES", 1, 2, tiny}}), Domain::DC, {{"NOR", 1, 2}, {"NUL", 1, 2}}},
+      {"RES of a tiny resistance stays a resistor", dcList({{"RES", 1, 2, tiny}}), Domain::DC, {{"RES", 1, 2, tiny}}},
       {"AC RES of 0 ohms", acList({{"RES", 1, 0, 0.0f}}), Domain::AC, {{"NOR", 1, 0}, {"NUL", 1, 0}}},
       {"AC RES of infinite resistance", acList({{"RES", 1, 0, std::numeric_limits<float>::infinity()}}), Domain::AC,
        {{"RES", 1, 0, 0.0f}}},
       {"DC VCS of gain 0: its resistor is an open circuit", dcList({{"RES", 1, 2, 1.0f}, {"VCS", 3, 0, 0.0f, 0, 1}}),
        Domain::DC,
        {{"RES", 1, 2, 1.0f}, {"NOR", 3, 4}, {"NOR", 0, 5}, {"CS ", 4, 5}, {"NUL", 4, 1}, {"NUL", 5, 2}}},
-      {"DC VCS of a gain whose reciprocal overflows", dcList({{"RES", 1, 2, 1.0f}, {"VCS", 3, 0, tiny, 0, 1}}),
+      {"DC VCS of a tiny gain: a huge resistor", dcList({{"RES", 1, 2, 1.0f}, {"VCS", 3, 0, tiny, 0, 1}}),
        Domain::DC,
-       {{"RES", 1, 2, 1.0f}, {"NOR", 3, 4}, {"NOR", 0, 5}, {"CS ", 4, 5}, {"NUL", 4, 1}, {"NUL", 5, 2}}},
+       {{"RES", 1, 2, 1.0f}, {"NOR", 3, 4}, {"NOR", 0, 5}, {"RES", 4, 5, 1.0 / double{tiny}}, {"NUL", 4, 1}, {"NUL", 5, 2}}},
       {"AC VCS of gain 0: admittance 0", acList({{"RES", 1, 2, 1.0f}, {"VCS", 3, 0, 0.0f, 0, 1}}), Domain::AC,
        {{"RES", 1, 2, 1.0f}, {"NOR", 3, 4}, {"NOR", 0, 5}, {"RES", 4, 5, 0.0f}, {"NUL", 4, 1}, {"NUL", 5, 2}}},
       {"VVS of gain 0", dcList({{"RES", 1, 2, 1.0f}, {"VVS", 3, 0, 0.0f, 0, 1}}), Domain::DC,
@@ -249,8 +249,8 @@ TEST(BuildModelNetwork, ZeroReciprocalsBecomeShortsOrOpens) {
       {"IND of 0 henrys", acList({{"IND", 1, 0, 0.0f}}), Domain::AC, {{"NOR", 1, 0}, {"NUL", 1, 0}}},
       {"IND at frequency 0", acList({{"IND", 1, 0, 1.0f}}, 0.0f), Domain::AC, {{"NOR", 1, 0}, {"NUL", 1, 0}}},
       {"CAP at frequency 0 is open", acList({{"CAP", 1, 0, 1.0f}}, 0.0f), Domain::AC, {{"CAP", 1, 0, 0.0f, 0.0f}}},
-      {"CAP whose admittance overflows", acList({{"CAP", 1, 0, 1e30f}}, 1e10f), Domain::AC,
-       {{"NOR", 1, 0}, {"NUL", 1, 0}}},
+      {"CAP of a huge admittance stays a capacitor", acList({{"CAP", 1, 0, 1e30f}}, 1e10f), Domain::AC,
+       {{"CAP", 1, 0, 0.0, double{1e30f} * double{1e10f}}}},
       {"coupled coils with M = 0", acList({{"ML", 1, 0, 1.0f, 0.0f}, {"+", 2, 0, 1.0f}}), Domain::AC,
        {{"IND", 1, 3, 0.0f, -1.0f}, {"IND", 2, 6, 0.0f, -1.0f}, {"NUL", 3, 5}, {"NUL", 6, 4}, {"NOR", 3, 4},
         {"NOR", 6, 5}, {"NOR", 4, 7}, {"NOR", 5, 8}, {"NOR", 7, 0}, {"NOR", 8, 0}, {"NUL", 7, 0}, {"NUL", 8, 0},

@@ -25,8 +25,8 @@ struct Solved {
   NodalSolution solution;
   ModelStatus model = ModelStatus::Ok;
   SolveStatus status = SolveStatus::Ok;
-  ComplexPair voltage(int slot) const { return solution.branchVoltage[static_cast<std::size_t>(slot)]; }
-  ComplexPair current(int slot) const { return solution.branchCurrent[static_cast<std::size_t>(slot)]; }
+  ComplexValue voltage(int slot) const { return solution.branchVoltage[static_cast<std::size_t>(slot)]; }
+  ComplexValue current(int slot) const { return solution.branchCurrent[static_cast<std::size_t>(slot)]; }
 };
 
 Solved solve(const DeviceList& list, Domain domain) {
@@ -39,8 +39,8 @@ Solved solve(const DeviceList& list, Domain domain) {
 Solved solveDc(const std::vector<Dev>& devs) { return solve(makeList(devs, false), Domain::DC); }
 Solved solveAc(const std::vector<Dev>& devs, float omega = 1.0f) { return solve(makeList(devs, true, omega), Domain::AC); }
 
-void expectNear(float got, float want, const std::string& what) {
-  EXPECT_NEAR(got, want, 1e-5 * std::max(1.0, std::fabs(static_cast<double>(want)))) << what;
+void expectNear(double got, double want, const std::string& what) {
+  EXPECT_NEAR(got, want, 1e-6 * std::max(1.0, std::fabs(want))) << what;
 }
 
 // Device voltage and current of a DC slot.
@@ -159,7 +159,7 @@ TEST(SolveNodal, FailuresAreReportedNotSolved) {
        SolveStatus::NoSolution},
       {"30 norators fit", shortChain(30), false, SolveStatus::Ok},
       {"31 norators", shortChain(31), false, SolveStatus::NoratorCapacityExceeded},
-      {"an overflowing node voltage", {{"CS", 0, 1, 3e38f}, {"RES", 1, 0, 1e10f}}, false, SolveStatus::NoSolution},
+      {"a node voltage beyond single precision is solved", {{"CS", 0, 1, 3e38f}, {"RES", 1, 0, 1e10f}}, false, SolveStatus::Ok},
       {"a NaN resistance", {{"CS", 0, 1, 1.0f}, {"RES", 1, 0, NAN}}, false, SolveStatus::NoSolution},
       {"a NaN source in AC", {{"CS", 0, 1, NAN}, {"RES", 1, 0, 1.0f}}, true, SolveStatus::NoSolution},
   };
@@ -202,9 +202,9 @@ TEST(MergeClasses, HigherClassJoinsTheLowerAndTheRestMoveDown) {
   }
 }
 
-void expectPhasor(ComplexPair z, float mag, float phase, const std::string& what) {
+void expectPhasor(ComplexValue z, double mag, double phase, const std::string& what) {
   expectNear(magnitude(z.re, z.im), mag, what + " magnitude");
-  if (mag > 1e-6f) expectNear(phaseDegrees(z.re, z.im), phase, what + " phase");
+  if (mag > 1e-6) expectNear(phaseDegrees(z.re, z.im), phase, what + " phase");
 }
 
 TEST(SolveNodal, AcPhasors) {
