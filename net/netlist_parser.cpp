@@ -334,6 +334,8 @@ class Parser {
   // A gain of 1e9 is how zarbnet writes an ideal op amp (E OUT 0 IN+ IN-)
   // and a nullator-norator pair (E NOR+ NOR- NUL+ NUL-): they read back as such.
   bool readNullor(Pending& p, const std::vector<int>& n) {
+    p.v1 = 0.0;
+    p.cf = p.ct = 0;
     if (n[1] == 0) {
       p.code = "IOA";
       p.out = n[0];
