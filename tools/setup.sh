@@ -6,6 +6,8 @@ command -v cmake >/dev/null 2>&1 || need+=(cmake)
 command -v g++ >/dev/null 2>&1 || need+=(g++)
 command -v make >/dev/null 2>&1 || need+=(make)
 [ -f /usr/lib/x86_64-linux-gnu/libgtest.a ] || [ -f /usr/lib/libgtest.a ] || [ -d /usr/src/googletest ] || need+=(libgtest-dev)
+# ngspice only for the cross-check, which a local run skips without it; CI asks for it.
+[ "${ZARB_CROSS_CHECK:-}" = 1 ] && ! command -v ngspice >/dev/null 2>&1 && need+=(ngspice)
 [ ${#need[@]} -eq 0 ] && exit 0
 if [ "$(id -u)" -eq 0 ]; then
   echo "Installing: ${need[*]}"
