@@ -4,6 +4,9 @@
 #include "core/console/session.h"
 #include "programs/plot_program_menu.h"
 #include "programs/profiles.h"
+#include "plot/plot_commands.h"
+#include "tf/tf_run.h"
+#include "tf/tf_storage.h"
 
 namespace zarb {
 namespace {
@@ -87,7 +90,7 @@ const Profile kProfile{
     .purposeLines = kPurpose,
     .menu = kMenu,
     .extraCommands = kExtraCommands,
-    .run = nullptr,
+    .run = runTransferAnalysis,
     .runChecksEmptyItself = false,
     .standByText = "Please stand by ...",
     .circuitExtension = ".CTF",
@@ -109,8 +112,10 @@ const Profile kProfile{
     .helpExtraLines = kHelpExtraLines,
     .helpPromptRow = 24,
     .pageHook = pageLine,
-    .allocateStorage = nullptr,
+    .allocateStorage = allocateTfStorage,
     .startUp = startUp,
+    .options = plotProgramOptions(),
+    .allocatePlotStorage = allocatePlotStorage,
 };
 
 }  // namespace
