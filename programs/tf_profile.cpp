@@ -2,9 +2,9 @@
 #include "core/console/circuit_dialog.h"
 #include "core/console/editor.h"
 #include "core/console/session.h"
+#include "plot/plot_commands.h"
 #include "programs/plot_program_menu.h"
 #include "programs/profiles.h"
-#include "plot/plot_commands.h"
 #include "tf/tf_run.h"
 #include "tf/tf_storage.h"
 
