@@ -27,14 +27,18 @@ struct TransferFunction {
 // What numeratorPolynomial needs of the run: the recurrence matrices of A
 // (direct[p] = M_p; M_0 = I is implicit) and, on the split route, those of
 // A^-1 (inverse[p]), A^-1 itself and det(-A), which brings the A^-1 half to
-// scale.
+// scale. The ...Bound matrices are the same recurrences run on |A| (|A^-1|):
+// the size of the terms each entry sums, against which rounding residue is
+// told from a true value.
 struct AdjugateTerms {
   int order = 0;
   bool split = false;        // the lower coefficients come from A^-1
   int directSteps = 0;       // M_1 .. M_directSteps are held
   int inverseSteps = 0;      // N_1 .. N_inverseSteps are held (split only)
   std::array<StateMatrix, kMaxStates> direct{};
+  std::array<StateMatrix, kMaxStates> directBound{};
   std::array<StateMatrix, kMaxStates> inverse{};
+  std::array<StateMatrix, kMaxStates> inverseBound{};
   StateMatrix stateInverse{};
   double determinant = 0.0;  // det(-A) = den[0] (split only)
 };
