@@ -42,6 +42,7 @@ class PlotDisplay {
 
  private:
   PlotPresenter& presenter();
+  void writePngCopy();
 
   Console& console_;
   PlotOptions options_;
@@ -50,6 +51,7 @@ class PlotDisplay {
   std::unique_ptr<PlotPresenter> presenter_;  // made at the first plot
   bool pngPending_ = false;
   int pngNumber_ = 0;
+  std::string pngProblem_;  // told after the plot
 };
 
 }  // namespace zarb

@@ -24,13 +24,14 @@ inline constexpr std::string_view kTimePlotExtension = ".PTR";
 
 enum class PlotFileStatus : std::uint8_t {
   Ok,
-  NotPlotFile,     // not a record file: leading or trailing byte, framing
-  BadHeader,       // record 1 of the wrong size
-  BadPointCount,   // pointCount outside the range of the plot kind
-  ShortFile,       // fewer sample records than pointCount + 1
-  BadSample,       // a sample record of the wrong size, or a value that is not finite
-  ExtraRecords,    // more records than pointCount + 2
-  BadValue,        // a scale field that is not a finite number
+  NotPlotFile,    // empty, or not starting as a record file does
+  BrokenFraming,  // a block whose length bytes differ or cannot be
+  ShortFile,      // the file ends early: inside a record, or before pointCount + 1 samples
+  ExtraData,      // records or bytes after the last sample
+  BadHeader,      // record 1 has the wrong size for the kind
+  BadPointCount,  // pointCount outside the range of the kind
+  BadSample,      // a sample record has the wrong size
+  BadValue,       // a real that is not a finite number
 };
 
 // Why a file was refused, as the end of a one-line message.

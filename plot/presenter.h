@@ -26,6 +26,7 @@ class Console;
 class PlotPresenter {
  public:
   virtual ~PlotPresenter() = default;
+  virtual void begin() {}  // a plot starts: graphics mode
   virtual void show(const PlotScreen& screen) = 0;
   virtual int getKey() = 0;        // one key; RETURN is 13
   virtual void waitForReturn() = 0;  // keys up to RETURN (a line)
@@ -51,11 +52,11 @@ std::string sixelImage(const PlotScreen& screen);
 // announces sixel graphics (attribute 4).
 bool announcesSixel(std::string_view answer);
 
-// Writes the screen as a 640 x 384 grey PNG (black dots on white, as printed);
-// returns an empty string or the reason it could not be written.
-std::string writePng(const PlotScreen& screen, const std::filesystem::path& file);
+// The screen as a 640 x 384 grey PNG (black dots on white, as printed), or
+// nothing when it cannot be encoded.
+std::optional<std::vector<std::uint8_t>> pngImage(const PlotScreen& screen);
 
-// A portable bitmap (P1, plain) of the raster alone, one dot per pixel.
+// A portable bitmap (P4, binary) of the raster alone, one dot per pixel.
 std::string rasterPbm(const Raster& raster);
 
 }  // namespace zarb

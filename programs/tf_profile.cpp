@@ -51,6 +51,7 @@ void listPlotFiles(Session& s) { listFilesDialog(s, "PTF"); }
 
 constexpr MenuCommand kExtraCommands[] = {
     {'1', changePointsPlotted, AfterCommand::Redraw},
+    {'2', plotSavedFrequencyData, AfterCommand::RedrawUnlessAborted},
     {'3', listPlotFiles, AfterCommand::Prompt},
 };
 
