@@ -27,15 +27,20 @@ StateMatrix absolute(const StateMatrix& x, int n) {
   return a;
 }
 
+enum class Terms : bool { Signed, Magnitudes };
+
 // Faddeev-LeVerrier: W := X; for i = 1..count: c_i := -(trace W / i), and
 // while i < count, M_i := W + c_i I and W := X M_i. The trace is summed in
 // ascending rows, the products in ascending k, rows outer, columns inner.
-void recurrence(const StateMatrix& x, int n, int count, Coefficients& coef, std::array<StateMatrix, kMaxStates>& m) {
+// With Magnitudes on |X|, c_i := +(trace W / i) instead: every entry is then
+// the size of the terms the signed recurrence sums there.
+void recurrence(const StateMatrix& x, int n, int count, Coefficients& coef, std::array<StateMatrix, kMaxStates>& m,
+                Terms terms = Terms::Signed) {
   StateMatrix w = x;
   for (int i = 1; i <= count; ++i) {
     double t = 0.0;
     for (int r = 1; r <= n; ++r) t = at(w, r, r) + t;
-    const double ci = -(t / static_cast<double>(i));
+    const double ci = terms == Terms::Signed ? -(t / static_cast<double>(i)) : t / static_cast<double>(i);
     coef[static_cast<std::size_t>(i)] = ci;
     if (i >= count) break;
     StateMatrix& mi = m[static_cast<std::size_t>(i)];
@@ -124,6 +129,16 @@ const StateMatrix* term(const std::array<StateMatrix, kMaxStates>& m, int p) {
   return p == 0 ? nullptr : &m[static_cast<std::size_t>(p)];
 }
 
+bool finite(const StateModel& m) {
+  if (!std::isfinite(m.d)) return false;
+  for (int r = 1; r <= m.order; ++r) {
+    if (!std::isfinite(at(m.b, r)) || !std::isfinite(at(m.c, r))) return false;
+    for (int c = 1; c <= m.order; ++c)
+      if (!std::isfinite(at(m.a, r, c))) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int polynomialDegree(const Polynomial& p) {
@@ -139,7 +154,7 @@ bool computeTransferFunction(const StateModel& model, Program program, TransferF
   const int n = model.order;
   const ReactiveMessage failed =
       program == Program::TF ? ReactiveMessage::CouldNotSolveSystem : ReactiveMessage::NoSolutionFound;
-  if (n < 0 || n > kMaxStates) {
+  if (n < 0 || n > kMaxStates || !finite(model)) {
     report.add(failed);
     return false;
   }
@@ -154,7 +169,7 @@ bool computeTransferFunction(const StateModel& model, Program program, TransferF
     // The recurrence on A for all n coefficients.
     terms.directSteps = std::max(n - 1, 0);
     recurrence(model.a, n, n, c, terms.direct);
-    recurrence(absA, n, n, cb, terms.directBound);
+    recurrence(absA, n, n, cb, terms.directBound, Terms::Magnitudes);
     for (int i = 1; i <= n; ++i) {
       tf.den[static_cast<std::size_t>(n - i)] = c[static_cast<std::size_t>(i)];
       denBound[static_cast<std::size_t>(n - i)] = cb[static_cast<std::size_t>(i)];
@@ -168,14 +183,14 @@ bool computeTransferFunction(const StateModel& model, Program program, TransferF
     terms.directSteps = upper - 1;
     terms.inverseSteps = lower - 1;
     recurrence(model.a, n, upper, c, terms.direct);
-    recurrence(absA, n, upper, cb, terms.directBound);
+    recurrence(absA, n, upper, cb, terms.directBound, Terms::Magnitudes);
     for (int i = 1; i <= upper; ++i) {
       tf.den[static_cast<std::size_t>(n - i)] = c[static_cast<std::size_t>(i)];
       denBound[static_cast<std::size_t>(n - i)] = cb[static_cast<std::size_t>(i)];
     }
     Coefficients d{}, db{};
     recurrence(terms.stateInverse, n, lower, d, terms.inverse);
-    recurrence(absolute(terms.stateInverse, n), n, lower, db, terms.inverseBound);
+    recurrence(absolute(terms.stateInverse, n), n, lower, db, terms.inverseBound, Terms::Magnitudes);
     const double cn = terms.determinant;
     tf.den[0] = cn;
     denBound[0] = std::fabs(cn);
