@@ -39,7 +39,7 @@ TEST(FrequencyRange, ChecksInOrder) {
       {10, 1, 2, RangeCheck::Legal},         // either order
       {1, 1e153, 2, RangeCheck::Legal},      {1, 1e154, 2, RangeCheck::TooHigh},  // 2 * 154 > 307
       {1e-153, 1, 2, RangeCheck::Legal},     {1e-154, 1, 2, RangeCheck::TooLow},
-      {1e30, 1e31, 10, RangeCheck::Legal},   {1e30, 1e31, 11, RangeCheck::TooHigh},
+      {1e29, 1e30, 10, RangeCheck::Legal},   {1e29, 1e30, 11, RangeCheck::TooHigh},  // 300 and 330
       {1e-300, kHuge, 0, RangeCheck::Legal},  // a constant never overflows
       {1e-31, 1, 10, RangeCheck::TooLow},    {1e31, 1e-31, 10, RangeCheck::TooHigh},
   };

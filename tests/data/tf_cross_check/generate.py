@@ -77,7 +77,19 @@ def netlist(name, devices, output, omegas):
     # The shared element rules, with every NOA left out (an open circuit adds nothing).
     plain = [("OCR",) + d[1:] if d[0] == "NOA" else d for d in devices]
     shared = base.netlist(name, plain, True, 1.0).split("\n")
-    elements = [x for x in shared[1:shared.index(".control")] if not x.startswith("*")]
+    elements = []
+    for x in shared[1:shared.index(".control")]:
+        if x.startswith("*"):
+            continue
+        if x[0] == "H":
+            # ngspice's pole-zero analysis gets the poles wrong when a CCVS
+            # takes part in the dynamics (its AC analysis is right); the same
+            # source as a CCCS into 1 ohm driving a VCVS is handled.
+            name_, pos, neg, sense, gain = x.split()
+            elements += [f"F{name_} 0 x{name_} {sense} 1", f"R{name_} x{name_} 0 1",
+                         f"E{name_} {pos} {neg} x{name_} 0 {gain}"]
+            continue
+        elements.append(x)
     for k, (code, f, t, v1, v2, cont, out) in enumerate(devices, 1):
         if code == "NOA":
             elements += noa_elements(k, f, t, out, v1, v2)
