@@ -27,11 +27,11 @@ TransferFunction ladderOfOrder10() {
   };
   add("VS ", 1, 0, 1.0f);
   add("RES", 1, 2, 50.0f);
-  for (int node = 2; node < 12; node += 2) {
-    add("IND", node, node + 2, 1e-3f);
-    add("CAP", node + 2, 0, 1e-6f);
+  for (int node = 2; node < 7; ++node) {
+    add("IND", node, node + 1, 1e-3f);
+    add("CAP", node + 1, 0, 1e-6f);
   }
-  add("RES", 12, 0, 50.0f);
+  add("RES", 7, 0, 50.0f);
   list.output = {static_cast<std::int16_t>(list.deviceCount), 1};
   ReactiveNetwork net;
   ReactiveReport report;
