@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "bench/bench_circuit.h"
 #include "reactive/reactive_model.h"
 #include "reactive/state_model.h"
 #include "reactive/transfer_function.h"
@@ -18,12 +19,7 @@ TransferFunction ladderOfOrder10() {
   DeviceList list;
   clearCircuit(list);
   auto add = [&](std::string_view code, int from, int to, float value) {
-    Device& d = list.slot(++list.slotCount);
-    ++list.deviceCount;
-    d.setCode(code);
-    d.fromNode = static_cast<std::int16_t>(from);
-    d.toNode = static_cast<std::int16_t>(to);
-    d.value1 = value;
+    bench::addDevice(list, code, from, to, value);
   };
   add("VS ", 1, 0, 1.0f);
   add("RES", 1, 2, 50.0f);

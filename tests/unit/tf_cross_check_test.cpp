@@ -22,6 +22,7 @@
 #include "reactive/reactive_model.h"
 #include "reactive/state_model.h"
 #include "reactive/transfer_function.h"
+#include "tests/unit/cross_check_files.h"
 
 namespace zarb {
 namespace {
@@ -49,22 +50,11 @@ Reference readCircuit(const fs::path& cir) {
   std::ifstream in(cir);
   std::string line;
   while (std::getline(in, line)) {
-    std::istringstream words(line);
-    std::string star, zarb, what;
-    if (!(words >> star >> zarb >> what) || star != "*" || zarb != "zarb") continue;
+    std::istringstream words;
+    const std::string what = test::zarbLine(line, words);
     if (what == "device") {
-      std::string code;
-      int from, to, out, cont;
-      float v1, v2;
-      words >> code >> from >> to >> out >> cont >> v1 >> v2;
       Device& d = ref.list.slot(++ref.list.deviceCount);
-      d.setCode(code);
-      d.fromNode = static_cast<std::int16_t>(from);
-      d.toNode = static_cast<std::int16_t>(to);
-      d.outNode = static_cast<std::int16_t>(out);
-      d.contDevice = static_cast<std::int16_t>(cont);
-      d.value1 = v1;
-      d.value2 = v2;
+      d.setCode(test::readDeviceFields(words, d));
     } else if (what == "output") {
       words >> ref.list.output.outputDevice >> ref.list.output.outputKind;
     } else if (what == "omega") {
@@ -97,12 +87,8 @@ Reference readCircuit(const fs::path& cir) {
 }
 
 std::vector<Reference> readAll() {
-  std::vector<fs::path> files;
-  for (const auto& e : fs::directory_iterator(fs::path(ZARB_TEST_DATA) / "tf_cross_check"))
-    if (e.path().extension() == ".cir") files.push_back(e.path());
-  std::sort(files.begin(), files.end());
   std::vector<Reference> refs;
-  for (const fs::path& f : files) refs.push_back(readCircuit(f));
+  for (const fs::path& f : test::crossCheckCircuits("tf_cross_check")) refs.push_back(readCircuit(f));
   return refs;
 }
 
