@@ -2,6 +2,7 @@
 // programs take: `cmake -DZARB_BENCH=ON`, then run build/bench/solver_bench.
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_circuit.h"
 #include "core/network/model_network.h"
 #include "core/network/nodal.h"
 
@@ -15,12 +16,7 @@ DeviceList ladder(int devices, bool ac) {
   list.pairedSlots = ac;
   clearCircuit(list);
   auto add = [&](std::string_view code, int from, int to, float value) {
-    Device& d = list.slot(++list.slotCount);
-    ++list.deviceCount;
-    d.setCode(code);
-    d.fromNode = static_cast<std::int16_t>(from);
-    d.toNode = static_cast<std::int16_t>(to);
-    d.value1 = value;
+    bench::addDevice(list, code, from, to, value);
   };
   add("VS ", 1, 0, 10.0f);
   for (int node = 1; list.deviceCount + 2 <= devices; ++node) {

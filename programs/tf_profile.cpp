@@ -2,8 +2,11 @@
 #include "core/console/circuit_dialog.h"
 #include "core/console/editor.h"
 #include "core/console/session.h"
+#include "plot/plot_commands.h"
 #include "programs/plot_program_menu.h"
 #include "programs/profiles.h"
+#include "tf/tf_run.h"
+#include "tf/tf_storage.h"
 
 namespace zarb {
 namespace {
@@ -48,6 +51,7 @@ void listPlotFiles(Session& s) { listFilesDialog(s, "PTF"); }
 
 constexpr MenuCommand kExtraCommands[] = {
     {'1', changePointsPlotted, AfterCommand::Redraw},
+    {'2', plotSavedFrequencyData, AfterCommand::RedrawUnlessAborted},
     {'3', listPlotFiles, AfterCommand::Prompt},
 };
 
@@ -87,7 +91,7 @@ const Profile kProfile{
     .purposeLines = kPurpose,
     .menu = kMenu,
     .extraCommands = kExtraCommands,
-    .run = nullptr,
+    .run = runTransferAnalysis,
     .runChecksEmptyItself = false,
     .standByText = "Please stand by ...",
     .circuitExtension = ".CTF",
@@ -109,8 +113,10 @@ const Profile kProfile{
     .helpExtraLines = kHelpExtraLines,
     .helpPromptRow = 24,
     .pageHook = pageLine,
-    .allocateStorage = nullptr,
+    .allocateStorage = allocateTfStorage,
     .startUp = startUp,
+    .options = plotProgramOptions(),
+    .allocatePlotStorage = allocatePlotStorage,
 };
 
 }  // namespace

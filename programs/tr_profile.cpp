@@ -2,6 +2,7 @@
 #include "core/console/circuit_dialog.h"
 #include "core/console/editor.h"
 #include "core/console/session.h"
+#include "plot/plot_commands.h"
 #include "programs/plot_program_menu.h"
 #include "programs/profiles.h"
 #include "tr/input_dialog.h"
@@ -30,7 +31,10 @@ constexpr std::span<const PageItem> kMenu[] = {kMenuHead, kPlotProgramCircuitOpt
 
 void listPlotFiles(Session& s) { listFilesDialog(s, "PTR"); }
 
-constexpr MenuCommand kExtraCommands[] = {{'2', listPlotFiles, AfterCommand::Prompt}};
+constexpr MenuCommand kExtraCommands[] = {
+    {'1', plotSavedTimeData, AfterCommand::RedrawUnlessAborted},
+    {'2', listPlotFiles, AfterCommand::Prompt},
+};
 
 constexpr PageItem kEditorStatus[] = {customLine("input"), customLine("output"), kEmptyLine};
 
@@ -98,6 +102,8 @@ const Profile kProfile{
     .pageHook = pageLine,
     .allocateStorage = nullptr,
     .startUp = startUp,
+    .options = plotProgramOptions(),
+    .allocatePlotStorage = allocatePlotStorage,
 };
 
 }  // namespace

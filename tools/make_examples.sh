@@ -36,4 +36,16 @@ save_ac RLC.CAC     316.2  VS '1 0 10 0'  RES '1 2 10'  IND '2 3 0.1'  CAP '3 0 
 save_ac PHASE.CAC   377    VS '1 0 5 30'  CS '0 2 0.1 -45'  RES '1 2 100'  RES '2 0 50'  CAP '2 0 2e-5'
 save_ac XFMR.CAC    1      VS '1 0 10 0'  RES '1 2 1'  XFM '2 0 1' '3 0 5'  RES '3 0 100'
 save_ac COUPLED.CAC 100    VS '1 0 1 0'   RES '1 2 1'  ML '2 0 0.01' '3 0 0.04' '0.01'  RES '3 0 10'
+# TF: the output device and kind are selected in the editor (S) before the save.
+save_tf() {
+  local name=$1 output=$2 kind=$3; shift 3
+  rm -f "$name"
+  { printf '\nE\n'; printf '%s\n' "$@"; printf 'END\nS\n%s\n%s\nX\nS\n%s\nX\n' "$output" "$kind" "${name%.*}"; } |
+    "$build/zarbtf" >/dev/null
+  [ -f "$name" ] || { echo "could not make $name"; exit 1; }
+}
+save_tf RCLOW.CTF    3 V  VS '1 0 1'  RES '1 2 1000'  CAP '2 0 1e-6'
+save_tf BANDPASS.CTF 4 V  VS '1 0 1'  IND '1 2 0.1'  CAP '2 3 1e-6'  RES '3 0 100'
+save_tf SALLEN.CTF   6 V  VS '1 0 1'  RES '1 2 10000'  RES '2 3 10000'  CAP '2 4 2e-8'  CAP '3 0 1e-8'  IOA '3 4 4'  RES '4 0 2000'
+save_tf NOAAMP.CTF   5 V  VS '1 0 1'  NOA '1 2 3 1e6 1e5'  RES '3 2 9000'  RES '2 0 1000'  RES '3 0 10000'
 echo "examples rebuilt in $(pwd)"

@@ -1,7 +1,9 @@
 #include "core/console/console.h"
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -185,6 +187,30 @@ int Console::getKey() {
   if (c == EOF) endOfInput();
   if (c == '\n') return 13;
   return static_cast<unsigned char>(c);
+}
+
+std::string Console::queryTerminal(std::string_view request, char terminator, int timeoutMs) {
+  std::string answer;
+  if (mode_ != ConsoleMode::Terminal || !isatty(fileno(in_)) || !isatty(fileno(out_))) return answer;
+  writeRaw(request);
+  std::fflush(out_);
+  enterRawKeys();
+  // The answer is read from the descriptor itself, byte by byte, so nothing
+  // of what follows it is taken into the stream's buffer.
+  const int fd = fileno(in_);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (answer.size() < 256) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, static_cast<int>(left.count())) <= 0) break;
+    char c = 0;
+    if (::read(fd, &c, 1) != 1) break;
+    answer.push_back(c);
+    if (c == terminator) break;
+  }
+  leaveRawKeys();
+  return answer;
 }
 
 void Console::readNumbers(std::string_view promptRecord, std::span<const NumberTarget> targets) {

@@ -62,6 +62,11 @@ class Console {
   std::string readText(int width);  // (Aw): the first w characters, blank padded
   int getKey();                     // one key without echo; RETURN is 13
 
+  // Terminal mode on a terminal only: sends request and returns the answer
+  // up to and including terminator, or what came within timeoutMs (nothing
+  // when the terminal does not answer). Plain mode returns nothing at once.
+  std::string queryTerminal(std::string_view request, char terminator, int timeoutMs);
+
   // Prints the prompt and reads free-form numbers into the targets, printing
   // the same prompt again until they can be read.
   void readNumbers(std::string_view promptRecord, std::span<const NumberTarget> targets);

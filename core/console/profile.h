@@ -61,6 +61,15 @@ struct HelpPair {
   std::string_view right;  // code, or empty for a line with one device
 };
 
+// A command-line option beyond --help and --version that only some programs
+// take. Its value follows as --name=VALUE or as the next argument.
+struct ProgramOption {
+  std::string_view name;       // "--png"
+  std::string_view valueName;  // "DIR", shown by --help
+  std::string_view help;       // the rest of its --help line
+  bool (*valid)(std::string_view value);  // nullptr: any value that is not empty
+};
+
 struct Limits {
   int deviceLimit;      // devices, or slots in the AC program
   int nodeLimit;        // highest node accepted at entry
@@ -112,6 +121,11 @@ struct Profile {
   // The analysis working storage; nullptr from the hook means allocation failed.
   std::unique_ptr<AnalysisStorage> (*allocateStorage)();
   void (*startUp)(Session&);  // program defaults set at start-up, or nullptr
+
+  // The plotting programs: their command-line options and the plot tables
+  // (nullptr from the hook means allocation failed).
+  std::span<const ProgramOption> options = {};
+  std::unique_ptr<AnalysisStorage> (*allocatePlotStorage)() = nullptr;
 };
 
 }  // namespace zarb

@@ -3,6 +3,11 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "core/circuit/device_list.h"
 #include "core/circuit/input_function.h"
@@ -26,6 +31,15 @@ struct Session {
   bool exitRequested = false;
   bool runAborted = false;
   std::unique_ptr<AnalysisStorage> storage;
+  std::unique_ptr<AnalysisStorage> plotStorage;  // the plotting programs
+  // The profile's command-line options as given: name and value.
+  std::vector<std::pair<std::string_view, std::string>> options;
+
+  std::optional<std::string> option(std::string_view name) const {
+    for (const auto& [n, v] : options)
+      if (n == name) return v;
+    return std::nullopt;
+  }
 };
 
 }  // namespace zarb

@@ -2,6 +2,9 @@
 
 #include <cstdio>
 #include <new>
+#include <optional>
+#include <utility>
+#include <vector>
 #include <string>
 #include <string_view>
 #include <unistd.h>
@@ -36,15 +39,63 @@ void showBanner(Session& s) {
 }
 
 void printUsage(const Profile& p) {
+  std::string options;
+  for (const ProgramOption& o : p.options)
+    options += " [" + std::string(o.name) + " " + std::string(o.valueName) + "]";
+  std::printf("Usage: %.*s [--help | --version]%s\n", static_cast<int>(p.binaryName.size()), p.binaryName.data(),
+              options.c_str());
+  for (const ProgramOption& o : p.options)
+    std::printf("  %.*s %.*s  %.*s\n", static_cast<int>(o.name.size()), o.name.data(),
+                static_cast<int>(o.valueName.size()), o.valueName.data(), static_cast<int>(o.help.size()),
+                o.help.data());
   std::printf(
-      "Usage: %.*s [--help | --version]\n"
       "\n"
-      "%.*s is an interactive program: run it without arguments, answer its\n"
-      "prompts, and leave it with X at the main menu. Circuit files (*%.*s) are\n"
-      "read from and written to the current folder. See README.md for a worked\n"
-      "session.\n",
-      static_cast<int>(p.binaryName.size()), p.binaryName.data(), static_cast<int>(p.binaryName.size()),
-      p.binaryName.data(), static_cast<int>(p.circuitExtension.size()), p.circuitExtension.data());
+      "%.*s is an interactive program: run it, answer its prompts, and leave\n"
+      "it with X at the main menu. Circuit files (*%.*s) are read from and\n"
+      "written to the current folder. See README.md for a worked session.\n",
+      static_cast<int>(p.binaryName.size()), p.binaryName.data(), static_cast<int>(p.circuitExtension.size()),
+      p.circuitExtension.data());
+}
+
+using GivenOptions = std::vector<std::pair<std::string_view, std::string>>;
+
+// The profile's options among the arguments. Returns the exit status when the
+// program is not to run (help, version, a bad argument), or -1.
+int readArguments(const Profile& profile, int argc, char** argv, GivenOptions& given) {
+  auto refuse = [&](const std::string& what) {
+    std::fprintf(stderr, "%.*s: %s (try --help)\n", static_cast<int>(profile.binaryName.size()),
+                 profile.binaryName.data(), what.c_str());
+    return 2;
+  };
+  for (int i = 1; i < argc; ++i) {
+    std::string_view arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      printUsage(profile);
+      return 0;
+    }
+    if (arg == "--version") {
+      std::printf("%.*s\n", static_cast<int>(profile.versionLine.size()), profile.versionLine.data());
+      return 0;
+    }
+    const ProgramOption* option = nullptr;
+    std::optional<std::string> value;
+    for (const ProgramOption& o : profile.options) {
+      if (arg == o.name) {
+        option = &o;
+        if (i + 1 < argc) value = argv[++i];
+      } else if (arg.starts_with(o.name) && arg.size() > o.name.size() && arg[o.name.size()] == '=') {
+        option = &o;
+        value = std::string(arg.substr(o.name.size() + 1));
+      }
+      if (option) break;
+    }
+    if (!option) return refuse("unknown argument '" + std::string(arg) + "'");
+    if (!value || value->empty() || (option->valid && !option->valid(*value)))
+      return refuse("bad value for " + std::string(option->name) + " (expected " + std::string(option->valueName) +
+                    ")");
+    given.emplace_back(option->name, *value);
+  }
+  return -1;
 }
 
 // Runs R: an analysis needs a circuit, then clears runAborted before it starts.
@@ -103,20 +154,8 @@ void drawMainMenu(Session& s) {
 }
 
 int runProgram(const Profile& profile, int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    std::string_view arg = argv[i];
-    if (arg == "--help" || arg == "-h") {
-      printUsage(profile);
-      return 0;
-    }
-    if (arg == "--version") {
-      std::printf("%.*s\n", static_cast<int>(profile.versionLine.size()), profile.versionLine.data());
-      return 0;
-    }
-    std::fprintf(stderr, "%.*s: unknown argument '%s' (try --help)\n",
-                 static_cast<int>(profile.binaryName.size()), profile.binaryName.data(), argv[i]);
-    return 2;
-  }
+  GivenOptions given;
+  if (int status = readArguments(profile, argc, argv, given); status >= 0) return status;
 
   ConsoleMode mode = Console::modeForStdout();
   Console console(stdin, stdout, mode, mode == ConsoleMode::Terminal && !isatty(STDIN_FILENO));
@@ -127,12 +166,17 @@ int runProgram(const Profile& profile, int argc, char** argv) {
     session->storage = profile.allocateStorage();
     if (!session->storage) session.reset();
   }
+  if (session && profile.allocatePlotStorage) {
+    session->plotStorage = profile.allocatePlotStorage();
+    if (!session->plotStorage) session.reset();
+  }
   if (!session) {
     console.line("Not enough memory for this program.");
     return 1;
   }
 
   Session& s = *session;
+  s.options = std::move(given);
   clearCircuit(s.circuit);
   if (profile.startUp) profile.startUp(s);
   s.console.setTextMode();

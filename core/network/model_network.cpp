@@ -26,11 +26,12 @@ const CatalogEntry* entryOf(const Device& d, Domain domain) {
   return findDevice(d.codeText(), programOf(domain));
 }
 
-bool canSense(const Device& d, Domain domain) {
-  const CatalogEntry* e = entryOf(d, domain);
+// The reactive programs sense the same kinds as the AC program.
+bool canSense(const Device& d, Program program) {
+  const CatalogEntry* e = findDevice(d.codeText(), program);
   if (!e) return false;
-  auto sensors = domain == Domain::DC ? std::span<const DeviceKind>(kDcSensors)
-                                      : std::span<const DeviceKind>(kAcSensors);
+  auto sensors = program == Program::DC ? std::span<const DeviceKind>(kDcSensors)
+                                        : std::span<const DeviceKind>(kAcSensors);
   return std::find(sensors.begin(), sensors.end(), e->kind) != sensors.end();
 }
 
@@ -44,7 +45,7 @@ ModelOutcome refusal(ModelStatus status, int device = 0, int other = 0) { return
 
 // The checks made before the expansion; the first device in list order that
 // fails one is named.
-ModelOutcome checkDevices(const DeviceList& list, const SlotMap& map, Domain domain) {
+ModelOutcome checkDevices(const DeviceList& list, const SlotMap& map, Program program) {
   std::array<int, kMaxSlots + 1> sensedBy{};  // current-controlled source sensing device c
   for (int k = 1; k <= map.deviceCount; ++k) {
     const int s = map.slot(k);
@@ -54,7 +55,7 @@ ModelOutcome checkDevices(const DeviceList& list, const SlotMap& map, Domain dom
     if (!d.isControlledSource()) continue;
     const int c = d.contDevice;
     if (c < 1 || c > map.deviceCount) return refusal(ModelStatus::ControlOutOfRange, k, c);
-    if (!canSense(list.slot(map.slot(c)), domain)) return refusal(ModelStatus::ControlNotSuitable, k, c);
+    if (!canSense(list.slot(map.slot(c)), program)) return refusal(ModelStatus::ControlNotSuitable, k, c);
     if (currentControlled(d)) {
       int& first = sensedBy[static_cast<std::size_t>(c)];
       if (first != 0) return refusal(ModelStatus::ControlShared, k, first);
@@ -279,12 +280,18 @@ bool expandControlledSource(Expansion& x, ModelNetwork& net, const DeviceList& l
 
 }  // namespace
 
+ModelOutcome checkModelDevices(const DeviceList& list, Program program) {
+  const SlotMap map = mapDeviceSlots(list, program == Program::AC ? Domain::AC : Domain::DC);
+  if (!map.consistent) return refusal(ModelStatus::InconsistentList);
+  return checkDevices(list, map, program);
+}
+
 ModelOutcome buildModelNetwork(const DeviceList& list, Domain domain, const NetworkLimits& limits,
                                ModelNetwork& network) {
   network = ModelNetwork{};
   const SlotMap map = mapDeviceSlots(list, domain);
   if (!map.consistent) return refusal(ModelStatus::InconsistentList);
-  if (ModelOutcome refused = checkDevices(list, map, domain); refused.status != ModelStatus::Ok)
+  if (ModelOutcome refused = checkDevices(list, map, programOf(domain)); refused.status != ModelStatus::Ok)
     return refused;
 
   const int elementLimit = std::clamp(limits.elementLimit, 0, kModelElementCapacity);

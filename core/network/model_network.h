@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "core/circuit/device_catalog.h"
 #include "core/circuit/device_list.h"
 
 namespace zarb {
@@ -84,6 +85,13 @@ struct ModelOutcome {
 // or infinite admittance becomes a norator in its place with a nullator
 // appended across the same nodes (a short that still carries the element's
 // current); a DC resistance of infinite value becomes an open circuit.
+// The checks buildModelNetwork makes before the expansion, for any program
+// (the transfer-function and transient programs sense what the AC program
+// senses): the first device with a negative node, with a controlling device
+// out of range or one that cannot be sensed, or a second current-controlled
+// source sensing the same device.
+ModelOutcome checkModelDevices(const DeviceList& list, Program program);
+
 ModelOutcome buildModelNetwork(const DeviceList& list, Domain domain, const NetworkLimits& limits,
                                ModelNetwork& network);
 

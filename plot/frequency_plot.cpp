@@ -1,0 +1,239 @@
+#include "plot/frequency_plot.h"
+
+#include <cmath>
+#include <string>
+
+#include "core/circuit/disk_file.h"
+#include "core/circuit/file_names.h"
+#include "core/console/console.h"
+#include "core/console/free_input.h"
+#include "plot/plot_display.h"
+
+namespace zarb {
+namespace {
+
+constexpr std::string_view kTitle = "Frequency Response";
+constexpr std::string_view kFrequencyLabel = "rad/sec";
+
+// Unreadable lines are named one by one up to this many, then counted.
+constexpr std::size_t kNamedUnreadableLines = 10;
+
+// Reads the format of the measured points, asking until it is 0 to 3.
+std::int16_t askFormat(Console& con) {
+  for (;;) {
+    con.line("1 - Frequency, Magnitude, Phase");
+    con.line("2 - Frequency, Magnitude");
+    con.line("3 - Frequency, Phase");
+    con.prompt(" Select data file format (1,2,3) :");
+    std::int16_t format = -1;
+    const NumberTarget target[] = {&format};
+    FreeFormRead read(target);
+    // An empty reply is no number either.
+    if (read.feed(con.readLine()) == FreeFormRead::Status::Done && format >= 0 && format <= 3) return format;
+    con.line("Invalid entry");
+  }
+}
+
+void reportUnreadable(Console& con, const std::vector<int>& lines) {
+  for (std::size_t i = 0; i < lines.size() && i < kNamedUnreadableLines; ++i)
+    con.print("(1X,A,I5,A)", {"Line", static_cast<long long>(lines[i]), " cannot be read as numbers; skipped."});
+  if (lines.size() > kNamedUnreadableLines)
+    con.print("(1X,A,I5,A)", {"and", static_cast<long long>(lines.size() - kNamedUnreadableLines),
+                              " more lines that cannot be read; skipped."});
+}
+
+struct PlotFrame {
+  double lo, hi, yMin, yMax, ux, uy;
+};
+
+PlotFrame frameOf(const FrequencyPlotData& d) {
+  PlotFrame f{d.logFreqLow, d.logFreqHigh, d.yMin, d.yMax, 0, 0};
+  f.ux = (f.hi - f.lo) / 121.1;
+  f.uy = (f.yMax - f.yMin) / 84;
+  return f;
+}
+
+int sampleIntervals(const FrequencyPlotData& d) {
+  return d.pointCount < 1 ? 1 : (d.pointCount >= kMaxPlotSamples ? kMaxPlotSamples - 1 : d.pointCount);
+}
+
+void putAt(PlotScreen& screen, int row, int column, std::string_view text) {
+  screen.setCursor(row, column);
+  screen.put(text);
+}
+
+void showStep(PlotScreen& screen, double step) {
+  putAt(screen, 1, 65, " Change=");
+  screen.put(formatRecord("(1P,E6.0E2)", {step}).text);
+}
+
+}  // namespace
+
+ExperimentalData askExperimentalData(Console& con) {
+  ExperimentalData none;
+  con.setTextMode();
+  con.prompt(" Use experimental data (Y/N) ? ");
+  std::string answer = con.readText(1);
+  upcase(answer, 1);
+  if (answer == "N") return none;
+  const std::int16_t format = askFormat(con);
+  if (format == 0) return none;
+
+  con.prompt(" Enter file name (include extension) : ");
+  std::string name = con.readText(static_cast<int>(kTypedNameLength));
+  upcase(name, name.size());
+  const std::size_t first = name.find_first_not_of(' ');
+  name = first == std::string::npos ? std::string() : name.substr(first, name.find_last_not_of(' ') - first + 1);
+  std::optional<std::filesystem::path> found = name.empty() ? std::nullopt : findFile(name);
+  if (!found) {
+    con.line("No file found. Press <return> to continue.");
+    con.readLine();
+    return none;
+  }
+  FileReadResult file = readWholeFile(*found);
+  if (!file.ok()) {
+    con.line("Cannot read " + name + ": " + file.reason + ". Press <return> to continue.");
+    con.readLine();
+    return none;
+  }
+  MeasuredPointRead read = readMeasuredPoints(
+      std::string_view(reinterpret_cast<const char*>(file.bytes.data()), file.bytes.size()), format);
+  reportUnreadable(con, read.unreadableLines);
+  // Two columns hold the count as the line has it; 100 needs a third.
+  con.print(read.data.expCount < 100 ? "(1X,I2,A,A)" : "(1X,I3,A,A)",
+            {static_cast<long long>(read.data.expCount), " points loaded.  Press ", "<return> to continue."});
+  con.readLine();
+  return read.data;
+}
+
+void drawFrequencyResponse(PlotDisplay& display, const FrequencyPlotData& d, const ExperimentalData& points) {
+  Graphics& g = display.graphics();
+  const PlotFrame f = frameOf(d);
+  const int n = sampleIntervals(d);
+  auto x = [&](int i) { return f.lo + (f.hi - f.lo) * (i - 1) / n; };  // i from 1
+  auto sample = [&](int i) { return static_cast<double>(d.plotSamples[static_cast<std::size_t>(i - 1)]); };
+
+  display.beginPlot();
+  // Bands: x 21.9 to 143 of 150 units, y 10 to 94 of 100.
+  g.setWindow(f.lo - (f.hi - f.lo) * 21.9 / 121.1, f.lo + (f.hi - f.lo) * 128.1 / 121.1,
+              f.yMin - (f.yMax - f.yMin) * 10 / 84, f.yMin + (f.yMax - f.yMin) * 90 / 84);
+  g.moveTo(f.lo, sample(1));
+  for (int i = 1; i <= n + 1; ++i) g.lineTo(x(i), sample(i));
+
+  if (points.expFormat != 0) {
+    const bool gain = sameCode(d.plotKind, kGainPlot);
+    for (int i = 0; i < points.expCount && i < kMaxMeasuredPoints; ++i) {
+      const auto k = static_cast<std::size_t>(i);
+      const double px = std::log10(static_cast<double>(points.frequency[k]));
+      const double py = gain ? points.magnitude[k] : points.phase[k];
+      // Written so that a frequency of 0 or less (no logarithm) is left out too.
+      if (!(px >= f.lo && px <= f.hi && py >= f.yMin && py <= f.yMax)) continue;
+      const double corners[4][2] = {{-1, -1}, {1, 1}, {1, -1}, {-1, 1}};
+      for (const auto& c : corners) {
+        g.moveTo(px, py);
+        g.lineTo(px + c[0] * f.ux, py + c[1] * f.uy);
+      }
+    }
+  }
+
+  const double left = f.lo - f.ux / 2, right = f.hi + f.ux / 2;
+  const double bottom = f.yMin - f.uy, top = f.yMax + f.uy;
+  g.moveTo(left, bottom);
+  g.lineTo(right, bottom);
+  g.lineTo(right, top);
+  g.lineTo(left, top);
+  g.lineTo(left, bottom);
+
+  for (int i = 0; i <= 4; ++i)
+    for (int j = 0; j <= 4; ++j) {
+      const double gx = f.lo + (f.hi - f.lo) * i / 4, gy = f.yMin + (f.yMax - f.yMin) * j / 4;
+      g.moveTo(gx, gy);
+      g.lineTo(gx, gy);
+    }
+
+  const double mid = (f.lo + f.hi) / 2;
+  const double labelX[3] = {f.lo, mid, f.hi};
+  for (int i = 0; i < 3; ++i) {
+    g.moveTo(labelX[i], f.yMin - 3 * f.uy);
+    g.setJustification(i + 1);
+    g.drawLabel(formatRecord("(1P,E10.4E2)", {std::pow(10.0, labelX[i])}).text, 10);
+  }
+
+  g.setJustification(kJustifyRight);
+  for (double v : {f.yMax, (f.yMax + f.yMin) / 2, f.yMin}) {
+    g.moveTo(f.lo - 0.55 * f.ux, v);
+    g.drawNumber(v, "(1P,E9.2\\)");
+  }
+
+  g.setJustification(kJustifyCentre);
+  g.moveTo(mid, f.yMax + 5 * f.uy);
+  g.drawLabel(kTitle, 18);
+  g.moveTo(mid, f.yMin - 8 * f.uy);
+  g.drawLabel(kFrequencyLabel, 7);
+  g.setTextDirection(90);
+  g.moveTo(f.lo - 40 * f.ux, 0.625 * f.yMax + 0.375 * f.yMin);
+  g.drawLabel(sameCode(d.plotKind, kGainPlot) ? "dB Gain" : "Degrees", 7);
+}
+
+void readoutDialog(PlotDisplay& display, const FrequencyPlotData& d, const GainPhaseSource& source) {
+  PlotScreen& screen = display.screen();
+  if (!source.available()) {
+    // A saved plot drawn before any analysis: there is nothing to evaluate.
+    putAt(screen, 1, 1, " No transfer function in memory (run R first); <RETURN> ends the plot");
+    display.present();
+    while (display.getKey() != 13) {
+    }
+    display.endPlot();
+    return;
+  }
+  const bool gain = sameCode(d.plotKind, kGainPlot);
+  const double lo = d.logFreqLow, hi = d.logFreqHigh;
+  double step = 1.0;
+  double omega = std::pow(10.0, (lo + hi) / 2);
+  double value = source.at(omega, gain);
+  const double omegaMin = std::pow(10.0, lo), omegaMax = std::pow(10.0, hi);
+
+  putAt(screen, 1, 1, " L/R to select digit, U/D to change" + std::string(32, ' '));
+  showStep(screen, step);
+  putAt(screen, 2, 3, std::string(9, ' '));
+  putAt(screen, 22, 3, std::string(9, ' '));
+  putAt(screen, 23, 12, std::string(10, ' '));
+  putAt(screen, 23, 67, std::string(10, ' '));
+  putAt(screen, 12, 3, formatRecord("(1P,E9.2,\\)", {value}).text);
+  putAt(screen, 23, 39, formatRecord("(1P,E10.4E2,\\)", {omega}).text);
+  display.present();
+
+  for (;;) {
+    const char key = upcaseChar(static_cast<char>(display.getKey()));
+    if (key == 13) break;
+    double next = omega;
+    switch (key) {
+      case 'L': step *= 10; showStep(screen, step); break;
+      case 'R': step *= 0.1; showStep(screen, step); break;
+      case 'U': next = omega + step; if (next > omegaMax) continue; break;
+      case 'D': next = omega - step; if (next < omegaMin) continue; break;
+      default: continue;
+    }
+    if (key == 'U' || key == 'D') {
+      omega = next;
+      value = source.at(omega, gain);
+      putAt(screen, 12, 3, formatRecord("(1P,E9.2E2,\\)", {value}).text);
+      putAt(screen, 23, 39, formatRecord("(1P,E10.4E2)", {omega}).text);
+    }
+    display.present();
+  }
+  display.endPlot();
+}
+
+void drawFrequencyPlot(PlotDisplay& display, const FrequencyPlotData& data, const GainPhaseSource& source) {
+  ExperimentalData points = askExperimentalData(display.console());
+  drawFrequencyResponse(display, data, points);
+  display.present();
+  if (display.getKey() == 13) {
+    display.endPlot();
+    return;
+  }
+  readoutDialog(display, data, source);
+}
+
+}  // namespace zarb

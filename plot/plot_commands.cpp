@@ -1,0 +1,155 @@
+#include "plot/plot_commands.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+
+#include "core/circuit/disk_file.h"
+#include "core/console/circuit_dialog.h"
+#include "core/console/console.h"
+#include "core/console/session.h"
+#include "plot/plot_file.h"
+
+namespace zarb {
+namespace {
+
+constexpr std::string_view kPresenterNames[] = {"auto", "braille", "sixel", "window"};
+constexpr PresenterChoice kPresenterChoices[] = {PresenterChoice::Automatic, PresenterChoice::Braille,
+                                                 PresenterChoice::Sixel, PresenterChoice::Window};
+
+bool validPresenter(std::string_view name) {
+  for (std::string_view n : kPresenterNames)
+    if (n == name) return true;
+  return false;
+}
+
+constexpr ProgramOption kOptions[] = {
+    {"--plot", "KIND", "where plots are shown: auto (sixel if the terminal has it, else text), braille, sixel or window",
+     validPresenter},
+    {"--png", "DIR", "also write every plot shown as a PNG file in folder DIR", nullptr},
+};
+
+PlotOptions optionsOf(const Session& s) {
+  PlotOptions o;
+  if (std::optional<std::string> kind = s.option("--plot"))
+    for (std::size_t i = 0; i < std::size(kPresenterNames); ++i)
+      if (kPresenterNames[i] == *kind) o.presenter = kPresenterChoices[i];
+  if (std::optional<std::string> dir = s.option("--png")) o.pngDirectory = *dir;
+  return o;
+}
+
+constexpr std::string_view extensionOf(const FrequencyPlotData&) { return kFrequencyPlotExtension; }
+constexpr std::string_view extensionOf(const TimePlotData&) { return kTimePlotExtension; }
+
+template <typename Data>
+void saveDialog(Session& s, const Data& data) {
+  Console& con = s.console;
+  con.prompt(" \"S\" to save, <RETURN> to continue : ");
+  const std::string answer = con.readText(1);
+  if (answer == "S" || answer == "s") {
+    for (;;) {
+      const std::string name = askFileName(con, " Enter file name : ", extensionOf(data));
+      std::string target = name;
+      if (std::optional<std::string> existing = existingFile(name)) {
+        askReplace(con, " Old file ", name);
+        std::string sure = con.readText(1);
+        upcase(sure, 1);
+        if (sure != "Y") continue;
+        target = *existing;
+      }
+      FileWriteResult written = writeFileAtomic(target, encodePlotFile(data));
+      if (!written.ok()) {
+        // Kept on the screen until the user has seen it.
+        con.line("Cannot save " + name + ": " + written.reason);
+        con.line("Hit <RETURN> to continue.");
+        con.readLine();
+      }
+      break;
+    }
+  }
+  con.setTextMode();
+}
+
+template <typename Data>
+int loadDialog(Session& s, Data& data) {
+  Console& con = s.console;
+  const std::string name = askFileName(con, " Enter file name : ", extensionOf(data));
+  std::optional<std::string> existing = existingFile(name);
+  if (!existing) {
+    con.line("File not found");
+    return 1;
+  }
+  FileReadResult file = readWholeFile(*existing);
+  if (!file.ok()) {
+    con.line("Cannot load " + name + ": " + file.reason);
+    return 1;
+  }
+  // Only a complete, valid file replaces the plot record.
+  if (PlotFileStatus status = decodePlotFile(file.bytes, data); status != PlotFileStatus::Ok) {
+    con.line("Cannot load " + name + ": " + std::string(describe(status)));
+    return 1;
+  }
+  return 0;
+}
+
+// Loads into the record and draws it, the points setting unchanged. A load
+// that fails leaves the main menu prompting again, its message in view.
+template <typename Data, typename Draw>
+void plotSaved(Session& s, Data& data, Draw draw) {
+  const int pointsSetting = s.pointsPlotted;
+  if (loadDialog(s, data) != 0) {
+    s.runAborted = true;
+    return;
+  }
+  draw(s);
+  s.pointsPlotted = pointsSetting;
+}
+
+}  // namespace
+
+std::unique_ptr<AnalysisStorage> allocatePlotStorage() {
+  return std::unique_ptr<AnalysisStorage>(new (std::nothrow) PlotStorage());
+}
+
+PlotStorage& plotStorage(Session& s) {
+  auto* storage = dynamic_cast<PlotStorage*>(s.plotStorage.get());
+  if (!storage) {
+    std::fputs("plot storage missing: the profile must allocate it with allocatePlotStorage\n", stderr);
+    std::abort();
+  }
+  return *storage;
+}
+
+PlotDisplay& plotDisplay(Session& s) {
+  PlotStorage& ps = plotStorage(s);
+  if (!ps.display) ps.display = std::make_unique<PlotDisplay>(s.console, optionsOf(s));
+  return *ps.display;
+}
+
+std::span<const ProgramOption> plotProgramOptions() { return kOptions; }
+
+void drawFrequencyPlot(Session& s) {
+  PlotStorage& ps = plotStorage(s);
+  drawFrequencyPlot(plotDisplay(s), ps.frequencyPlot, ps.transferFunction);
+}
+
+void drawTimePlot(Session& s) {
+  PlotStorage& ps = plotStorage(s);
+  drawTimePlot(plotDisplay(s), ps.timePlot, ps.timeLabels);
+}
+
+void savePlotFile(Session& s, const FrequencyPlotData& data) { saveDialog(s, data); }
+void savePlotFile(Session& s, const TimePlotData& data) { saveDialog(s, data); }
+
+int loadPlotFile(Session& s, FrequencyPlotData& data) { return loadDialog(s, data); }
+int loadPlotFile(Session& s, TimePlotData& data) { return loadDialog(s, data); }
+
+void plotSavedFrequencyData(Session& s) {
+  plotSaved(s, plotStorage(s).frequencyPlot, [](Session& session) { drawFrequencyPlot(session); });
+}
+
+void plotSavedTimeData(Session& s) {
+  plotSaved(s, plotStorage(s).timePlot, [](Session& session) { drawTimePlot(session); });
+}
+
+}  // namespace zarb

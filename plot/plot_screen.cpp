@@ -1,0 +1,57 @@
+#include "plot/plot_screen.h"
+
+namespace zarb {
+namespace {
+
+// The 8 x 8 font, converted at build time from a console font of Debian's
+// console-setup-linux package (see the README).
+constexpr std::array<std::array<unsigned char, 8>, 256> kGlyphs = {{
+#include "plot_font.inc"
+}};
+
+}  // namespace
+
+std::array<unsigned char, 8> glyph(char c) { return kGlyphs[static_cast<unsigned char>(c)]; }
+
+void PlotScreen::clear() {
+  raster_.clear();
+  for (auto& row : labels_) row.fill(0);
+  row_ = 1;
+  column_ = 1;
+}
+
+void PlotScreen::setCursor(int row, int column) {
+  row_ = row;
+  column_ = column;
+}
+
+void PlotScreen::putChar(char c) {
+  if (row_ >= 1 && row_ <= kTextRows && column_ >= 1 && column_ <= kTextColumns)
+    labels_[static_cast<std::size_t>(row_ - 1)][static_cast<std::size_t>(column_ - 1)] = c;
+  ++column_;
+}
+
+void PlotScreen::put(std::string_view text) {
+  for (char c : text) putChar(c);
+}
+
+char PlotScreen::label(int row, int column) const {
+  if (row < 1 || row > kTextRows || column < 1 || column > kTextColumns) return 0;
+  return labels_[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(column - 1)];
+}
+
+std::string PlotScreen::labelRow(int row) const {
+  std::string text(kTextColumns, ' ');
+  for (int c = 1; c <= kTextColumns; ++c)
+    if (char l = label(row, c)) text[static_cast<std::size_t>(c - 1)] = l;
+  return text;
+}
+
+bool PlotScreen::shownDot(int x, int y) const {
+  if (x < 0 || x >= kRasterWidth || y < 0 || y >= kTextRows * kCellDots) return false;
+  const char l = label(y / kCellDots + 1, x / kCellDots + 1);
+  if (l == 0) return raster_.dot(x, y);
+  return (glyph(l)[static_cast<std::size_t>(y % kCellDots)] & (0x80u >> (x % kCellDots))) != 0;
+}
+
+}  // namespace zarb

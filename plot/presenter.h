@@ -1,0 +1,62 @@
+// Presenters show a plot screen to a person and read the keys of the plot.
+//
+//   braille  any terminal and plain mode: one text line per text row, each
+//            cell its label character or the braille character of its dots;
+//   sixel    a terminal that answers the device-attributes query with sixel
+//            support: the whole screen as one picture;
+//   window   --plot=window: an X11 window, keys read from it.
+// Every presenter shows dot rows twice, so the picture keeps the proportions
+// of the old screen, whose dots were about twice as tall as wide.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "plot/plot_screen.h"
+
+namespace zarb {
+
+class Console;
+
+class PlotPresenter {
+ public:
+  virtual ~PlotPresenter() = default;
+  virtual void begin() {}  // a plot starts: graphics mode
+  virtual void show(const PlotScreen& screen) = 0;
+  virtual int getKey() = 0;        // one key; RETURN is 13
+  virtual void waitForReturn() = 0;  // keys up to RETURN (a line)
+  virtual void leave() {}          // the plot ends
+};
+
+enum class PresenterChoice { Automatic, Braille, Sixel, Window };
+
+// The presenter for a choice; Automatic asks the terminal once (terminal mode
+// only) and falls back to braille. A window that cannot be opened gives a
+// message on the console and braille.
+std::unique_ptr<PlotPresenter> makePresenter(PresenterChoice choice, Console& console);
+
+// --- the renderings, exposed for tests and benchmarks ------------------------
+
+// 24 lines of UTF-8 text, trailing blanks removed.
+std::vector<std::string> brailleLines(const PlotScreen& screen);
+
+// The sixel picture of the screen: DCS, two colours, 640 x 384 pixels, ST.
+std::string sixelImage(const PlotScreen& screen);
+
+// Whether a primary device-attributes answer ("ESC [ ? 62 ; 4 ; 22 c")
+// announces sixel graphics (attribute 4).
+bool announcesSixel(std::string_view answer);
+
+// The screen as a 640 x 384 grey PNG (black dots on white, as printed), or
+// nothing when it cannot be encoded.
+std::optional<std::vector<std::uint8_t>> pngImage(const PlotScreen& screen);
+
+// A portable bitmap (P4, binary) of the raster alone, one dot per pixel.
+std::string rasterPbm(const Raster& raster);
+
+}  // namespace zarb

@@ -1,0 +1,82 @@
+// The presenters that draw on the console itself: braille text and sixel.
+#include <string>
+
+#include "core/console/console.h"
+#include "plot/presenter.h"
+#include "plot/window_presenter.h"
+
+namespace zarb {
+namespace {
+
+constexpr int kQueryTimeoutMs = 300;
+
+class TerminalPresenter : public PlotPresenter {
+ public:
+  explicit TerminalPresenter(Console& console) : console_(console) {}
+
+  void begin() override {
+    console_.setGraphicsMode();
+    fresh_ = true;
+  }
+  int getKey() override { return console_.getKey(); }
+  void waitForReturn() override { console_.readLine(); }
+
+ protected:
+  // Back to the top of the screen for the next picture; in plain mode every
+  // picture after the first of a plot starts a new page.
+  void home() {
+    if (console_.mode() == ConsoleMode::Plain && !fresh_) console_.setGraphicsMode();
+    if (console_.mode() == ConsoleMode::Terminal) console_.setCursor(1, 1);
+    fresh_ = false;
+  }
+  Console& console_;
+
+ private:
+  bool fresh_ = true;
+};
+
+class BraillePresenter : public TerminalPresenter {
+ public:
+  using TerminalPresenter::TerminalPresenter;
+  void show(const PlotScreen& screen) override {
+    home();
+    const bool terminal = console_.mode() == ConsoleMode::Terminal;
+    std::string text;
+    const std::vector<std::string> lines = brailleLines(screen);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      text += lines[i];
+      if (terminal) text += "\x1b[K";  // the rest of a shorter line than before
+      // No line feed after the last row, so a 24-row terminal does not scroll.
+      if (i + 1 < lines.size() || !terminal) text += '\n';
+    }
+    console_.put(text);
+  }
+};
+
+class SixelPresenter : public TerminalPresenter {
+ public:
+  using TerminalPresenter::TerminalPresenter;
+  void show(const PlotScreen& screen) override {
+    home();
+    console_.put(sixelImage(screen));
+    console_.put("\n");
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<PlotPresenter> makePresenter(PresenterChoice choice, Console& console) {
+  if (choice == PresenterChoice::Window) {
+    std::string reason;
+    if (std::unique_ptr<PlotPresenter> window = makeWindowPresenter(console, reason)) return window;
+    console.line("Cannot open the plot window (" + reason + "); plots are shown as text.");
+    choice = PresenterChoice::Braille;
+  }
+  if (choice == PresenterChoice::Automatic &&
+      announcesSixel(console.queryTerminal("\x1b[c", 'c', kQueryTimeoutMs)))
+    choice = PresenterChoice::Sixel;
+  if (choice == PresenterChoice::Sixel) return std::make_unique<SixelPresenter>(console);
+  return std::make_unique<BraillePresenter>(console);
+}
+
+}  // namespace zarb

@@ -1,0 +1,94 @@
+#include "plot/time_plot.h"
+
+#include "plot/graphics.h"
+#include "plot/plot_display.h"
+
+namespace zarb {
+namespace {
+
+struct CodeLabel {
+  std::string_view code;
+  std::string_view text;
+};
+
+constexpr CodeLabel kUnitLabels[] = {{"V ", "Volts"}, {"C ", "Amps "}};
+constexpr CodeLabel kTitles[] = {
+    {"I ", "Zero input response"}, {"S ", "Zero state response"}, {"C ", "Complete   response"}};
+
+template <std::size_t N>
+void chooseLabel(const CodeLabel (&table)[N], const Code2& code, std::string_view& label) {
+  for (const CodeLabel& c : table)
+    if (sameCode(code, c.code)) label = c.text;
+}
+
+}  // namespace
+
+void drawTimeResponse(PlotDisplay& display, const TimePlotData& d, TimePlotLabels& labels) {
+  chooseLabel(kUnitLabels, d.quantityCode, labels.unit);
+  chooseLabel(kTitles, d.responseCode, labels.title);
+  labels.time = "Seconds";
+
+  const NiceScale value = niceScale(d.yMin, d.yMax, 6);
+  const double y0 = value.low, y1 = value.high, dy = value.step;
+  const double dt = niceScale(d.tStart, d.tEnd, 4).step;
+  const double t0 = d.tStart, t1 = d.tEnd;  // the time axis ends exactly at tEnd
+  const double ux = (t1 - t0) / 121, uy = (y1 - y0) / 85;
+  const int n = d.pointCount < 1 ? 1 : (d.pointCount >= kMaxPlotSamples ? kMaxPlotSamples - 1 : d.pointCount);
+
+  Graphics& g = display.graphics();
+  display.beginPlot();
+  // Bands: x 24 to 145 of 150 units, y 9 to 94 of 100.
+  g.setWindow(t0 - (t1 - t0) * 24 / 121, t0 + (t1 - t0) * 126 / 121, y0 - (y1 - y0) * 9 / 85,
+              y0 + (y1 - y0) * 91 / 85);
+
+  g.moveTo(t0, d.plotSamples[0]);
+  for (int i = 1; i <= n + 1; ++i) g.lineTo(t0 + (t1 - t0) * (i - 1) / n, d.plotSamples[static_cast<std::size_t>(i - 1)]);
+
+  g.moveTo(t0, y0);
+  g.lineTo(t1, y0);
+  g.lineTo(t1, y1);
+  g.lineTo(t0, y1);
+  g.lineTo(t0, y0);
+
+  g.setJustification(kJustifyCentre);
+  for (int k = nearInt(t0 / dt); k <= nearInt(t1 / dt); ++k) {
+    const double t = k * dt;
+    // tEnd is a 32-bit real: a tick that rounds to it lies on the axis.
+    const auto tRounded = static_cast<float>(t);
+    if (!(tRounded >= d.tStart && tRounded <= d.tEnd)) continue;
+    g.moveTo(t, y1);
+    g.lineTo(t, y0 - 0.8 * uy);
+    g.moveTo(t - 0.7 * ux, y0 - 3 * uy);
+    g.drawNumber(t, "(E8.2\\)");
+  }
+
+  g.setJustification(kJustifyRight);
+  for (int k = nearInt(y0 / dy); k <= nearInt(y1 / dy); ++k) {
+    const double y = k * dy;
+    if (!(y >= y0 && y <= y1)) continue;
+    g.moveTo(t1, y);
+    g.lineTo(t0 - 0.5 * ux, y);
+    g.moveTo(t0 - 0.55 * ux, y);
+    g.drawNumber(y, "(E9.3\\)");
+  }
+
+  g.setJustification(kJustifyCentre);
+  g.moveTo((t1 + t0) / 2, y1 + 5 * uy);
+  g.drawLabel(labels.title, 19);
+  g.moveTo((t1 + t0) / 2, y0 - 8 * uy);
+  g.drawLabel(labels.time, 7);
+
+  g.setTextDirection(90);
+  g.moveTo(t0 - 30 * ux, 0.625 * y1 + 0.375 * y0);
+  g.drawLabel(labels.unit, 5);
+}
+
+void drawTimePlot(PlotDisplay& display, const TimePlotData& data, TimePlotLabels& labels) {
+  drawTimeResponse(display, data, labels);
+  display.screen().setCursor(1, 1);
+  display.present();
+  display.waitForReturn();
+  display.endPlot();
+}
+
+}  // namespace zarb

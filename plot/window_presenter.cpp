@@ -1,0 +1,131 @@
+#include "plot/window_presenter.h"
+
+#include <cstdlib>
+#include <vector>
+
+#include "core/console/console.h"
+
+// Last: Xlib defines macros (Status, Bool) that clash with our names.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace zarb {
+namespace {
+
+constexpr int kWidth = kRasterWidth;
+constexpr int kHeight = kTextRows * kCellDots * 2;  // every dot row twice
+constexpr int kRowBytes = kWidth / 8;
+
+class WindowPresenter : public PlotPresenter {
+ public:
+  WindowPresenter(Console& console, Display* display) : console_(console), display_(display) {
+    const int screen = DefaultScreen(display_);
+    const unsigned long black = BlackPixel(display_, screen), white = WhitePixel(display_, screen);
+    window_ = XCreateSimpleWindow(display_, RootWindow(display_, screen), 0, 0, kWidth, kHeight, 0, black, black);
+    XStoreName(display_, window_, "Zarb plot");
+    XSizeHints hints{};
+    hints.flags = PMinSize | PMaxSize;
+    hints.min_width = hints.max_width = kWidth;
+    hints.min_height = hints.max_height = kHeight;
+    XSetWMNormalHints(display_, window_, &hints);
+    XSelectInput(display_, window_, ExposureMask | KeyPressMask | StructureNotifyMask);
+    deleteAtom_ = XInternAtom(display_, "WM_DELETE_WINDOW", False);
+    XSetWMProtocols(display_, window_, &deleteAtom_, 1);
+    gc_ = XCreateGC(display_, window_, 0, nullptr);
+    XSetForeground(display_, gc_, white);  // a set dot shows light on dark, as on the screen
+    XSetBackground(display_, gc_, black);
+    bits_.assign(static_cast<std::size_t>(kRowBytes) * kHeight, 0);
+  }
+
+  ~WindowPresenter() override {
+    XFreeGC(display_, gc_);
+    XDestroyWindow(display_, window_);
+    XCloseDisplay(display_);
+  }
+
+  void begin() override {
+    console_.setGraphicsMode();
+    console_.line("The plot is shown in its window; type the plot's keys there.");
+  }
+
+  void show(const PlotScreen& screen) override {
+    std::fill(bits_.begin(), bits_.end(), 0);
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x)
+        if (screen.shownDot(x, y / 2))
+          bits_[static_cast<std::size_t>(y * kRowBytes + x / 8)] |= static_cast<unsigned char>(0x80u >> (x % 8));
+    if (!mapped_) {
+      XMapRaised(display_, window_);
+      mapped_ = true;
+      waitFor(MapNotify);
+    }
+    draw();
+  }
+
+  int getKey() override {
+    for (;;) {
+      XEvent e;
+      XNextEvent(display_, &e);
+      if (e.type == Expose && e.xexpose.count == 0) draw();
+      if (e.type == ClientMessage && static_cast<Atom>(e.xclient.data.l[0]) == deleteAtom_) return 13;
+      if (e.type != KeyPress) continue;
+      char text[8];
+      KeySym sym;
+      if (XLookupString(&e.xkey, text, sizeof text, &sym, nullptr) < 1) continue;  // Shift and the like
+      const int key = static_cast<unsigned char>(text[0]);
+      return key == '\n' ? 13 : key;
+    }
+  }
+
+  void waitForReturn() override {
+    while (getKey() != 13) {
+    }
+  }
+
+  void leave() override {
+    if (!mapped_) return;
+    XUnmapWindow(display_, window_);
+    XFlush(display_);
+    mapped_ = false;
+  }
+
+ private:
+  void waitFor(int type) {
+    XEvent e;
+    do XNextEvent(display_, &e);
+    while (e.type != type);
+  }
+
+  void draw() {
+    XImage* image = XCreateImage(display_, DefaultVisual(display_, DefaultScreen(display_)), 1, XYBitmap, 0,
+                                 reinterpret_cast<char*>(bits_.data()), kWidth, kHeight, 8, kRowBytes);
+    image->byte_order = MSBFirst;
+    image->bitmap_bit_order = MSBFirst;
+    XPutImage(display_, window_, gc_, image, 0, 0, 0, 0, kWidth, kHeight);
+    image->data = nullptr;  // the bits belong to this presenter
+    XDestroyImage(image);
+    XFlush(display_);
+  }
+
+  Console& console_;
+  Display* display_;
+  Window window_{};
+  GC gc_{};
+  Atom deleteAtom_{};
+  bool mapped_ = false;
+  std::vector<unsigned char> bits_;
+};
+
+}  // namespace
+
+std::unique_ptr<PlotPresenter> makeWindowPresenter(Console& console, std::string& reason) {
+  const char* name = std::getenv("DISPLAY");
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) {
+    reason = name && *name ? std::string("cannot reach X display ") + name : "DISPLAY is not set";
+    return nullptr;
+  }
+  return std::make_unique<WindowPresenter>(console, display);
+}
+
+}  // namespace zarb

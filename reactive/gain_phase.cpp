@@ -1,0 +1,42 @@
+#include "reactive/gain_phase.h"
+
+#include <cmath>
+
+namespace zarb {
+namespace {
+
+double degrees(double re, double im) {
+  if (re == 0.0 && im == 0.0) return 0.0;
+  return std::atan2(im, re) * (45.0 / std::atan(1.0));
+}
+
+}  // namespace
+
+FrequencyQuantity frequencyQuantityOf(std::string_view code) {
+  return code == "F " ? FrequencyQuantity::Gain : FrequencyQuantity::Phase;
+}
+
+double gainPhaseAt(const TransferFunction& tf, double frequency, FrequencyQuantity quantity) {
+  const double w = std::fabs(frequency);
+  double nr = 0.0, ni = 0.0, dr = 0.0, di = 0.0;
+  double t = 1.0;  // w^k
+  // j^k for k mod 4 = 0, 1, 2, 3
+  constexpr double kRe[4] = {1.0, 0.0, -1.0, 0.0};
+  constexpr double kIm[4] = {0.0, 1.0, 0.0, -1.0};
+  for (int k = 0; k <= tf.order && k < kPolynomialSize; ++k) {
+    const double re = kRe[k % 4], im = kIm[k % 4];
+    const double num = tf.num[static_cast<std::size_t>(k)], den = tf.den[static_cast<std::size_t>(k)];
+    nr += re * t * num;
+    ni += im * num * t;
+    dr += re * den * t;
+    di += im * den * t;
+    t *= w;
+  }
+  if (quantity == FrequencyQuantity::Gain) return 20.0 * (std::log10(std::hypot(nr, ni)) - std::log10(std::hypot(dr, di)));
+  double p = degrees(nr, ni) - degrees(dr, di);
+  if (p > 180.0) p -= 360.0;
+  if (p < -180.0) p += 360.0;
+  return p;
+}
+
+}  // namespace zarb

@@ -1,0 +1,23 @@
+// The frequency response of N(s)/D(s) at s = j w.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "reactive/transfer_function.h"
+
+namespace zarb {
+
+enum class FrequencyQuantity : std::uint8_t { Gain, Phase };  // the codes "F " and "A "
+
+// "F " is the gain; any other code the phase.
+FrequencyQuantity frequencyQuantityOf(std::string_view code);
+
+// Gain in dB, 20 (log10|N| - log10|D|), or phase in degrees in [-180, 180],
+// of N(jw)/D(jw) at the angular frequency |frequency|. Where |N| is exactly 0
+// the gain is -infinity, where |D| is exactly 0 +infinity, and NaN where both
+// are (the caller prints a line of its own for a value that is not finite).
+// The phase of 0 is 0.
+double gainPhaseAt(const TransferFunction& tf, double frequency, FrequencyQuantity quantity);
+
+}  // namespace zarb

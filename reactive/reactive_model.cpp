@@ -1,0 +1,309 @@
+#include "reactive/reactive_model.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <string_view>
+
+namespace zarb {
+namespace {
+
+// A device whose value is exactly 0 is replaced before the expansion (the
+// transfer-function program only): the code it gets and the warning.
+struct ZeroReplacement {
+  DeviceKind kind;
+  std::string_view replacement;
+  ReactiveMessage warning;
+};
+
+constexpr ZeroReplacement kZeroReplacements[] = {
+    {DeviceKind::CAP, "SCR", ReactiveMessage::ZeroCapacitance},
+    {DeviceKind::IND, "SCR", ReactiveMessage::ZeroInductance},
+    {DeviceKind::RES, "SCR", ReactiveMessage::ZeroResistance},
+    {DeviceKind::VVS, "OCR", ReactiveMessage::ZeroGainVoltageSource},
+    {DeviceKind::CVS, "OCR", ReactiveMessage::ZeroGainVoltageSource},
+    {DeviceKind::CCS, "SCR", ReactiveMessage::ZeroGainCurrentSource},
+    {DeviceKind::VCS, "SCR", ReactiveMessage::ZeroGainCurrentSource},
+    {DeviceKind::NOA, "OCR", ReactiveMessage::ZeroGbp},
+};
+
+const ZeroReplacement* zeroReplacementOf(DeviceKind kind) {
+  for (const ZeroReplacement& r : kZeroReplacements)
+    if (r.kind == kind) return &r;
+  return nullptr;
+}
+
+bool isState(DeviceKind kind) { return kind == DeviceKind::CAP || kind == DeviceKind::IND || kind == DeviceKind::NOA; }
+
+// Writes the elements of one device after another; an element beyond the
+// element limit or a node above the node limit ends the expansion instead.
+class Expansion {
+ public:
+  explicit Expansion(ReactiveNetwork& net) : net_(net), m_(net.network) {}
+
+  bool ok() const { return ok_; }
+
+  // Internal nodes a, b, c, d of the device about to be expanded.
+  bool takeNodes(int n) {
+    if (m_.nodeCount + n > kReactiveNodeLimit) return fail();
+    base_ = m_.nodeCount;
+    taken_ = n;
+    return true;
+  }
+  int node(int i) const { return base_ + i; }
+
+  // index 0 appends; returns the index written, 0 on failure.
+  int put(int index, std::string_view kind, int from, int to, double re = 0.0) {
+    if (!ok_) return 0;
+    const int at = index == 0 ? m_.elementCount + 1 : index;
+    if (at < 1 || at > kReactiveElementLimit) {
+      fail();
+      return 0;
+    }
+    ModelElement& e = m_.element(at);
+    e = ModelElement{};
+    for (std::size_t i = 0; i < e.kind.size(); ++i) e.kind[i] = i < kind.size() ? kind[i] : ' ';
+    e.fromNode = static_cast<std::int16_t>(from);
+    e.toNode = static_cast<std::int16_t>(to);
+    e.re = re;
+    if (index == 0) ++m_.elementCount;
+    return at;
+  }
+
+  // A resistor; one of 0 ohms (a gain resistor of a zero gain in the
+  // transient program) is a short: a norator in its place, so its current is
+  // still carried, and a nullator appended when the device is done.
+  int resistor(int index, int from, int to, double ohms) {
+    if (ohms != 0.0) return put(index, "RES", from, to, ohms);
+    if (shortCount_ >= static_cast<int>(shorts_.size())) {
+      fail();
+      return 0;
+    }
+    shorts_[static_cast<std::size_t>(shortCount_++)] = {from, to};
+    return put(index, "NOR", from, to);
+  }
+
+  // The voltage-source model between p and q: NUL(p, a), RES(a, q) of 1 ohm,
+  // CS(q, a); returns the current source, whose value is the voltage p to q.
+  int voltageSourceModel(int p, int q, int a, double value) {
+    return put(0, "NUL", p, a) && put(0, "RES", a, q, 1.0) ? put(0, "CS ", q, a, value) : 0;
+  }
+
+  int newState() { return ++net_.stateCount; }
+  void markDrive(int element, int state) {
+    if (element) m_.element(element).driveState = static_cast<std::int16_t>(state);
+  }
+  void markRate(int element, int state) {
+    if (element) m_.element(element).rateState = static_cast<std::int16_t>(state);
+  }
+
+  bool finish() {
+    for (int i = 0; i < shortCount_; ++i) {
+      const auto [from, to] = shorts_[static_cast<std::size_t>(i)];
+      if (!put(0, "NUL", from, to)) return false;
+    }
+    shortCount_ = 0;
+    m_.nodeCount = static_cast<std::int16_t>(base_ + taken_);
+    base_ = m_.nodeCount;
+    taken_ = 0;
+    return ok_;
+  }
+
+  bool fail() {
+    ok_ = false;
+    return false;
+  }
+
+ private:
+  ReactiveNetwork& net_;
+  ModelNetwork& m_;
+  int base_ = 0;
+  int taken_ = 0;
+  std::array<std::pair<int, int>, 4> shorts_{};
+  int shortCount_ = 0;
+  bool ok_ = true;
+};
+
+// The first pass: every device but the controlled sources (copied for now).
+bool expandDevice(Expansion& x, ReactiveNetwork& net, const DeviceList& list, int k, Program program) {
+  const Device& d = list.slot(k);
+  const int F = d.fromNode, T = d.toNode, O = d.outNode;
+  const double v1 = d.value1, v2 = d.value2;
+  const CatalogEntry* e = findDevice(d.codeText(), program);
+  if (!x.takeNodes(0)) return false;
+  if (!e) return x.put(k, d.codeText(), F, T) && x.finish();
+  switch (e->kind) {
+    case DeviceKind::CS:
+      net.inputElement = k;
+      return x.put(k, "CS ", F, T, 1.0) && x.finish();
+    case DeviceKind::OCR:
+      return x.put(k, "CS ", F, T, 0.0) && x.finish();
+    case DeviceKind::IND: {
+      const int s = x.newState();
+      if (!x.put(k, "CS ", F, T, v1)) return false;
+      x.markDrive(k, s);
+      x.markRate(k, s);
+      if (s <= kMaxStates) net.x0[static_cast<std::size_t>(s)] = v2;
+      return x.finish();
+    }
+    case DeviceKind::VS: {
+      if (!x.takeNodes(1) || !x.put(k, "NOR", F, T)) return false;
+      const int source = x.voltageSourceModel(F, T, x.node(1), 0.0);
+      net.inputElement = source;
+      return source && x.finish();
+    }
+    case DeviceKind::CAP: {
+      const int s = x.newState();
+      if (!x.takeNodes(1) || !x.put(k, "NOR", F, T, v1)) return false;
+      const int source = x.voltageSourceModel(F, T, x.node(1), 0.0);
+      x.markRate(k, s);
+      x.markDrive(source, s);
+      if (s <= kMaxStates) net.x0[static_cast<std::size_t>(s)] = v2;
+      return source && x.finish();
+    }
+    case DeviceKind::SCR:
+      return x.put(k, "NOR", F, T) && x.put(0, "NUL", F, T) && x.finish();
+    case DeviceKind::IOA:
+      return x.put(k, "NOR", O, 0) && x.put(0, "NUL", F, T) && x.finish();
+    case DeviceKind::NOA: {
+      // v' = GBP (V+ - V-) - (GBP / A0) v: the DC-gain resistor goes from c
+      // to ground, so the + input draws no current. Node c holds the output
+      // voltage v, the state; the state norator carries v' / GBP.
+      const int s = x.newState();
+      if (!x.takeNodes(4)) return false;
+      const int a = x.node(1), b = x.node(2), c = x.node(3), dd = x.node(4);
+      if (!(x.put(k, "NOR", O, 0) && x.put(0, "NUL", F, b) && x.put(0, "RES", a, b, 1.0) &&
+            x.put(0, "NOR", a, c) && x.put(0, "NOR", b, 0) && x.resistor(0, c, 0, v1) &&
+            x.put(0, "NUL", T, a) && x.put(0, "NUL", c, O)))
+        return false;
+      const int rate = x.put(0, "NOR", c, 0, 1.0 / v2);
+      if (!rate || !x.put(0, "NUL", c, dd) || !x.put(0, "RES", dd, 0, 1.0)) return false;
+      const int drive = x.put(0, "CS ", 0, dd);
+      x.markRate(rate, s);
+      x.markDrive(drive, s);
+      return drive && x.finish();
+    }
+    case DeviceKind::RES:
+      return x.resistor(k, F, T, v1) && x.finish();
+    default:  // NUL, NOR and the controlled sources until the second pass
+      return x.put(k, d.codeText(), F, T, v1) && x.finish();
+  }
+}
+
+// The second pass. The gain enters with its sign; a current-controlled source
+// moves its controlling element's to node onto a new internal node, which a
+// nullator ties back to the old one, so that element's current flows through
+// the gain resistor. CF and CT are always the controlling device's own nodes.
+bool expandControlledSource(Expansion& x, ModelNetwork& m, const DeviceList& list, int k) {
+  const Device& d = list.slot(k);
+  const int F = d.fromNode, T = d.toNode;
+  const int sensed = d.contDevice;  // range checked before the expansion
+  const int CF = list.slot(sensed).fromNode, CT = list.slot(sensed).toNode;
+  const double G = d.value1;
+  if (d.hasCode("VCS")) {
+    if (!x.takeNodes(2)) return false;
+    const int a = x.node(1), b = x.node(2);
+    // A conductance of G: a zero gain is an infinite resistance, no current.
+    return x.put(k, "NOR", F, a) && x.put(0, "NOR", T, b) && x.put(0, "RES", a, b, 1.0 / G) &&
+           x.put(0, "NUL", a, CF) && x.put(0, "NUL", b, CT) && x.finish();
+  }
+  if (d.hasCode("CVS")) {
+    if (!x.takeNodes(3)) return false;
+    const int a = x.node(1), b = x.node(2), c = x.node(3);
+    m.element(sensed).toNode = static_cast<std::int16_t>(c);
+    return x.put(k, "NOR", F, T) && x.put(0, "NUL", F, a) && x.put(0, "NUL", T, b) && x.resistor(0, a, b, G) &&
+           x.put(0, "NOR", a, c) && x.put(0, "NOR", b, CT) && x.put(0, "NUL", c, CT) && x.finish();
+  }
+  if (d.hasCode("VVS")) {
+    if (!x.takeNodes(3)) return false;
+    const int a = x.node(1), b = x.node(2), c = x.node(3);
+    return x.put(k, "NOR", F, T) && x.put(0, "NUL", F, a) && x.resistor(0, a, T, G) && x.put(0, "NOR", a, b) &&
+           x.put(0, "NOR", T, c) && x.put(0, "RES", b, c, 1.0) && x.put(0, "NUL", b, CT) &&
+           x.put(0, "NUL", c, CF) && x.finish();
+  }
+  // CCS
+  if (!x.takeNodes(4)) return false;
+  const int a = x.node(1), b = x.node(2), c = x.node(3), dd = x.node(4);
+  m.element(sensed).toNode = static_cast<std::int16_t>(dd);
+  return x.put(k, "NOR", F, a) && x.put(0, "RES", a, T, 1.0) && x.put(0, "NUL", a, b) && x.put(0, "NUL", T, c) &&
+         x.resistor(0, b, c, G) && x.put(0, "NOR", b, dd) && x.put(0, "NOR", c, CT) && x.put(0, "NUL", dd, CT) &&
+         x.finish();
+}
+
+// The output must be a device of the list, chosen as a voltage or a current,
+// and not a VCS or CCS (their principal element ends on an internal node).
+bool validOutput(const DeviceList& list, Program program) {
+  const OutputSelection& o = list.output;
+  if (o.outputDevice < 1 || o.outputDevice > list.deviceCount) return false;
+  if (o.outputKind != 1 && o.outputKind != 2) return false;
+  const CatalogEntry* e = findDevice(list.slot(o.outputDevice).codeText(), program);
+  return !(e && (e->kind == DeviceKind::VCS || e->kind == DeviceKind::CCS));
+}
+
+// Zero-valued devices get their replacement code in the list itself.
+int replaceZeroValues(DeviceList& list, ReactiveReport& report) {
+  int states = 0;
+  for (int k = 1; k <= list.deviceCount; ++k) {
+    Device& d = list.slot(k);
+    const CatalogEntry* e = findDevice(d.codeText(), Program::TF);
+    if (!e) continue;
+    const ZeroReplacement* r = zeroReplacementOf(e->kind);
+    const float value = e->kind == DeviceKind::NOA ? d.value2 : d.value1;
+    if (r && value == 0.0f) {
+      d.setCode(r->replacement);
+      report.add(r->warning);
+    } else if (isState(e->kind)) {
+      ++states;
+    }
+  }
+  return states;
+}
+
+}  // namespace
+
+bool buildReactiveModel(DeviceList& list, Program program, ReactiveNetwork& net, ReactiveReport& report) {
+  net = ReactiveNetwork{};
+  const bool tf = program == Program::TF;
+  if (list.deviceCount < 0 || list.deviceCount > std::min(kMaxSlots, kReactiveElementLimit)) {
+    report.add(tf ? ReactiveMessage::EquivalentNetworkTooLarge : ReactiveMessage::ModeledNetworkTooLarge);
+    return false;
+  }
+  report.refusal = checkModelDevices(list, program);
+  if (report.refusal.status != ModelStatus::Ok) return false;
+
+  const bool outputOk = validOutput(list, program);
+  if (!outputOk) report.add(ReactiveMessage::InvalidOutputDevice);
+  if (tf && replaceZeroValues(list, report) > kMaxStates) report.add(ReactiveMessage::OrderTooLarge);
+
+  ModelNetwork& m = net.network;
+  m.elementCount = list.deviceCount;
+  int highest = 0;
+  for (int k = 1; k <= list.deviceCount; ++k) {
+    const Device& d = list.slot(k);
+    highest = std::max({highest, int{d.fromNode}, int{d.toNode}, int{d.outNode}});
+  }
+  const ReactiveMessage tooLarge =
+      tf ? ReactiveMessage::EquivalentNetworkTooLarge : ReactiveMessage::ModeledNetworkTooLarge;
+  if (highest > kReactiveNodeLimit) {
+    report.add(tooLarge);
+    return false;
+  }
+  m.nodeCount = static_cast<std::int16_t>(highest);
+
+  Expansion x(net);
+  bool expanded = true;
+  for (int k = 1; k <= list.deviceCount && expanded; ++k) expanded = expandDevice(x, net, list, k, program);
+  for (int k = 1; k <= list.deviceCount && expanded; ++k)
+    if (list.slot(k).isControlledSource()) expanded = expandControlledSource(x, m, list, k);
+  if (!expanded) report.add(tooLarge);
+  if (!tf && net.stateCount > kTransientMaxStates) report.add(ReactiveMessage::TooManyReactiveElements);
+
+  if (outputOk && expanded) {
+    net.outputElement = list.output.outputDevice;
+    const ModelElement& o = m.element(net.outputElement);
+    if (o.hasKind("NOR") && list.output.outputKind == 2 && !list.slot(net.outputElement).hasCode("CAP"))
+      net.outputNorator = net.outputElement;
+  }
+  return !report.aborted();
+}
+
+}  // namespace zarb

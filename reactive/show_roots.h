@@ -1,0 +1,21 @@
+// The poles and zeros display of the transfer-function program.
+#pragma once
+
+#include <cstdint>
+
+#include "reactive/polynomial_roots.h"
+#include "reactive/transfer_function.h"
+
+namespace zarb {
+
+class Console;
+
+enum class RootSelection : std::uint8_t { Poles, Zeros };  // den ("DE") or num ("NU")
+
+// Writes "Please stand by ...", then the heading and one line per root (or
+// "None found" for a constant polynomial, "Algorithm could not find factors"
+// when the finder fails), then waits at "Press <RETURN> to continue" for a
+// line. Returns the finder's status (Ok for a constant polynomial).
+RootStatus showRoots(Console& con, const TransferFunction& tf, RootSelection which);
+
+}  // namespace zarb

@@ -1,0 +1,343 @@
+#include "reactive/reactive_model.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "core/console/console.h"
+#include "tests/unit/reactive_circuit.h"
+
+namespace zarb {
+namespace {
+
+using test::Dev;
+using test::kCurrent;
+using test::kVoltage;
+using test::reactiveList;
+
+// An expected element: kind, nodes, value and state marks.
+struct El {
+  std::string kind;
+  int from;
+  int to;
+  double re = 0.0;
+  int drive = 0;
+  int rate = 0;
+};
+
+std::string describe(const ModelElement& e) {
+  return std::string(e.kindText()) + "(" + std::to_string(e.fromNode) + "," + std::to_string(e.toNode) + ") " +
+         std::to_string(e.re) + " d" + std::to_string(e.driveState) + " r" + std::to_string(e.rateState);
+}
+
+void expectElements(const ReactiveNetwork& net, const std::vector<El>& want) {
+  ASSERT_EQ(net.network.elementCount, static_cast<int>(want.size()));
+  for (std::size_t i = 0; i < want.size(); ++i) {
+    const ModelElement& e = net.network.element(static_cast<int>(i) + 1);
+    const El& w = want[i];
+    SCOPED_TRACE("element " + std::to_string(i + 1) + ": " + describe(e));
+    EXPECT_EQ(std::string(e.kindText()), w.kind);
+    EXPECT_EQ(e.fromNode, w.from);
+    EXPECT_EQ(e.toNode, w.to);
+    EXPECT_DOUBLE_EQ(e.re, w.re);
+    EXPECT_EQ(e.driveState, w.drive);
+    EXPECT_EQ(e.rateState, w.rate);
+  }
+}
+
+struct ExpansionCase {
+  const char* name;
+  std::vector<Dev> devices;
+  std::vector<El> elements;
+  int nodeCount;
+  int input;
+  int states;
+};
+
+// Each circuit is the device under test after a CS input from node 1 to 0
+// (element 1), so the appended elements start at E = deviceCount.
+class Expansion : public ::testing::TestWithParam<ExpansionCase> {};
+
+TEST_P(Expansion, FollowsTheTable) {
+  const ExpansionCase& c = GetParam();
+  DeviceList list = test::makeList(c.devices, false);
+  list.output = {1, kVoltage};
+  ReactiveNetwork net;
+  ReactiveReport report;
+  ASSERT_TRUE(buildReactiveModel(list, Program::TF, net, report));
+  expectElements(net, c.elements);
+  EXPECT_EQ(net.network.nodeCount, c.nodeCount);
+  EXPECT_EQ(net.inputElement, c.input);
+  EXPECT_EQ(net.stateCount, c.states);
+  EXPECT_EQ(report.count, 0);
+}
+
+const ExpansionCase kExpansions[] = {
+    {"CS_RES", {{"CS", 0, 1}, {"RES", 1, 0, 2.0f}}, {{"CS ", 0, 1, 1.0}, {"RES", 1, 0, 2.0}}, 1, 1, 0},
+    {"VS",
+     {{"VS", 1, 0}, {"RES", 1, 0, 5.0f}},
+     {{"NOR", 1, 0}, {"RES", 1, 0, 5.0}, {"NUL", 1, 2}, {"RES", 2, 0, 1.0}, {"CS ", 0, 2}},
+     2, 5, 0},
+    {"CAP",
+     {{"CS", 0, 1}, {"CAP", 1, 0, 1e-3f}},
+     {{"CS ", 0, 1, 1.0}, {"NOR", 1, 0, double(1e-3f), 0, 1}, {"NUL", 1, 2}, {"RES", 2, 0, 1.0}, {"CS ", 0, 2, 0.0, 1}},
+     2, 1, 1},
+    {"IND", {{"CS", 0, 1}, {"IND", 1, 0, 0.5f}}, {{"CS ", 0, 1, 1.0}, {"CS ", 1, 0, 0.5, 1, 1}}, 1, 1, 1},
+    {"OCR_SCR",
+     {{"CS", 0, 1}, {"OCR", 1, 2}, {"SCR", 2, 0}},
+     {{"CS ", 0, 1, 1.0}, {"CS ", 1, 2}, {"NOR", 2, 0}, {"NUL", 2, 0}},
+     2, 1, 0},
+    {"IOA",
+     {{"CS", 0, 1}, {"IOA", 1, 2, 0, 0, 0, 3}},
+     {{"CS ", 0, 1, 1.0}, {"NOR", 3, 0}, {"NUL", 1, 2}},
+     3, 1, 0},
+    {"NUL_NOR", {{"CS", 0, 1}, {"NUL", 1, 2}, {"NOR", 2, 0}}, {{"CS ", 0, 1, 1.0}, {"NUL", 1, 2}, {"NOR", 2, 0}}, 2, 1, 0},
+    // NOA + 1, - 2, output 3 with DC gain 1e5 and GBP 1e6: internal a..d = 4..7.
+    {"NOA",
+     {{"CS", 0, 1}, {"NOA", 1, 2, 1e5f, 1e6f, 0, 3}},
+     {{"CS ", 0, 1, 1.0},
+      {"NOR", 3, 0},
+      {"NUL", 1, 5},
+      {"RES", 4, 5, 1.0},
+      {"NOR", 4, 6},
+      {"NOR", 5, 0},
+      {"RES", 6, 0, 1e5},
+      {"NUL", 2, 4},
+      {"NUL", 6, 3},
+      {"NOR", 6, 0, 1e-6, 0, 1},
+      {"NUL", 6, 7},
+      {"RES", 7, 0, 1.0},
+      {"CS ", 0, 7, 0.0, 1}},
+     7, 1, 1},
+    // Controlled sources sensing device 2 (RES 2 0): the gain with its sign.
+    {"VCS",
+     {{"CS", 0, 1}, {"RES", 1, 2, 1.0f}, {"VCS", 2, 0, -4.0f, 0, 2}},
+     {{"CS ", 0, 1, 1.0}, {"RES", 1, 2, 1.0}, {"NOR", 2, 3}, {"NOR", 0, 4}, {"RES", 3, 4, -0.25}, {"NUL", 3, 1}, {"NUL", 4, 2}},
+     4, 1, 0},
+    {"CVS",
+     {{"CS", 0, 1}, {"RES", 1, 2, 1.0f}, {"CVS", 2, 0, 3.0f, 0, 2}},
+     {{"CS ", 0, 1, 1.0}, {"RES", 1, 5, 1.0}, {"NOR", 2, 0}, {"NUL", 2, 3}, {"NUL", 0, 4}, {"RES", 3, 4, 3.0},
+      {"NOR", 3, 5}, {"NOR", 4, 2}, {"NUL", 5, 2}},
+     5, 1, 0},
+    {"VVS",
+     {{"CS", 0, 1}, {"RES", 1, 2, 1.0f}, {"VVS", 2, 0, -2.0f, 0, 2}},
+     {{"CS ", 0, 1, 1.0}, {"RES", 1, 2, 1.0}, {"NOR", 2, 0}, {"NUL", 2, 3}, {"RES", 3, 0, -2.0}, {"NOR", 3, 4},
+      {"NOR", 0, 5}, {"RES", 4, 5, 1.0}, {"NUL", 4, 2}, {"NUL", 5, 1}},
+     5, 1, 0},
+    {"CCS",
+     {{"CS", 0, 1}, {"RES", 1, 2, 1.0f}, {"CCS", 2, 0, 5.0f, 0, 2}},
+     {{"CS ", 0, 1, 1.0}, {"RES", 1, 6, 1.0}, {"NOR", 2, 3}, {"RES", 3, 0, 1.0}, {"NUL", 3, 4}, {"NUL", 0, 5},
+      {"RES", 4, 5, 5.0}, {"NOR", 4, 6}, {"NOR", 5, 2}, {"NUL", 6, 2}},
+     6, 1, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Devices, Expansion, ::testing::ValuesIn(kExpansions),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+TEST(ReactiveModel, StatesAreNumberedInListOrderAndTransientKeepsInitialValues) {
+  DeviceList list = reactiveList({{"VS", 1, 0}, {"IND", 1, 2, 0.1f, 0.25f}, {"RES", 2, 3, 1.0f},
+                                  {"CAP", 3, 0, 1e-6f, -2.0f}, {"IND", 3, 0, 1.0f, 3.0f}},
+                                 4, kVoltage);
+  ReactiveNetwork net;
+  ReactiveReport report;
+  ASSERT_TRUE(buildReactiveModel(list, Program::TR, net, report));
+  EXPECT_EQ(net.stateCount, 3);
+  EXPECT_EQ(net.network.element(2).driveState, 1);
+  EXPECT_EQ(net.network.element(4).rateState, 2);
+  EXPECT_EQ(net.network.element(5).rateState, 3);
+  EXPECT_DOUBLE_EQ(net.x0[1], 0.25);
+  EXPECT_DOUBLE_EQ(net.x0[2], -2.0);
+  EXPECT_DOUBLE_EQ(net.x0[3], 3.0);
+}
+
+struct ReplacementCase {
+  Dev device;
+  const char* code;
+  ReactiveMessage warning;
+};
+
+TEST(ReactiveModel, ZeroValuesAreReplacedInTheListWithTheirWarnings) {
+  const ReplacementCase cases[] = {
+      {{"CAP", 1, 0, 0.0f}, "SCR", ReactiveMessage::ZeroCapacitance},
+      {{"IND", 1, 0, 0.0f}, "SCR", ReactiveMessage::ZeroInductance},
+      {{"RES", 1, 0, 0.0f}, "SCR", ReactiveMessage::ZeroResistance},
+      {{"VVS", 1, 0, 0.0f, 0, 3}, "OCR", ReactiveMessage::ZeroGainVoltageSource},
+      {{"CVS", 1, 0, 0.0f, 0, 3}, "OCR", ReactiveMessage::ZeroGainVoltageSource},
+      {{"CCS", 1, 0, 0.0f, 0, 3}, "SCR", ReactiveMessage::ZeroGainCurrentSource},
+      {{"VCS", 1, 0, 0.0f, 0, 3}, "SCR", ReactiveMessage::ZeroGainCurrentSource},
+      // The GBP decides; the DC gain is not examined.
+      {{"NOA", 1, 0, 0.0f, 0.0f, 0, 2}, "OCR", ReactiveMessage::ZeroGbp},
+  };
+  for (const ReplacementCase& c : cases) {
+    SCOPED_TRACE(c.device.code);
+    DeviceList list = reactiveList({{"CS", 0, 1}, {"RES", 1, 0, 1.0f}, {"RES", 2, 0, 1.0f}, c.device}, 2, kVoltage);
+    ReactiveNetwork net;
+    ReactiveReport report;
+    buildReactiveModel(list, Program::TF, net, report);
+    EXPECT_EQ(std::string(list.slot(4).codeText()), c.code);
+    ASSERT_EQ(report.count, 1);
+    EXPECT_EQ(report.messages[0], c.warning);
+    EXPECT_FALSE(report.aborted());
+    EXPECT_EQ(net.stateCount, 0);
+  }
+  // The transient program replaces nothing; a zero gain resistor is a short.
+  DeviceList list = reactiveList({{"CS", 0, 1}, {"RES", 1, 0, 1.0f}, {"VVS", 2, 0, 0.0f, 0, 2}}, 3, kVoltage);
+  ReactiveNetwork net;
+  ReactiveReport report;
+  EXPECT_TRUE(buildReactiveModel(list, Program::TR, net, report));
+  EXPECT_EQ(std::string(list.slot(3).codeText()), "VVS");
+  EXPECT_EQ(report.count, 0);
+  EXPECT_EQ(std::string(net.network.element(5).kindText()), "NOR");  // RES(a, T) of 0 ohms
+}
+
+TEST(ReactiveModel, OrderLimits) {
+  auto reactive = [](int count) {
+    DeviceList list = reactiveList({{"VS", 1, 0}}, 1, kVoltage);
+    for (int i = 0; i < count; ++i) {
+      Device& d = list.slot(++list.deviceCount);
+      d.setCode(i % 2 ? "CAP" : "IND");
+      d.fromNode = 1;
+      d.value1 = 1.0f;
+    }
+    list.slotCount = list.deviceCount;
+    return list;
+  };
+  struct Case {
+    Program program;
+    int states;
+    bool ok;
+    ReactiveMessage message;
+  };
+  const Case cases[] = {{Program::TF, 10, true, {}},
+                        {Program::TF, 11, false, ReactiveMessage::OrderTooLarge},
+                        {Program::TR, 9, true, {}},
+                        {Program::TR, 10, false, ReactiveMessage::TooManyReactiveElements}};
+  for (const Case& c : cases) {
+    DeviceList list = reactive(c.states);
+    ReactiveNetwork net;
+    ReactiveReport report;
+    EXPECT_EQ(buildReactiveModel(list, c.program, net, report), c.ok) << c.states;
+    if (!c.ok) {
+      ASSERT_EQ(report.count, 1);
+      EXPECT_EQ(report.messages[0], c.message);
+    }
+  }
+}
+
+TEST(ReactiveModel, InvalidOutputDevice) {
+  struct Case {
+    int device;
+    int kind;
+  };
+  // none, beyond the list, a VCS, not chosen as voltage or current
+  for (const Case c : {Case{0, kVoltage}, Case{4, kVoltage}, Case{3, kCurrent}, Case{2, 0}}) {
+    for (Program p : {Program::TF, Program::TR}) {
+      DeviceList list = reactiveList({{"VS", 1, 0}, {"RES", 1, 0, 1.0f}, {"VCS", 1, 0, 1.0f, 0, 2}}, c.device, c.kind);
+      ReactiveNetwork net;
+      ReactiveReport report;
+      EXPECT_FALSE(buildReactiveModel(list, p, net, report));
+      ASSERT_EQ(report.count, 1);
+      EXPECT_EQ(report.messages[0], ReactiveMessage::InvalidOutputDevice);
+    }
+  }
+}
+
+TEST(ReactiveModel, EveryMessageThatAppliesIsReported) {
+  // An invalid output and a zero capacitance: both, in the order of the checks.
+  DeviceList list = reactiveList({{"VS", 1, 0}, {"CAP", 1, 0, 0.0f}}, 7, kVoltage);
+  ReactiveNetwork net;
+  ReactiveReport report;
+  EXPECT_FALSE(buildReactiveModel(list, Program::TF, net, report));
+  ASSERT_EQ(report.count, 2);
+  EXPECT_EQ(report.messages[0], ReactiveMessage::InvalidOutputDevice);
+  EXPECT_EQ(report.messages[1], ReactiveMessage::ZeroCapacitance);
+}
+
+TEST(ReactiveModel, OutputNoratorMarking) {
+  struct Case {
+    int device;
+    int kind;
+    int norator;
+  };
+  // VS current, IOA output current, CAP current (its own state norator), VS voltage, RES current
+  const Case cases[] = {{1, kCurrent, 1}, {4, kCurrent, 4}, {3, kCurrent, 0}, {1, kVoltage, 0}, {2, kCurrent, 0}};
+  for (const Case& c : cases) {
+    DeviceList list = reactiveList({{"VS", 1, 0}, {"RES", 1, 2, 1.0f}, {"CAP", 2, 0, 1.0f}, {"IOA", 2, 3, 0, 0, 0, 3},
+                                    {"RES", 3, 0, 1.0f}},
+                                   c.device, c.kind);
+    ReactiveNetwork net;
+    ReactiveReport report;
+    ASSERT_TRUE(buildReactiveModel(list, Program::TF, net, report));
+    EXPECT_EQ(net.outputElement, c.device);
+    EXPECT_EQ(net.outputNorator, c.norator) << c.device;
+  }
+}
+
+TEST(ReactiveModel, SizeLimitsAndRefusals) {
+  // 40 CCS-sensed resistors would need far more than 100 elements.
+  DeviceList big = reactiveList({{"VS", 1, 0}}, 1, kVoltage);
+  for (int i = 0; i < 19; ++i) {
+    Device& r = big.slot(++big.deviceCount);
+    r.setCode("RES");
+    r.fromNode = 1;
+    r.value1 = 1.0f;
+    Device& v = big.slot(++big.deviceCount);
+    v.setCode("VVS");
+    v.fromNode = 1;
+    v.value1 = 2.0f;
+    v.contDevice = static_cast<std::int16_t>(big.deviceCount - 1);
+  }
+  big.slotCount = big.deviceCount;
+  for (auto [p, m] : {std::pair{Program::TF, ReactiveMessage::EquivalentNetworkTooLarge},
+                      std::pair{Program::TR, ReactiveMessage::ModeledNetworkTooLarge}}) {
+    ReactiveNetwork net;
+    ReactiveReport report;
+    EXPECT_FALSE(buildReactiveModel(big, p, net, report));
+    ASSERT_EQ(report.count, 1);
+    EXPECT_EQ(report.messages[0], m);
+    EXPECT_LE(net.network.elementCount, kReactiveElementLimit);
+  }
+  // Refused before anything changes: the zero resistor keeps its code.
+  DeviceList refused = reactiveList({{"VS", 1, 0}, {"RES", 1, 0, 0.0f}, {"CCS", 1, 0, 1.0f, 0, 9}}, 1, kVoltage);
+  ReactiveNetwork net;
+  ReactiveReport report;
+  EXPECT_FALSE(buildReactiveModel(refused, Program::TF, net, report));
+  EXPECT_EQ(report.refusal.status, ModelStatus::ControlOutOfRange);
+  EXPECT_EQ(std::string(refused.slot(2).codeText()), "RES");
+  EXPECT_EQ(report.count, 0);
+}
+
+TEST(ReactiveMessages, PrintedExactlyWithTheRefusalFirst) {
+  DeviceList list = reactiveList({{"VS", 1, 0}}, 1, kVoltage);
+  ReactiveReport report;
+  report.refusal = {ModelStatus::NegativeNode, 1, 0};
+  report.add(ReactiveMessage::ZeroGainVoltageSource);
+  report.add(ReactiveMessage::NoratorNodesSame);
+  report.add(ReactiveMessage::NodeCapacityExceeded);
+  std::FILE* out = std::tmpfile();
+  ASSERT_NE(out, nullptr);
+  {
+    Console con(stdin, out, ConsoleMode::Plain);
+    printReport(con, list, report);
+  }
+  std::rewind(out);
+  std::string text;
+  for (int ch; (ch = std::fgetc(out)) != EOF;) text += static_cast<char>(ch);
+  std::fclose(out);
+  EXPECT_EQ(text,
+            "Device #1 (VS): node numbers cannot be negative\n"
+            "Warning: a zero gain dependent voltage source \n"
+            "has been replaced with a open circuit.\n"
+            "This network is not solvable. Both\n"
+            "nodes of a norator are the same.\n"
+            "Program node capcity exceeded\n");
+  EXPECT_TRUE(report.aborted());
+  ReactiveReport warnings;
+  warnings.add(ReactiveMessage::ZeroCapacitance);
+  EXPECT_FALSE(warnings.aborted());
+}
+
+}  // namespace
+}  // namespace zarb

@@ -1,0 +1,196 @@
+#include "reactive/state_model.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "tests/unit/reactive_circuit.h"
+
+namespace zarb {
+namespace {
+
+using test::Dev;
+using test::kCurrent;
+using test::kVoltage;
+using test::reactiveList;
+using test::ReactiveRun;
+
+// A state model written out: A row by row, then B, C, D (hand analysis).
+struct Expected {
+  std::vector<std::vector<double>> a;
+  std::vector<double> b;
+  std::vector<double> c;
+  double d;
+};
+
+void expectNear(double got, double want, const std::string& what) {
+  EXPECT_NEAR(got, want, 1e-12 * std::max(1.0, std::fabs(want))) << what;
+}
+
+void expectModel(const StateModel& m, const Expected& e) {
+  const int n = static_cast<int>(e.b.size());
+  ASSERT_EQ(m.order, n);
+  for (int r = 1; r <= n; ++r) {
+    for (int c = 1; c <= n; ++c) expectNear(m.a[r][c], e.a[r - 1][c - 1], "A(" + std::to_string(r) + "," + std::to_string(c) + ")");
+    expectNear(m.b[r], e.b[r - 1], "B(" + std::to_string(r) + ")");
+    expectNear(m.c[r], e.c[r - 1], "C(" + std::to_string(r) + ")");
+  }
+  expectNear(m.d, e.d, "D");
+}
+
+struct Case {
+  const char* name;
+  std::vector<Dev> devices;
+  int outputDevice;
+  int outputKind;
+  Expected model;
+};
+
+class HandAnalysis : public ::testing::TestWithParam<Case> {};
+
+TEST_P(HandAnalysis, StateModel) {
+  const Case& c = GetParam();
+  DeviceList list = test::makeList(c.devices, false);
+  list.output = {static_cast<std::int16_t>(c.outputDevice), static_cast<std::int16_t>(c.outputKind)};
+  for (Program p : {Program::TF, Program::TR}) {
+    if (p == Program::TR && c.name == std::string("NOA_follower")) continue;  // NOA: transfer function only
+    SCOPED_TRACE(p == Program::TF ? "TF" : "TR");
+    DeviceList copy = list;
+    ReactiveRun run(copy, p);
+    ASSERT_TRUE(run.ok);
+    expectModel(run.model, c.model);
+  }
+}
+
+// R = 1000, C = 1e-6 (RC = 1e-3), L = 0.5.
+constexpr double R = 1000.0, C = double(1e-6f), L = 0.5;
+
+const Case kCases[] = {
+    {"RC_capacitor_voltage", {{"VS", 1, 0}, {"RES", 1, 2, 1000.0f}, {"CAP", 2, 0, 1e-6f}}, 3, kVoltage,
+     {{{-1 / (R * C)}}, {1 / (R * C)}, {1.0}, 0.0}},
+    {"RC_capacitor_current", {{"VS", 1, 0}, {"RES", 1, 2, 1000.0f}, {"CAP", 2, 0, 1e-6f}}, 3, kCurrent,
+     {{{-1 / (R * C)}}, {1 / (R * C)}, {-1 / R}, 1 / R}},
+    // The current through the source from its + node to its - node.
+    {"RC_source_current", {{"VS", 1, 0}, {"RES", 1, 2, 1000.0f}, {"CAP", 2, 0, 1e-6f}}, 1, kCurrent,
+     {{{-1 / (R * C)}}, {1 / (R * C)}, {1 / R}, -1 / R}},
+    {"RC_source_voltage", {{"VS", 1, 0}, {"RES", 1, 2, 1000.0f}, {"CAP", 2, 0, 1e-6f}}, 1, kVoltage,
+     {{{-1 / (R * C)}}, {1 / (R * C)}, {0.0}, 1.0}},
+    {"RL_inductor_current", {{"VS", 1, 0}, {"RES", 1, 2, 1000.0f}, {"IND", 2, 0, 0.5f}}, 3, kCurrent,
+     {{{-R / L}}, {1 / L}, {1.0}, 0.0}},
+    {"RL_inductor_voltage", {{"VS", 1, 0}, {"RES", 1, 2, 1000.0f}, {"IND", 2, 0, 0.5f}}, 3, kVoltage,
+     {{{-R / L}}, {1 / L}, {-R}, 1.0}},
+    // Series RLC, states (i_L, v_C), output the resistor voltage.
+    {"RLC_band_pass", {{"VS", 1, 0}, {"IND", 1, 2, 0.5f}, {"CAP", 2, 3, 1e-6f}, {"RES", 3, 0, 1000.0f}}, 4, kVoltage,
+     {{{-R / L, -1 / L}, {1 / C, 0.0}}, {1 / L, 0.0}, {R, 0.0}, 0.0}},
+    // A CS input into R parallel C: the input current through the source itself.
+    {"CS_source_current", {{"CS", 0, 1}, {"RES", 1, 0, 1000.0f}, {"CAP", 1, 0, 1e-6f}}, 1, kCurrent,
+     {{{-1 / (R * C)}}, {1 / C}, {0.0}, 1.0}},
+    // Inverting integrator: v_C from the - input (virtual ground) to the output.
+    {"IOA_integrator", {{"VS", 1, 0}, {"RES", 1, 2, 1000.0f}, {"CAP", 2, 3, 1e-6f}, {"IOA", 0, 2, 0, 0, 0, 3}}, 4, kVoltage,
+     {{{0.0}}, {1 / (R * C)}, {-1.0}, 0.0}},
+    // Inverting amplifier into a load; the output current of the op amp.
+    {"IOA_output_current",
+     {{"VS", 1, 0}, {"RES", 1, 2, 1000.0f}, {"RES", 2, 3, 2000.0f}, {"IOA", 0, 2, 0, 0, 0, 3}, {"RES", 3, 0, 4000.0f}},
+     4, kCurrent, {{}, {}, {}, 1.5e-3}},
+    // NOA follower: v' = GBP (u - v) - (GBP / A0) v.
+    {"NOA_follower", {{"VS", 1, 0}, {"NOA", 1, 2, 1e5f, 1e6f, 0, 2}}, 2, kVoltage,
+     {{{-1e6 * (1.0 + 1e-5)}}, {1e6}, {1.0}, 0.0}},
+    // Divider: no state, the constant gain.
+    {"divider", {{"VS", 1, 0}, {"RES", 1, 2, 1000.0f}, {"RES", 2, 0, 3000.0f}}, 3, kVoltage, {{}, {}, {}, 0.75}},
+    // A CCS sensing the capacitor current: gain 2 into a 1 kOhm load.
+    {"CCS_senses_capacitor",
+     {{"VS", 1, 0}, {"RES", 1, 2, 1000.0f}, {"CAP", 2, 0, 1e-6f}, {"CCS", 0, 3, 2.0f, 0, 3}, {"RES", 3, 0, 1000.0f}}, 5,
+     kVoltage, {{{-1 / (R * C)}}, {1 / (R * C)}, {-2.0}, 2.0}},
+    // A VVS of gain -2 copies the capacitor voltage, inverted.
+    {"VVS_inverts",
+     {{"VS", 1, 0}, {"RES", 1, 2, 1000.0f}, {"CAP", 2, 0, 1e-6f}, {"VVS", 3, 0, -2.0f, 0, 3}, {"RES", 3, 0, 1000.0f}}, 4,
+     kVoltage, {{{-1 / (R * C)}}, {1 / (R * C)}, {-2.0}, 0.0}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Circuits, HandAnalysis, ::testing::ValuesIn(kCases),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+TEST(StateModel, InitialStateAndSingleExcitations) {
+  DeviceList list = reactiveList({{"VS", 1, 0}, {"RES", 1, 2, 1000.0f}, {"CAP", 2, 0, 1e-6f, 2.5f}, {"IND", 2, 0, 0.5f, -1.0f}},
+                                 3, kVoltage);
+  ReactiveRun run(list, Program::TR);
+  ASSERT_TRUE(run.ok);
+  EXPECT_DOUBLE_EQ(run.model.x0[1], 2.5);
+  EXPECT_DOUBLE_EQ(run.model.x0[2], -1.0);
+  // States v_C, i_L: C v' = (u - v)/R - i, L i' = v.
+  expectModel(run.model, {{{-1 / (R * C), -1 / C}, {1 / L, 0.0}}, {1 / (R * C), 0.0}, {1.0, 0.0}, 0.0});
+}
+
+TEST(StateModel, Failures) {
+  struct Failure {
+    const char* name;
+    std::vector<Dev> devices;
+    Program program;
+    ReactiveMessage message;
+  };
+  const Failure cases[] = {
+      // Two sources in parallel: the second norator closes a loop.
+      {"parallel sources", {{"VS", 1, 0}, {"NOR", 1, 0}, {"NUL", 1, 0}, {"RES", 1, 0, 1.0f}}, Program::TF,
+       ReactiveMessage::NoratorNodesSame},
+      {"parallel sources", {{"VS", 1, 0}, {"NOR", 1, 0}, {"NUL", 1, 0}, {"RES", 1, 0, 1.0f}}, Program::TR,
+       ReactiveMessage::NoSolutionFound},
+      {"nullator loop", {{"VS", 1, 0}, {"NUL", 0, 0}, {"NOR", 1, 2}, {"RES", 2, 0, 1.0f}}, Program::TF,
+       ReactiveMessage::NullatorNodesSame},
+      // A floating capacitor node: no equation holds it.
+      {"floating", {{"VS", 1, 0}, {"RES", 1, 0, 1.0f}, {"CAP", 2, 3, 1.0f}}, Program::TF,
+       ReactiveMessage::CouldNotSolveSystem},
+      {"floating", {{"VS", 1, 0}, {"RES", 1, 0, 1.0f}, {"CAP", 2, 3, 1.0f}}, Program::TR, ReactiveMessage::NoSolutionFound},
+      // A nullator without its norator leaves the system not square.
+      {"lone nullator", {{"CS", 0, 1}, {"RES", 1, 0, 1.0f}, {"RES", 2, 0, 1.0f}, {"NUL", 1, 2}}, Program::TF,
+       ReactiveMessage::CouldNotSolveSystem},
+      // The transient program keeps a zero capacitor: its rate cannot be found.
+      {"zero capacitor", {{"VS", 1, 0}, {"RES", 1, 2, 1.0f}, {"CAP", 2, 0, 0.0f}}, Program::TR,
+       ReactiveMessage::NoSolutionFound},
+  };
+  for (const Failure& c : cases) {
+    SCOPED_TRACE(c.name);
+    DeviceList list = test::makeList(c.devices, false);
+    list.output = {1, kVoltage};
+    ReactiveRun run(list, c.program);
+    EXPECT_FALSE(run.ok);
+    ASSERT_GE(run.report.count, 1);
+    EXPECT_EQ(run.report.messages[run.report.count - 1], c.message);
+  }
+}
+
+TEST(StateModel, TooManyVariables) {
+  // 16 RC sections: 16 states, 32 nodes + 16 internal; variables 33 > 31.
+  DeviceList list = reactiveList({{"VS", 1, 0}}, 1, kVoltage);
+  for (int i = 1; i <= 9; ++i) {
+    Device& r = list.slot(++list.deviceCount);
+    r.setCode("RES");
+    r.fromNode = static_cast<std::int16_t>(i);
+    r.toNode = static_cast<std::int16_t>(i + 1);
+    r.value1 = 1.0f;
+    Device& c = list.slot(++list.deviceCount);
+    c.setCode("CAP");
+    c.fromNode = static_cast<std::int16_t>(i + 1);
+    c.value1 = 1.0f;
+  }
+  for (int i = 0; i < 14; ++i) {  // a chain of resistors adds nodes
+    Device& r = list.slot(++list.deviceCount);
+    r.setCode("RES");
+    r.fromNode = static_cast<std::int16_t>(10 + i);
+    r.toNode = static_cast<std::int16_t>(11 + i);
+    r.value1 = 1.0f;
+  }
+  list.slotCount = list.deviceCount;
+  for (auto [p, m] : {std::pair{Program::TF, ReactiveMessage::NetworkTooLargeForProgram},
+                      std::pair{Program::TR, ReactiveMessage::NodeCapacityExceeded}}) {
+    DeviceList copy = list;
+    ReactiveRun run(copy, p);
+    EXPECT_FALSE(run.ok);
+    ASSERT_EQ(run.report.count, 1);
+    EXPECT_EQ(run.report.messages[0], m);
+  }
+}
+
+}  // namespace
+}  // namespace zarb
