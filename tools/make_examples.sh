@@ -48,4 +48,17 @@ save_tf RCLOW.CTF    3 V  VS '1 0 1'  RES '1 2 1000'  CAP '2 0 1e-6'
 save_tf BANDPASS.CTF 4 V  VS '1 0 1'  IND '1 2 0.1'  CAP '2 3 1e-6'  RES '3 0 100'
 save_tf SALLEN.CTF   6 V  VS '1 0 1'  RES '1 2 10000'  RES '2 3 10000'  CAP '2 4 2e-8'  CAP '3 0 1e-8'  IOA '3 4 4'  RES '4 0 2000'
 save_tf NOAAMP.CTF   5 V  VS '1 0 1'  NOA '1 2 3 1e6 1e5'  RES '3 2 9000'  RES '2 0 1000'  RES '3 0 10000'
+# TR: save_tr NAME OUTPUT-DEVICE INPUT-ANSWERS DEVICES...: the input function
+# (its menu number and parameters, one per line) and the output voltage.
+save_tr() {
+  local name=$1 output=$2 input=$3; shift 3
+  rm -f "$name"
+  { printf '\nE\n'; printf '%s\n' "$@"; printf 'END\nI\n%b\nO\n%s\nV\nX\nS\n%s\nX\n' "$input" "$output" "${name%.*}"; } |
+    "$build/zarbtr" >/dev/null
+  [ -f "$name" ] || { echo "could not make $name"; exit 1; }
+}
+save_tr RCSTEP.CTR  3 '2\n5'          VS '1 0'  RES '1 2 1000'  CAP '2 0 2.2e-4 2'
+save_tr RLCSTEP.CTR 4 '2\n1'          VS '1 0'  RES '1 2 2'  IND '2 3 1 0'  CAP '3 0 0.2 0'
+save_tr RCRAMP.CTR  2 '3\n2'          VS '1 0'  RES '1 2 1000'  CAP '2 0 2.2e-4 0'
+save_tr LCCOS.CTR   3 '4\n1\n2\n0'    VS '1 0'  IND '1 2 1 0'  CAP '2 0 0.25 0'
 echo "examples rebuilt in $(pwd)"
