@@ -22,16 +22,18 @@ namespace fs = std::filesystem;
 
 constexpr std::string_view kUsage =
     "Usage:\n"
-    "  zarbnet export FILE [-o OUT.cir] [--probe] [--tstop SECONDS] [--points N]\n"
-    "                 [--iterations N] [--sweep FROM TO]\n"
+    "  zarbnet export FILE [-o OUT.cir] [--probe] [--omega W]... [--tstop SECONDS]\n"
+    "                 [--points N] [--iterations N] [--sweep FROM TO]\n"
     "  zarbnet import NETLIST --program dc|ac|tf|tr -o NAME [--output v:ELEMENT|i:ELEMENT]\n"
     "  zarbnet --help | --version\n"
     "\n"
     "export writes the circuit file FILE (.CDC, .CAC, .CTF or .CTR) as a SPICE netlist\n"
     "with the analysis of its program: .op (DC), .ac at the circuit's frequency (AC),\n"
-    ".ac sweep and .pz of the selected output (TF), .tran with uic (TR). --probe adds\n"
-    "a zero-volt source in series with every device and a control block printing each\n"
-    "device's voltage vdK and current idK (DC, AC). TR: --tstop, --points and\n"
+    ".ac sweep and .pz of the selected output (TF), .tran with uic (TR). --probe writes\n"
+    "a control block that prints what the program shows: each device's voltage vdK and\n"
+    "current idK through a zero-volt source in series (DC, AC); the poles, zeros and\n"
+    "the output phasor hK at each --omega (TF); the output at the program's sample\n"
+    "times (TR). TR: --tstop, --points and\n"
     "--iterations set the time run (default 1 s, 200, 1); TF: --sweep the range in\n"
     "rad/sec (default 0.01 to 1e7).\n"
     "\n"
@@ -129,6 +131,10 @@ int exportCommand(Arguments args) {
       if (!n || *n != static_cast<int>(*n) || *n < low || *n > high)
         return usageError(a + " needs a whole number from " + spiceValue(low) + " to " + spiceValue(high));
       (points ? options.points : options.iterationCount) = static_cast<int>(*n);
+    } else if (a == "--omega") {
+      std::optional<double> w = number(args.value());
+      if (!w || *w <= 0.0) return usageError("--omega needs a frequency above 0 (rad/sec)");
+      options.probeOmegas.push_back(*w);
     } else if (a == "--sweep") {
       std::optional<double> from = number(args.value()), to = number(args.value());
       if (!from || !to || *from <= 0.0 || *to <= *from) return usageError("--sweep needs two frequencies 0 < FROM < TO");

@@ -241,7 +241,8 @@ class Writer {
       case Program::DC: return "DC " + num(d.value1);
       case Program::AC: return "AC " + num(d.value1) + " " + num(d.value2);
       case Program::TF: return "AC 1";
-      case Program::TR: return inputWaveform();
+      // AC 1 also lets a pole-zero or AC analysis take the source as the input.
+      case Program::TR: return inputWaveform() + " AC 1";
     }
     return "0";
   }
@@ -297,6 +298,7 @@ class Writer {
           card(name('I', k) + " " + spiceNode(F) + " " + end + " " + sourceValue(d));
         }
         if (isReactive()) inputNodes_ = {F, T, vs};
+        hasInput_ = true;
         return true;
       }
       case DeviceKind::RES:
@@ -380,6 +382,18 @@ class Writer {
         const bool ownSource = ck == DeviceKind::VS || ck == DeviceKind::SCR ||
                                ((ck == DeviceKind::RES || ck == DeviceKind::IND) && dev(c).value1 == 0.0f);
         const std::string sense = ownSource ? name('V', c) : name('V', c, "i");
+        if (prefix == 'H' && program_ == Program::TF) {
+          // ngspice's pole-zero analysis is wrong with a current-controlled
+          // voltage source in the dynamics; a unit current-controlled current
+          // source into 1 ohm driving a voltage-controlled one is the same source.
+          const std::string x = internalNode(k, "h");
+          comment(label(d, k) + ": a current-controlled current source into 1 ohm and a voltage-controlled "
+                  "voltage source, which the pole-zero analysis handles");
+          card(name('F', k, "h") + " 0 " + x + " " + sense + " 1");
+          card(name('R', k, "h") + " " + x + " 0 1");
+          card(name('E', k) + " " + spiceNode(F) + " " + branchEnd(k, F, T) + " " + x + " 0 " + num(d.value1));
+          return true;
+        }
         card(name(prefix, k) + " " + spiceNode(F) + " " + branchEnd(k, F, T) + " " + sense + " " + num(d.value1));
         return true;
       }
@@ -489,6 +503,8 @@ class Writer {
       card(".endc");
       return;
     }
+    if (options_.probe && program_ == Program::TF && hasOutput_) return writeTfProbe();
+    if (options_.probe && program_ == Program::TR && hasOutput_) return writeTrProbe();
     switch (program_) {
       case Program::DC: card(".op"); return;
       case Program::AC: {
@@ -506,8 +522,7 @@ class Writer {
         card(".ac dec 10 " + num(from) + " " + num(to));
         if (hasOutput_) {
           card(".print ac vdb(out) vp(out)");
-          card(".pz " + spiceNode(inputNodes_.from) + " " + spiceNode(inputNodes_.to) + " out 0 " +
-               (inputNodes_.voltage ? "vol" : "cur") + " pz");
+          card("." + poleZeroCommand() + " pz");
           card(".print pz all");
         }
         return;
@@ -521,6 +536,55 @@ class Writer {
         return;
       }
     }
+  }
+
+  std::string poleZeroCommand() const {
+    return "pz " + spiceNode(inputNodes_.from) + " " + spiceNode(inputNodes_.to) + " out 0 " +
+           (inputNodes_.voltage ? "vol" : "cur");
+  }
+
+  // TF: the poles, the zeros and the output phasor hK at each probe frequency.
+  void writeTfProbe() {
+    card(".control");
+    card("set numdgt=12");
+    card("echo zarb pol");
+    card(poleZeroCommand() + " pol");
+    card("print all");
+    // The pole-zero analysis gives up on the zeros of the input source's own current.
+    const OutputSelection& o = list_.output;
+    const bool inputCurrent = o.outputKind == 2 && inputNodes_.voltage && kind(o.outputDevice) == DeviceKind::VS;
+    if (!inputCurrent) {
+      card("echo zarb zer");
+      card(poleZeroCommand() + " zer");
+      card("print all");
+    }
+    for (std::size_t i = 0; i < options_.probeOmegas.size(); ++i) {
+      const double hz = options_.probeOmegas[i] / (2.0 * std::numbers::pi);
+      const std::string h = "h" + std::to_string(i + 1);
+      card("ac lin 1 " + num(hz) + " " + num(hz));
+      card("let " + h + " = v(out)");
+      card("print " + h);
+    }
+    card(".endc");
+  }
+
+  // TR: the output at the program's sample times t = k endTime / points, the
+  // integration held to the program's step and to tight tolerances.
+  void writeTrProbe() {
+    card(".options reltol=1e-7 abstol=1e-15 vntol=1e-12");
+    card(".control");
+    card("set numdgt=12");
+    if (hasInput_) {  // the poles, which set the time scale of a run
+      card("echo zarb pol");
+      card(poleZeroCommand() + " pol");
+      card("print all");
+      card("echo zarb tran");
+    }
+    card("tran " + num(options_.endTime / options_.points) + " " + num(options_.endTime) + " 0 " +
+         num(integrationStep()) + " uic");
+    card("linearize v(out)");
+    card("print v(out)");
+    card(".endc");
   }
 
   // The circuit nodes in use, ground left out, in ascending order.
@@ -564,6 +628,7 @@ class Writer {
   std::array<std::string, kMaxSlots + 1> senseName_{};
   InputNodes inputNodes_;
   bool hasOutput_ = false;
+  bool hasInput_ = false;
   std::string error_;
 };
 

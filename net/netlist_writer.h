@@ -13,6 +13,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/circuit/device_catalog.h"
 #include "core/circuit/device_list.h"
@@ -25,11 +26,15 @@ inline constexpr double kNullorGain = 1e9;
 
 struct NetlistOptions {
   std::string title = "circuit";  // the netlist's first line
-  // Also a zero-volt source in series with every device and, in place of the
-  // analysis cards, a control block that prints for every row r of the
-  // program's result table (device, or AC slot) "vdR" (its voltage) and "idR"
-  // (its current). DC and AC only.
+  // In place of the analysis cards, a control block that prints what the
+  // program shows, for a comparison: DC and AC also put a zero-volt source in
+  // series with every device and print for every row R of the program's
+  // result table (device, or AC slot) "vdR" (its voltage) and "idR" (its
+  // current); TF prints the poles (after "zarb pol"), the zeros (after "zarb
+  // zer") and the output phasor "hK" at each of probeOmegas; TR prints the
+  // output at the program's sample times t = k endTime / points.
   bool probe = false;
+  std::vector<double> probeOmegas;  // TF, rad/sec
   // TR: the time span and the integration step of the program's time run,
   // h = endTime / (points * 10^(iterationCount - 1)); the impulse lasts one step.
   double endTime = 1.0;

@@ -21,6 +21,8 @@
 #include <tuple>
 #include <vector>
 
+#include "plot/plot_file.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -140,6 +142,7 @@ struct Check {
   std::string netlist;  // shown with a disagreement
   int failures = 0;
   int compared = 0;
+  int refused = 0;
 
   void fail(const std::string& what) {
     if (failures == 0) std::printf("---- %s: disagreement\n", circuit.c_str());
@@ -209,7 +212,7 @@ void checkNetwork(const Tools& t, const fs::path& circuit, const std::string& na
   shell(quoted(t.program("zarbnet")) + " export " + quoted(circuit) + " -o " + quoted(plain));
   c.netlist = readText(plain);
   const fs::path out = t.work / (name + ".ngspice");
-  shell("cd " + quoted(t.work) + " && ngspice -b " + quoted(netlist) + " >" + quoted(out) + " 2>&1");
+  shell("cd " + quoted(t.work) + " && ngspice -b " + quoted(netlist) + " >" + quoted(out) + " 2>" + quoted(fs::path(out).replace_extension(".stderr")));
   const std::map<std::string, Complex> theirs = ngspiceValues(readText(out));
   std::string transcript;
   const std::optional<std::string> listing = ourListing(t, circuit, ac, dir, transcript);
@@ -274,19 +277,281 @@ void checkNetwork(const Tools& t, const fs::path& circuit, const std::string& na
   }
 }
 
-// TF and TR: the netlist must run in ngspice without errors.
-void checkRuns(const Tools& t, const fs::path& circuit, const std::string& name, Check& c) {
-  const fs::path netlist = t.work / (name + ".cir");
-  if (shell(quoted(t.program("zarbnet")) + " export " + quoted(circuit) + " -o " + quoted(netlist)) != 0) {
+// What our programs refuse by design, and what it means: such a circuit is
+// reported, not compared.
+constexpr const char* kRefusals[][2] = {
+    {"Too many reactive elements", "more than 9 states, the transient program's limit"},
+    {"The order of the network is too large.", "more than 10 states, the transfer-function program's limit"},
+    {"Could not solve system", "a loop of capacitors and voltage sources or a cutset of inductors and current sources"},
+    {"Real*4 overflow", "the forward-Euler integration overflows over this time span"},
+};
+
+bool refusedByUs(const std::string& transcript, Check& c) {
+  for (const auto& [message, meaning] : kRefusals)
+    if (transcript.find(message) != std::string::npos) {
+      std::printf("---- %s: not compared: our program refuses it (\"%s\": %s)\n", c.circuit.c_str(), message, meaning);
+      ++c.refused;
+      return true;
+    }
+  return false;
+}
+
+// Runs our program in a folder of its own on a copy of the circuit, with
+// these answers; returns what it printed.
+std::string runOurs(const Tools& t, const std::string& program, const fs::path& circuit, const std::string& ext,
+                    const fs::path& dir, const std::string& answers) {
+  fs::create_directories(dir);
+  fs::copy_file(circuit, dir / ("C" + ext), fs::copy_options::overwrite_existing);
+  std::ofstream(dir / "answers") << answers;
+  shell("cd " + quoted(dir) + " && " + quoted(t.program(program)) + " <answers >transcript 2>&1");
+  return readText(dir / "transcript");
+}
+
+std::string exportNetlist(const Tools& t, const fs::path& circuit, const fs::path& netlist, const std::string& options,
+                          Check& c) {
+  const fs::path plain = fs::path(netlist).replace_extension(".plain.cir");
+  shell(quoted(t.program("zarbnet")) + " export " + quoted(circuit) + " -o " + quoted(plain));
+  c.netlist = readText(plain);
+  if (shell(quoted(t.program("zarbnet")) + " export " + quoted(circuit) + " " + options + " -o " + quoted(netlist)) != 0) {
     c.fail("zarbnet export refused the circuit");
+    return {};
+  }
+  const fs::path out = fs::path(netlist).replace_extension(".ngspice");
+  shell("cd " + quoted(t.work) + " && ngspice -b " + quoted(netlist) + " >" + quoted(out) + " 2>" + quoted(fs::path(out).replace_extension(".stderr")));
+  return readText(out);
+}
+
+// "-5000.        +    j * -5000." lines under a heading, up to the next prompt.
+std::vector<std::pair<Printed, Printed>> ourRoots(const std::string& transcript, const std::string& heading,
+                                                  bool& found) {
+  std::vector<std::pair<Printed, Printed>> roots;
+  const std::size_t at = transcript.find(heading);
+  found = at != std::string::npos;
+  if (!found) return roots;
+  for (const std::string& line : lines(transcript.substr(at + heading.size()))) {
+    if (line.find("Press <RETURN>") != std::string::npos) break;
+    const std::size_t j = line.find("+    j *");
+    if (j == std::string::npos) continue;
+    std::optional<Printed> re = printed(line.substr(0, j)), im = printed(line.substr(j + 8));
+    if (re && im) roots.push_back({*re, *im});
+  }
+  return roots;
+}
+
+// ngspice's roots after "zarb pol" or "zarb zer": "pole(1) = re,im", or
+// "all = re,im" for a single one.
+std::vector<Complex> ngspiceRoots(const std::string& output, const std::string& marker, bool& found) {
+  std::vector<Complex> roots;
+  const std::size_t at = output.find(marker);
+  found = at != std::string::npos;
+  if (!found) return roots;
+  for (const std::string& line : lines(output.substr(at + marker.size()))) {
+    if (line.find("zarb ") == 0) break;
+    const std::size_t eq = line.find(" = ");
+    if (eq == std::string::npos || (line.rfind("pole(", 0) != 0 && line.rfind("zero(", 0) != 0 && line.rfind("all", 0) != 0))
+      continue;
+    const std::string value = line.substr(eq + 3);
+    Complex z;
+    z.re = std::strtod(value.c_str(), nullptr);
+    const std::size_t comma = value.find(',');
+    if (comma != std::string::npos) z.im = std::strtod(value.c_str() + comma + 1, nullptr);
+    roots.push_back(z);
+  }
+  return roots;
+}
+
+// Each of our roots against the nearest of ngspice's, within the printed
+// digits and 1e-6 of the root's size (the precision of ngspice's root search).
+void compareRoots(Check& c, const std::string& what, const std::vector<std::pair<Printed, Printed>>& ours,
+                  std::vector<Complex> theirs) {
+  std::string list;
+  for (const Complex& z : theirs) list += " " + std::to_string(z.re) + (z.im < 0 ? "" : "+") + std::to_string(z.im) + "j";
+  if (ours.size() != theirs.size()) {
+    c.fail(what + ": ours " + std::to_string(ours.size()) + ", ngspice " + std::to_string(theirs.size()) + ":" + list);
     return;
   }
-  c.netlist = readText(netlist);
-  const fs::path out = t.work / (name + ".ngspice");
-  shell("cd " + quoted(t.work) + " && ngspice -b " + quoted(netlist) + " >" + quoted(out) + " 2>&1");
-  ++c.compared;
-  for (const std::string& line : lines(readText(out)))
-    if (line.find("rror") != std::string::npos) c.fail("ngspice: " + line);
+  for (const auto& [re, im] : ours) {
+    ++c.compared;
+    std::size_t best = 0;
+    double bestDistance = INFINITY;
+    for (std::size_t i = 0; i < theirs.size(); ++i) {
+      const double d = std::hypot(theirs[i].re - re.value, theirs[i].im - im.value);
+      if (d < bestDistance) bestDistance = d, best = i;
+    }
+    const Complex z = theirs[best];
+    const double size = 1e-6 * z.mag();
+    const bool near = std::fabs(re.value - z.re) <= 0.5 * re.unit * (1.0 + 1e-9) + size &&
+                      std::fabs(im.value - z.im) <= 0.5 * im.unit * (1.0 + 1e-9) + size;
+    if (!near) c.fail(what + ": ours " + re.text + " + j " + im.text + ", ngspice's nearest of" + list);
+    theirs.erase(theirs.begin() + static_cast<std::ptrdiff_t>(best));
+  }
+}
+
+std::optional<Printed> after(const std::string& line, const std::string& label) {
+  const std::size_t at = line.find(label);
+  if (at == std::string::npos) return std::nullopt;
+  return printed(line.substr(at + label.size()));
+}
+
+// TF: poles and zeros, and the gain and phase at three frequencies around them.
+void checkTransferFunction(const Tools& t, const fs::path& circuit, const std::string& name, Check& c) {
+  const fs::path dir = t.work / name;
+  const std::string roots = runOurs(t, "zarbtf", circuit, ".CTF", dir, "\nL\nC\nR\nP\n\nZ\n\nX\nX\n");
+  bool havePoles = false, haveZeros = false;
+  const auto poles = ourRoots(roots, "Poles of the system :", havePoles);
+  const auto zeros = ourRoots(roots, "Zeros of the system :", haveZeros);
+  if (!havePoles) {
+    if (refusedByUs(roots, c)) return;
+    c.fail("our program printed no poles; it said:");
+    for (const std::string& l : lines(roots)) std::printf("    %s\n", l.c_str());
+    return;
+  }
+  // Frequencies below, among and above the poles (1 rad/sec and 1000 without any).
+  double low = INFINITY, high = 0.0;
+  for (const auto& [re, im] : poles) {
+    const double m = std::hypot(re.value, im.value);
+    if (m > 0.0) low = std::min(low, m), high = std::max(high, m);
+  }
+  if (high == 0.0) low = 1.0, high = 1000.0;
+  const std::vector<double> omegas = {low / 10.0, std::sqrt(low * high) * 1.1, high * 10.0};
+  std::string gains = "\nL\nC\nR\n";
+  std::string options = "--probe";
+  for (double w : omegas) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.6g", w);
+    gains += "G\n" + std::string(text) + "\n";
+    options += " --omega " + std::string(text);
+  }
+  const std::string ours = runOurs(t, "zarbtf", circuit, ".CTF", dir, gains + "X\nX\n");
+  const std::string theirs = exportNetlist(t, circuit, t.work / (name + ".cir"), options, c);
+  if (theirs.empty()) return;
+
+  bool ngPoles = false, ngZeros = false;
+  compareRoots(c, "poles", poles, ngspiceRoots(theirs, "zarb pol", ngPoles));
+  const std::vector<Complex> theirZeros = ngspiceRoots(theirs, "zarb zer", ngZeros);
+  if (ngZeros && haveZeros) compareRoots(c, "zeros", zeros, theirZeros);
+
+  const std::map<std::string, Complex> phasors = [&] {
+    std::map<std::string, Complex> v;
+    for (const std::string& line : lines(theirs)) {
+      const std::size_t eq = line.find(" = ");
+      if (line.size() < 2 || line[0] != 'h' || eq == std::string::npos) continue;
+      Complex z;
+      const std::string value = line.substr(eq + 3);
+      z.re = std::strtod(value.c_str(), nullptr);
+      const std::size_t comma = value.find(',');
+      if (comma != std::string::npos) z.im = std::strtod(value.c_str() + comma + 1, nullptr);
+      v[line.substr(0, eq)] = z;
+    }
+    return v;
+  }();
+  std::size_t k = 0;
+  std::vector<std::string> out = lines(ours);
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    std::optional<Printed> gain = after(out[i], "rad/sec   =  ");
+    if (!gain) continue;
+    ++k;
+    const std::string key = "h" + std::to_string(k);
+    if (!phasors.count(key)) {
+      c.fail("ngspice gave no " + key);
+      continue;
+    }
+    const Complex h = phasors.at(key);
+    const std::string at = "at " + std::to_string(omegas[k - 1]) + " rad/sec";
+    compare(c, "gain in dB " + at, *gain, 20.0 * std::log10(h.mag()), 1e-6);
+    std::optional<Printed> phase = i + 1 < out.size() ? after(out[i + 1], "Phase in degrees is") : std::nullopt;
+    if (phase) comparePhase(c, at, *phase, h.phaseDegrees());
+  }
+  if (k != omegas.size()) c.fail("our program printed " + std::to_string(k) + " gains for " + std::to_string(omegas.size()) + " frequencies");
+}
+
+std::optional<zarb::TimePlotData> ourTimePlot(const Tools& t, const fs::path& circuit, const fs::path& dir,
+                                              int iterationCount, double endTime, std::string& transcript) {
+  char answers[160];
+  std::snprintf(answers, sizeof answers, "\nL\nC\nR\n8\n%d\n6\n%.17g\n\nS\nPLOT\nX\nX\n", iterationCount, endTime);
+  fs::remove(dir / "PLOT.PTR");
+  transcript = runOurs(t, "zarbtr", circuit, ".CTR", dir, answers);
+  const std::string bytes = readText(dir / "PLOT.PTR");
+  zarb::TimePlotData plot;
+  if (bytes.empty() ||
+      zarb::decodePlotFile(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), plot) != zarb::PlotFileStatus::Ok)
+    return std::nullopt;
+  return plot;
+}
+
+// TR: the complete response's samples (200 points, 100 Euler steps each)
+// against ngspice's, within the forward-Euler error, which the same run with
+// 10 steps a point measures: the method is of first order, so the error of
+// the finer run is about a ninth of the difference between the two.
+void checkTransient(const Tools& t, const fs::path& circuit, const std::string& name, Check& c) {
+  const fs::path dir = t.work / name;
+  std::string transcript;
+  // The time span from the circuit's poles (ngspice's): five of the slowest
+  // time constants, or three of the slowest periods, but short enough for the
+  // finer run's steps to stay well within the fastest pole's time scale.
+  bool havePoles = false;
+  const std::vector<Complex> poles =
+      ngspiceRoots(exportNetlist(t, circuit, t.work / (name + ".poles.cir"), "--probe --tstop 1", c), "zarb pol", havePoles);
+  double endTime = 2.0;
+  if (!poles.empty()) {
+    double slow = INFINITY, fast = 0.0;
+    for (const Complex& p : poles) {
+      const double span = std::fabs(p.re) > 0.0 ? 5.0 / std::fabs(p.re) : 3.0 * 2.0 * 3.14159265358979 / std::fabs(p.im);
+      if (std::isfinite(span)) slow = std::min(slow, 1.0 / span);
+      fast = std::max(fast, p.mag());
+    }
+    endTime = std::isfinite(slow) ? 1.0 / slow : 2.0;
+    if (fast > 0.0) endTime = std::min(endTime, 4000.0 / fast);
+  }
+  char tstop[64];
+  std::snprintf(tstop, sizeof tstop, "%.6g", endTime);
+  endTime = std::strtod(tstop, nullptr);
+  const std::optional<zarb::TimePlotData> fine = ourTimePlot(t, circuit, dir, 3, endTime, transcript);
+  const std::optional<zarb::TimePlotData> coarse = ourTimePlot(t, circuit, dir, 2, endTime, transcript);
+  if (!fine || !coarse) {
+    if (refusedByUs(transcript, c)) return;
+    c.fail("our program saved no plot; it said:");
+    const std::vector<std::string> l = lines(transcript);
+    for (std::size_t i = l.size() > 12 ? l.size() - 12 : 0; i < l.size(); ++i) std::printf("    %s\n", l[i].c_str());
+    return;
+  }
+  const std::string theirs = exportNetlist(t, circuit, t.work / (name + ".cir"),
+                                           "--probe --tstop " + std::string(tstop) + " --points 200 --iterations 3", c);
+  std::vector<double> samples;
+  const std::size_t tranAt = theirs.find("zarb tran");
+  for (const std::string& line : lines(tranAt == std::string::npos ? theirs : theirs.substr(tranAt))) {
+    char* end = nullptr;
+    const long index = std::strtol(line.c_str(), &end, 10);
+    if (end == line.c_str() || *end != '\t' || index != static_cast<long>(samples.size())) continue;
+    samples.push_back(std::strtod(end, nullptr));
+  }
+  const int n = fine->pointCount;
+  if (static_cast<int>(samples.size()) != n + 1) {
+    c.fail("ngspice gave " + std::to_string(samples.size()) + " samples for " + std::to_string(n + 1));
+    return;
+  }
+  double scale = 0.0;
+  for (double y : samples) scale = std::max(scale, std::fabs(y));
+  std::vector<double> euler(static_cast<std::size_t>(n) + 1);
+  for (int k = 0; k <= n; ++k)
+    euler[static_cast<std::size_t>(k)] =
+        std::fabs(double{coarse->plotSamples[static_cast<std::size_t>(k)]} - fine->plotSamples[static_cast<std::size_t>(k)]) / 9.0;
+  // The impulse enters as one step's pulse: the sample at t = 0 is not a value of the response.
+  int mismatches = 0;
+  for (int k = 1; k <= n; ++k) {
+    double error = 0.0;
+    for (int j = std::max(0, k - 2); j <= std::min(n, k + 2); ++j) error = std::max(error, euler[static_cast<std::size_t>(j)]);
+    const double ours = fine->plotSamples[static_cast<std::size_t>(k)], ng = samples[static_cast<std::size_t>(k)];
+    const double tolerance = 3.0 * error + 1e-5 * scale + 1e-6 * std::fabs(ng);
+    ++c.compared;
+    if (!(std::fabs(ours - ng) <= tolerance) && ++mismatches <= 5) {
+      char text[200];
+      std::snprintf(text, sizeof text, "t = %.6g: ours %.8g, ngspice %.8g (tolerance %.3g)", endTime * k / n, ours, ng,
+                    tolerance);
+      c.fail(text);
+    }
+  }
+  if (mismatches > 5) c.fail(std::to_string(mismatches - 5) + " more samples disagree");
 }
 
 struct Circuit {
@@ -368,7 +633,7 @@ int main(int argc, char** argv) {
   }
   fs::remove_all(t.work);
   fs::create_directories(t.work);
-  int failures = 0, circuits = 0, compared = 0;
+  int failures = 0, circuits = 0, compared = 0, refused = 0;
   std::vector<Circuit> all = circuitsToCheck(t);
   for (Circuit& c : importedNetlists(t, failures)) all.push_back(c);
   for (const Circuit& circuit : all) {
@@ -377,8 +642,10 @@ int main(int argc, char** argv) {
     const std::string ext = lowerExt(circuit.file);
     if (ext == ".cdc" || ext == ".cac") {
       checkNetwork(t, circuit.file, circuit.name, ext == ".cac", c);
+    } else if (ext == ".ctf") {
+      checkTransferFunction(t, circuit.file, circuit.name, c);
     } else {
-      checkRuns(t, circuit.file, circuit.name, c);
+      checkTransient(t, circuit.file, circuit.name, c);
     }
     if (c.failures > 0) {
       std::printf("  the circuit, as exported:\n");
@@ -387,7 +654,9 @@ int main(int argc, char** argv) {
     }
     ++circuits;
     compared += c.compared;
+    refused += c.refused;
   }
-  std::printf("%d circuits, %d values compared with ngspice, %d circuits disagree\n", circuits, compared, failures);
+  std::printf("%d circuits, %d values compared with ngspice, %d circuits disagree, %d refused by our program\n",
+              circuits, compared, failures, refused);
   return failures == 0 ? 0 : 1;
 }

@@ -114,6 +114,24 @@ TEST(NetlistWriter, TransferFunctionInputOutputAndItsZeroReplacements) {
   EXPECT_FALSE(exportList(Program::TF, list).ok);
 }
 
+// The probe blocks print what the programs show; ngspice's pole-zero analysis
+// needs a current-controlled voltage source rewritten.
+TEST(NetlistWriter, ProbesOfTheReactivePrograms) {
+  DeviceList list = makeList({{"VS", 1, 0}, {"RES", 1, 0, 10}, {"CVS", 2, 0, 5, 0, 2}, {"CAP", 2, 0, 1e-3f}}, false);
+  list.output = {4, 1};
+  NetlistOptions o;
+  o.probe = true;
+  o.probeOmegas = {10, 1000};
+  const NetlistText tf = exportList(Program::TF, list, {}, o);
+  ASSERT_TRUE(tf.ok) << tf.error;
+  expectLines(tf.text, {"R2 1 n2 10", "V2i n2 0 0", "F3h 0 n3h V2i 1", "R3h n3h 0 1", "E3 2 n3 n3h 0 5", "V3i n3 0 0", "echo zarb pol",
+                        "pz 1 0 out 0 vol pol", "echo zarb zer", "pz 1 0 out 0 vol zer", "let h2 = v(out)", "print h2"});
+  const NetlistText tr = exportList(Program::TR, list, {}, o);
+  ASSERT_TRUE(tr.ok) << tr.error;
+  expectLines(tr.text, {"H3 2 n3 V2i 5", "pz 1 0 out 0 vol pol", "tran 0.005 1 0 0.005 uic", "linearize v(out)",
+                        "print v(out)"});
+}
+
 TEST(NetlistWriter, TransientWaveformsAndInitialConditions) {
   DeviceList list = makeList({{"CS", 0, 1}, {"RES", 1, 0, 100}, {"CAP", 1, 0, 1e-3f, 2}, {"IND", 1, 2, 0.5f, -1},
                               {"RES", 2, 0, 10}},
@@ -129,8 +147,8 @@ TEST(NetlistWriter, TransientWaveformsAndInitialConditions) {
   };
   const Case cases[] = {
       {[](InputFunction& f) { setUnitImpulse(f); }, "I1 0 1 PULSE(0 500 0 2e-06 2e-06 0.00199"},
-      {[](InputFunction& f) { setPowerInput(f, 2, 3); }, "I1 0 1 DC 3"},
-      {[](InputFunction& f) { setPowerInput(f, 3, 0.5f); }, "I1 0 1 PWL(0 0 2 1)"},
+      {[](InputFunction& f) { setPowerInput(f, 2, 3); }, "I1 0 1 DC 3 AC 1\n"},
+      {[](InputFunction& f) { setPowerInput(f, 3, 0.5f); }, "I1 0 1 PWL(0 0 2 1) AC 1\n"},
       {[](InputFunction& f) { setCosineInput(f, 2, 6.2831855f, 30); }, "I1 0 1 SIN(0 2 1.00000"},
   };
   for (const Case& c : cases) {
