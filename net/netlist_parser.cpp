@@ -13,13 +13,6 @@
 namespace zarb {
 namespace {
 
-std::string lower(std::string_view text) {
-  std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return out;
-}
-
 // One card: a line and its "+" continuations, as tokens. Blanks and commas
 // separate tokens; "(", ")" and "=" are tokens of their own.
 struct Card {
@@ -168,7 +161,7 @@ class Parser {
       Card card;
       card.line = lineNo;
       tokenize(line, card.tokens);
-      if (lower(card.tokens.front()) == ".end") {
+      if (foldCase(card.tokens.front()) == ".end") {
         ended = true;
         break;
       }
@@ -218,7 +211,7 @@ class Parser {
 
   bool readElements() {
     for (const Card& c : cards_) {
-      const std::string first = lower(c.tokens[0]);
+      const std::string first = foldCase(c.tokens[0]);
       if (first[0] == '.') {
         if (std::find(std::begin(kIgnoredControls), std::end(kIgnoredControls), first) == std::end(kIgnoredControls))
           return refuse(c.line, "'" + c.tokens[0] + "' is outside the supported subset");
@@ -226,7 +219,7 @@ class Parser {
         continue;
       }
       for (const Pending& p : pending_)
-        if (lower(p.name) == first) return refuse(c.line, c.tokens[0] + ": a second element of this name");
+        if (foldCase(p.name) == first) return refuse(c.line, c.tokens[0] + ": a second element of this name");
       if (!readElement(c)) return false;
     }
     if (pending_.empty()) return refuse(0, "the netlist has no elements");
@@ -270,7 +263,7 @@ class Parser {
                                     (letter == 'c' ? "capacitors" : "inductors"));
         if (!nodesOf(c, 1, 2, n) || !value(c, 3, p.v1, "the value")) return false;
         std::size_t i = 4;
-        if (letter != 'r' && c.tokens.size() >= i + 3 && lower(c.tokens[i]) == "ic" && c.tokens[i + 1] == "=") {
+        if (letter != 'r' && c.tokens.size() >= i + 3 && foldCase(c.tokens[i]) == "ic" && c.tokens[i + 1] == "=") {
           double ic = 0.0;
           if (!value(c, i + 2, ic, "the initial value")) return false;
           if (program_ == Program::TR) p.v2 = ic;
@@ -290,8 +283,8 @@ class Parser {
         double gain = 0.0;
         if (letter == 'e' && c.tokens.size() > 3 && isOutputMarker(c, 'e')) return true;
         if (c.tokens.size() > 3 &&
-            (lower(c.tokens[3]) == "poly" || lower(c.tokens[3]) == "value" || lower(c.tokens[3]) == "table" ||
-             lower(c.tokens[3]) == "vol" || lower(c.tokens[3]) == "cur"))
+            (foldCase(c.tokens[3]) == "poly" || foldCase(c.tokens[3]) == "value" || foldCase(c.tokens[3]) == "table" ||
+             foldCase(c.tokens[3]) == "vol" || foldCase(c.tokens[3]) == "cur"))
           return refuse(c.line, name + ": '" + c.tokens[3] + "' sources are outside the supported subset");
         if (!nodesOf(c, 1, 4, n) || !value(c, 5, gain, "the gain") || !noMore(c, 6)) return false;
         p.code = letter == 'e' ? "VVS" : "VCS";
@@ -362,8 +355,8 @@ class Parser {
 
   // "Eout out 0 A B 1" or "Hout out 0 VNAME 1": the output as zarbnet writes it.
   bool isOutputMarker(const Card& c, char letter) {
-    const std::string name = lower(c.tokens[0]);
-    if (name != std::string(1, letter) + "out" || lower(c.tokens[1]) != "out" || !isGroundName(c.tokens[2])) return false;
+    const std::string name = foldCase(c.tokens[0]);
+    if (name != std::string(1, letter) + "out" || foldCase(c.tokens[1]) != "out" || !isGroundName(c.tokens[2])) return false;
     if (program_ != Program::TF && program_ != Program::TR) return false;
     const std::size_t gainAt = letter == 'e' ? 5 : 4;
     if (c.tokens.size() != gainAt + 1) return false;
@@ -387,7 +380,7 @@ class Parser {
     std::size_t i = 3;
     const std::size_t n = c.tokens.size();
     while (i < n) {
-      const std::string word = lower(c.tokens[i]);
+      const std::string word = foldCase(c.tokens[i]);
       if (word == "dc") {
         if (!value(c, i + 1, s.dc, "the DC value")) return false;
         s.hasDc = true;
@@ -521,9 +514,9 @@ class Parser {
   }
 
   Pending* find(std::string_view name, char letter) {
-    const std::string key = lower(name);
+    const std::string key = foldCase(name);
     for (Pending& p : pending_)
-      if (lower(p.name) == key && p.letter == letter) return &p;
+      if (foldCase(p.name) == key && p.letter == letter) return &p;
     return nullptr;
   }
 
@@ -639,9 +632,9 @@ class Parser {
   bool chooseOutput() {
     if (program_ != Program::TF && program_ != Program::TR) return true;
     if (output_) {
-      const std::string key = lower(output_->element);
+      const std::string key = foldCase(output_->element);
       for (const Pending& p : pending_)
-        if (!p.removed && lower(p.name) == key) {
+        if (!p.removed && foldCase(p.name) == key) {
           outputDevice_ = p.device;
           outputKind_ = output_->current ? 2 : 1;
           return true;

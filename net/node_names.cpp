@@ -4,18 +4,15 @@
 #include <cctype>
 
 namespace zarb {
-namespace {
 
-std::string lower(std::string_view text) {
+std::string foldCase(std::string_view text) {
   std::string out(text);
   std::transform(out.begin(), out.end(), out.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return out;
 }
 
-}  // namespace
-
-bool isGroundName(std::string_view name) { return name == "0" || lower(name) == "gnd"; }
+bool isGroundName(std::string_view name) { return name == "0" || foldCase(name) == "gnd"; }
 
 int NodeNumbering::numberOf(std::string_view name) {
   if (isGroundName(name)) {
@@ -23,9 +20,9 @@ int NodeNumbering::numberOf(std::string_view name) {
     return 0;
   }
   // Node names are case-insensitive, as in SPICE.
-  const std::string key = lower(name);
+  const std::string key = foldCase(name);
   for (std::size_t i = 0; i < names_.size(); ++i)
-    if (lower(names_[i]) == key) return static_cast<int>(i) + 1;
+    if (foldCase(names_[i]) == key) return static_cast<int>(i) + 1;
   names_.emplace_back(name);
   return static_cast<int>(names_.size());
 }

@@ -11,6 +11,10 @@
 
 namespace zarb {
 
+// A netlist name in lower case: names of nodes, elements and keywords are
+// case-insensitive.
+std::string foldCase(std::string_view name);
+
 // Whether a netlist node name is the ground node ("0" or "gnd" in any case).
 bool isGroundName(std::string_view name);
 
