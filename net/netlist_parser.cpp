@@ -107,8 +107,10 @@ class Parser {
     }
     fill(list);
     std::vector<std::string> notes;
+    // The title first, then the node mapping, then what became of what.
+    if (!result_.notes.empty()) notes.push_back(result_.notes.front());
     for (const std::string& line : nodes_.mappingLines()) notes.push_back("node " + line);
-    notes.insert(notes.end(), result_.notes.begin(), result_.notes.end());
+    notes.insert(notes.end(), result_.notes.begin() + (result_.notes.empty() ? 0 : 1), result_.notes.end());
     result_.notes = std::move(notes);
     result_.ok = true;
     return result_;
@@ -149,7 +151,10 @@ class Parser {
       at = end + 1;
       ++lineNo;
       if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
-      if (lineNo == 1) continue;  // the title line
+      if (lineNo == 1) {  // the title line, never a card
+        note("title: " + std::string(raw));
+        continue;
+      }
       std::string_view line = withoutComment(raw);
       const std::size_t first = line.find_first_not_of(" \t");
       if (first == std::string_view::npos || line[first] == '*') continue;

@@ -536,9 +536,10 @@ void checkTransient(const Tools& t, const fs::path& circuit, const std::string& 
   for (int k = 0; k <= n; ++k)
     euler[static_cast<std::size_t>(k)] =
         std::fabs(double{coarse->plotSamples[static_cast<std::size_t>(k)]} - fine->plotSamples[static_cast<std::size_t>(k)]) / 9.0;
-  // The impulse enters as one step's pulse: the sample at t = 0 is not a value of the response.
+  // An impulse enters as one step's pulse: its sample at t = 0 is no value of the response.
+  const int first = c.netlist.find("PULSE(") != std::string::npos ? 1 : 0;
   int mismatches = 0;
-  for (int k = 1; k <= n; ++k) {
+  for (int k = first; k <= n; ++k) {
     double error = 0.0;
     for (int j = std::max(0, k - 2); j <= std::min(n, k + 2); ++j) error = std::max(error, euler[static_cast<std::size_t>(j)]);
     const double ours = fine->plotSamples[static_cast<std::size_t>(k)], ng = samples[static_cast<std::size_t>(k)];

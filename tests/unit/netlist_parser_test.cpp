@@ -81,9 +81,10 @@ TEST(NetlistParser, NamesCommentsContinuationsAndSources) {
   expectDevice(i.list.slot(4), "CS ", 0, 2, 1e-3f);
   expectDevice(i.list.slot(5), "SCR", 2, 3);  // a zero-volt source: the ammeter of F1
   expectDevice(i.list.slot(7), "CCS", 0, 2, 2.0f, 5);
-  const std::vector<std::string> wanted = {"node GND -> 0", "node in -> 1", "node out -> 2", "node x -> 3"};
+  const std::vector<std::string> wanted = {"title: title line: never a card", "node GND -> 0", "node in -> 1",
+                                           "node out -> 2", "node x -> 3"};
   ASSERT_GE(i.result.notes.size(), wanted.size());
-  EXPECT_EQ(std::vector<std::string>(i.result.notes.begin(), i.result.notes.begin() + 4), wanted);
+  EXPECT_EQ(std::vector<std::string>(i.result.notes.begin(), i.result.notes.begin() + 5), wanted);
 }
 
 TEST(NetlistParser, VoltageControlFindsTheDeviceAcrossItsNodesOrAddsAnOpenCircuit) {
