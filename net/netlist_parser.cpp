@@ -65,6 +65,9 @@ constexpr Unsupported kUnsupported[] = {
 constexpr std::string_view kIgnoredControls[] = {".op", ".tran", ".pz", ".print", ".plot", ".options", ".option",
                                                  ".title", ".save", ".width", ".probe", ".ac"};
 
+// Controlled-source forms beyond a linear gain.
+constexpr std::string_view kNonlinearForms[] = {"poly", "value", "table", "vol", "cur"};
+
 // A device before numbering.
 struct Pending {
   int line = 0;
@@ -235,9 +238,10 @@ class Parser {
     if (program_ != Program::AC) return true;
     // .ac lin|dec|oct points fstart fstop
     double points = 0.0, from = 0.0, to = 0.0;
-    if (c.tokens.size() != 5 || !value(c, 2, points, "the number of points") || !value(c, 3, from, "the start frequency") ||
+    if (c.tokens.size() != 5) return refuse(c.line, ".ac: expected .ac lin 1 FREQ FREQ");
+    if (!value(c, 2, points, "the number of points") || !value(c, 3, from, "the start frequency") ||
         !value(c, 4, to, "the stop frequency"))
-      return result_.reason.empty() ? refuse(c.line, ".ac: expected .ac lin 1 FREQ FREQ") : false;
+      return false;
     if (from != to)
       return refuse(c.line, ".ac sweeps from " + spiceValue(from) + " to " + spiceValue(to) +
                                 " Hz; the AC program solves at one frequency");
@@ -287,9 +291,8 @@ class Parser {
       case 'g': {
         double gain = 0.0;
         if (letter == 'e' && c.tokens.size() > 3 && isOutputMarker(c, 'e')) return true;
-        if (c.tokens.size() > 3 &&
-            (foldCase(c.tokens[3]) == "poly" || foldCase(c.tokens[3]) == "value" || foldCase(c.tokens[3]) == "table" ||
-             foldCase(c.tokens[3]) == "vol" || foldCase(c.tokens[3]) == "cur"))
+        if (c.tokens.size() > 3 && std::find(std::begin(kNonlinearForms), std::end(kNonlinearForms),
+                                             foldCase(c.tokens[3])) != std::end(kNonlinearForms))
           return refuse(c.line, name + ": '" + c.tokens[3] + "' sources are outside the supported subset");
         if (!nodesOf(c, 1, 4, n) || !value(c, 5, gain, "the gain") || !noMore(c, 6)) return false;
         p.code = letter == 'e' ? "VVS" : "VCS";
@@ -301,7 +304,7 @@ class Parser {
       }
       case 'f':
       case 'h': {
-        if (c.tokens.size() > 3 && isOutputMarker(c, 'h')) return true;
+        if (letter == 'h' && c.tokens.size() > 3 && isOutputMarker(c, 'h')) return true;
         if (!nodesOf(c, 1, 2, n)) return false;
         if (c.tokens.size() < 4) return refuse(c.line, name + ": the controlling voltage source is missing");
         p.sense = c.tokens[3];
