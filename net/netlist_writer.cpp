@@ -309,24 +309,17 @@ class Writer {
         }
         card(name('R', k) + " " + spiceNode(F) + " " + branchEnd(k, F, T) + " " + num(d.value1));
         return true;
-      case DeviceKind::CAP: {
-        if (program_ == Program::AC && d.value1 == 0.0f) {
-          comment(label(d, k) + " has zero capacitance: an open circuit");
-          openCircuit(k, F, T);
-          return true;
-        }
-        const std::string ic = program_ == Program::TR ? " ic=" + num(d.value2) : "";
-        card(name('C', k) + " " + spiceNode(F) + " " + branchEnd(k, F, T) + " " + num(d.value1) + ic);
-        return true;
-      }
+      case DeviceKind::CAP:
       case DeviceKind::IND: {
-        if (d.value1 == 0.0f) {
-          comment(label(d, k) + " has zero inductance: a short circuit");
-          shortCircuit(k, F, T);
+        // A zero capacitance is open (the AC admittance is 0), a zero inductance a short.
+        const bool cap = kind(k) == DeviceKind::CAP;
+        if (d.value1 == 0.0f && (!cap || program_ == Program::AC)) {
+          comment(label(d, k) + (cap ? " has zero capacitance: an open circuit" : " has zero inductance: a short circuit"));
+          cap ? openCircuit(k, F, T) : shortCircuit(k, F, T);
           return true;
         }
         const std::string ic = program_ == Program::TR ? " ic=" + num(d.value2) : "";
-        card(name('L', k) + " " + spiceNode(F) + " " + branchEnd(k, F, T) + " " + num(d.value1) + ic);
+        card(name(cap ? 'C' : 'L', k) + " " + spiceNode(F) + " " + branchEnd(k, F, T) + " " + num(d.value1) + ic);
         return true;
       }
       case DeviceKind::SCR: shortCircuit(k, F, T); return true;
