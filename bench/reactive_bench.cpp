@@ -3,6 +3,8 @@
 // build/bench/reactive_bench.
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_circuit.h"
+
 #include <span>
 
 #include "reactive/polynomial_roots.h"
@@ -18,14 +20,7 @@ namespace {
 DeviceList ladder() {
   DeviceList list;
   clearCircuit(list);
-  auto add = [&](std::string_view code, int from, int to, float value) {
-    Device& d = list.slot(++list.slotCount);
-    ++list.deviceCount;
-    d.setCode(code);
-    d.fromNode = static_cast<std::int16_t>(from);
-    d.toNode = static_cast<std::int16_t>(to);
-    d.value1 = value;
-  };
+  auto add = [&](std::string_view code, int from, int to, float value) { bench::addDevice(list, code, from, to, value); };
   add("VS ", 1, 0, 0.0f);
   float c = 1e-6f;
   for (int node = 1; node <= 10; ++node, c *= 2.0f) {

@@ -3,8 +3,11 @@
 // matrix. `cmake -DZARB_BENCH=ON`, then run build/bench/transient_bench.
 #include <benchmark/benchmark.h>
 
+#include <vector>
+
 #include "reactive/reactive_model.h"
 #include "reactive/state_model.h"
+#include "tests/unit/test_circuit.h"
 #include "tr/time_response.h"
 
 namespace zarb {
@@ -13,22 +16,12 @@ namespace {
 // Nine RC sections fed by a VS, each capacitor with v(0) = 1; the output is
 // the voltage of the last capacitor.
 StateModel ladderModel() {
-  DeviceList list;
-  clearCircuit(list);
-  auto add = [&](std::string_view code, int from, int to, float value, float value2) {
-    Device& d = list.slot(++list.slotCount);
-    ++list.deviceCount;
-    d.setCode(code);
-    d.fromNode = static_cast<std::int16_t>(from);
-    d.toNode = static_cast<std::int16_t>(to);
-    d.value1 = value;
-    d.value2 = value2;
-  };
-  add("VS ", 1, 0, 0.0f, 0.0f);
+  std::vector<test::Dev> devices = {{"VS", 1, 0}};
   for (int node = 1; node <= 9; ++node) {
-    add("RES", node, node + 1, 1000.0f, 0.0f);
-    add("CAP", node + 1, 0, 1e-3f, 1.0f);
+    devices.push_back({"RES", node, node + 1, 1000.0f});
+    devices.push_back({"CAP", node + 1, 0, 1e-3f, 1.0f});
   }
+  DeviceList list = test::makeList(devices, false);
   list.output = {static_cast<std::int16_t>(list.deviceCount), 1};
   static ReactiveNetwork net;
   StateModel model;

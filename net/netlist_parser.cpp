@@ -585,26 +585,30 @@ class Parser {
     return true;
   }
 
-  bool senses(const Pending& q) const {
+  // Whether the device can give a controlled source its voltage, or its current.
+  bool senses(const Pending& q, bool current = false) const {
     std::string code3 = q.code;
     code3.resize(3, ' ');
     const CatalogEntry* e = findDevice(code3, program_);
-    return e && canBeControllingDevice(e->kind, program_);
+    return e && canBeControllingDevice(e->kind, program_, current);
   }
+  bool currentSensor(const Pending& q) const { return senses(q, true) && q.code != "VVS" && q.code != "CVS"; }
 
   bool resolveVoltageControl() {
     for (std::size_t i = 0; i < pending_.size(); ++i) {
       Pending& p = pending_[i];
       if (p.code != "VVS" && p.code != "VCS") continue;
+      // A passive device or a source across the nodes before any other, the
+      // same way round before the other.
       int chosen = 0;
-      for (int pass = 0; pass < 2 && chosen == 0; ++pass)
+      for (int pass = 0; pass < 4 && chosen == 0; ++pass)
         for (const Pending& q : pending_) {
-          if (q.removed || q.device == 0 || !senses(q)) continue;
+          if (&q == &p || q.removed || q.device == 0 || !senses(q) || (pass < 2 && !currentSensor(q))) continue;
           if (std::find(usedAsControl_.begin(), usedAsControl_.end(), q.device) != usedAsControl_.end()) continue;
           const bool same = q.from == p.cf && q.to == p.ct, reversed = q.from == p.ct && q.to == p.cf;
-          if ((pass == 0 && same) || (pass == 1 && reversed)) {
+          if ((pass % 2 == 0 && same) || (pass % 2 == 1 && reversed)) {
             chosen = q.device;
-            if (pass == 1) p.v1 = -p.v1;  // sensed the other way round
+            if (pass % 2 == 1) p.v1 = -p.v1;  // sensed the other way round
             break;
           }
         }

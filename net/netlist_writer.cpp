@@ -131,7 +131,8 @@ class Writer {
       if (c < 1 || c > list_.deviceCount)
         return fail(label(d, k) + ": controlling device #" + std::to_string(c) + " does not exist");
       const CatalogEntry* ce = findDevice(dev(c).codeText(), program_);
-      if (!ce || !canBeControllingDevice(ce->kind, program_))
+      const bool current = e->kind == DeviceKind::CVS || e->kind == DeviceKind::CCS;
+      if (!ce || !canBeControllingDevice(ce->kind, program_, current) || (current && c == k))
         return fail(label(d, k) + ": " + label(dev(c), c) + " cannot be a controlling device");
     }
     if (isReactive() && sources > 1)

@@ -32,7 +32,7 @@ save_ac() {
   [ -f "$name" ] || { echo "could not make $name"; exit 1; }
 }
 save_ac RC.CAC      1      VS '1 0 1 0'   RES '1 2 1'  CAP '2 0 1'
-save_ac RLC.CAC     316.2  VS '1 0 10 0'  RES '1 2 10'  IND '2 3 0.1'  CAP '3 0 1e-4'
+save_ac RLC.CAC     316.22775  VS '1 0 10 0'  RES '1 2 10'  IND '2 3 0.1'  CAP '3 0 1e-4'
 save_ac PHASE.CAC   377    VS '1 0 5 30'  CS '0 2 0.1 -45'  RES '1 2 100'  RES '2 0 50'  CAP '2 0 2e-5'
 save_ac XFMR.CAC    1      VS '1 0 10 0'  RES '1 2 1'  XFM '2 0 1' '3 0 5'  RES '3 0 100'
 save_ac COUPLED.CAC 100    VS '1 0 1 0'   RES '1 2 1'  ML '2 0 0.01' '3 0 0.04' '0.01'  RES '3 0 10'

@@ -1,5 +1,8 @@
 #include "tr/input_dialog.h"
 
+#include <cmath>
+#include <functional>
+
 #include "core/console/session.h"
 
 namespace zarb {
@@ -11,11 +14,23 @@ void parameterLine(Console& con, std::string_view label, float value) {
   con.print(kParameterLine, {label, static_cast<double>(value)});
 }
 
-float askNumber(Console& con, std::string_view promptText) {
+// Reads one number; a value that accept refuses counts as an unreadable
+// answer, and the prompt is printed again.
+float askNumber(Console& con, std::string_view promptText,
+                const std::function<bool(float)>& accept = [](float) { return true; }) {
   float value = 0.0f;
   const NumberTarget target[] = {&value};
-  con.readNumbers(promptText, target);
+  do con.readNumbers(promptText, target);
+  while (!accept(value));
   return value;
+}
+
+// Whether the cosine's record is one the program can compute with and save
+// (3e38 rad/sec would square to infinity).
+bool cosineFits(float a, float w, float phaseDegrees) {
+  InputFunction f;
+  setCosineInput(f, a, w, phaseDegrees);
+  return isFinite(f);
 }
 
 }  // namespace
@@ -69,9 +84,10 @@ void selectInput(Session& s) {
     case '3': setPowerInput(f, 3, askNumber(con, " Slope of ramp : ")); break;
     case '4': {
       setUnitImpulse(f);
+      // Each value asked must leave, with those before it, a record that fits.
       const float a = askNumber(con, " Magnitude : ");
-      const float w = askNumber(con, " Frequency in rad/sec : ");
-      const float phase = askNumber(con, " Phase in degrees : ");
+      const float w = askNumber(con, " Frequency in rad/sec : ", [a](float v) { return cosineFits(a, v, 0.0f); });
+      const float phase = askNumber(con, " Phase in degrees : ", [a, w](float v) { return cosineFits(a, w, v); });
       setCosineInput(f, a, w, phase);
       break;
     }

@@ -1,5 +1,8 @@
 #include "core/circuit/device_catalog.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace zarb {
 namespace {
 
@@ -110,12 +113,12 @@ bool hasTwoSlotDevices(Program program) {
   return false;
 }
 
-bool canBeControllingDevice(DeviceKind kind, Program program) {
-  constexpr DeviceKind kSensors[] = {DeviceKind::VS,  DeviceKind::CS,  DeviceKind::RES, DeviceKind::CAP,
-                                     DeviceKind::IND, DeviceKind::NOR, DeviceKind::SCR, DeviceKind::OCR};
-  for (DeviceKind k : kSensors)
-    if (k == kind) return catalogEntry(kind).form(program).available;
-  return false;
+bool canBeControllingDevice(DeviceKind kind, Program program, bool current) {
+  constexpr DeviceKind kCurrentSensors[] = {DeviceKind::VS,  DeviceKind::CS,  DeviceKind::RES, DeviceKind::CAP,
+                                            DeviceKind::IND, DeviceKind::NOR, DeviceKind::SCR, DeviceKind::OCR,
+                                            DeviceKind::VVS, DeviceKind::CVS};
+  if (!catalogEntry(kind).form(program).available) return false;
+  return !current || std::find(std::begin(kCurrentSensors), std::end(kCurrentSensors), kind) != std::end(kCurrentSensors);
 }
 
 }  // namespace zarb

@@ -8,17 +8,11 @@
 
 #include "core/circuit/device_catalog.h"
 #include "core/network/complex.h"
+#include "core/network/element_writer.h"
 #include "core/network/slot_map.h"
 
 namespace zarb {
 namespace {
-
-// The devices whose principal element carries a current that a controlled
-// source can sense, or whose terminals give a voltage it can copy.
-constexpr DeviceKind kDcSensors[] = {DeviceKind::VS,  DeviceKind::CS,  DeviceKind::RES,
-                                     DeviceKind::NOR, DeviceKind::SCR, DeviceKind::OCR};
-constexpr DeviceKind kAcSensors[] = {DeviceKind::VS,  DeviceKind::CS,  DeviceKind::RES, DeviceKind::NOR,
-                                     DeviceKind::SCR, DeviceKind::OCR, DeviceKind::CAP, DeviceKind::IND};
 
 Program programOf(Domain domain) { return domain == Domain::DC ? Program::DC : Program::AC; }
 
@@ -26,13 +20,10 @@ const CatalogEntry* entryOf(const Device& d, Domain domain) {
   return findDevice(d.codeText(), programOf(domain));
 }
 
-// The reactive programs sense the same kinds as the AC program.
-bool canSense(const Device& d, Program program) {
+// Whether a device of the program can control a source (the rule is the catalog's).
+bool canSense(const Device& d, Program program, bool current) {
   const CatalogEntry* e = findDevice(d.codeText(), program);
-  if (!e) return false;
-  auto sensors = program == Program::DC ? std::span<const DeviceKind>(kDcSensors)
-                                        : std::span<const DeviceKind>(kAcSensors);
-  return std::find(sensors.begin(), sensors.end(), e->kind) != sensors.end();
+  return e && canBeControllingDevice(e->kind, program, current);  // a code with no model cannot
 }
 
 bool currentControlled(const Device& d) { return d.hasCode("CVS") || d.hasCode("CCS"); }
@@ -55,8 +46,10 @@ ModelOutcome checkDevices(const DeviceList& list, const SlotMap& map, Program pr
     if (!d.isControlledSource()) continue;
     const int c = d.contDevice;
     if (c < 1 || c > map.deviceCount) return refusal(ModelStatus::ControlOutOfRange, k, c);
-    if (!canSense(list.slot(map.slot(c)), program)) return refusal(ModelStatus::ControlNotSuitable, k, c);
-    if (currentControlled(d)) {
+    const bool current = currentControlled(d);
+    if (!canSense(list.slot(map.slot(c)), program, current) || (current && c == k))
+      return refusal(ModelStatus::ControlNotSuitable, k, c);
+    if (current) {
       int& first = sensedBy[static_cast<std::size_t>(c)];
       if (first != 0) return refusal(ModelStatus::ControlShared, k, first);
       first = k;
@@ -65,39 +58,11 @@ ModelOutcome checkDevices(const DeviceList& list, const SlotMap& map, Program pr
   return {};
 }
 
-// Writes the elements of one device after another, never beyond the limits.
-class Expansion {
+// The domain's element values on top of the shared writer.
+class Expansion : public ElementWriter {
  public:
   Expansion(ModelNetwork& net, Domain domain, int elementLimit, double omega)
-      : net_(net), domain_(domain), elementLimit_(elementLimit), omega_(omega) {}
-
-  bool ok() const { return ok_; }
-
-  // Takes n internal nodes above nodeCount for the device about to be
-  // expanded; a and the following ones are base()+1, base()+2, ...
-  bool takeNodes(int n) {
-    base_ = net_.nodeCount;
-    if (base_ + n > kModelNodeLimit) return fail();
-    taken_ = n;
-    return true;
-  }
-  int node(int i) const { return base_ + i; }  // 1 = a, 2 = b, ...
-
-  // index 0 appends after the last element.
-  bool put(int index, std::string_view kind, int from, int to, double re = 0.0, double im = 0.0) {
-    if (!ok_) return false;
-    const int at = index == 0 ? net_.elementCount + 1 : index;
-    if (at < 1 || at > elementLimit_) return fail();
-    ModelElement& e = net_.element(at);
-    e = ModelElement{};
-    for (std::size_t i = 0; i < e.kind.size(); ++i) e.kind[i] = i < kind.size() ? kind[i] : ' ';
-    e.fromNode = static_cast<std::int16_t>(from);
-    e.toNode = static_cast<std::int16_t>(to);
-    e.re = re;
-    e.im = im;
-    if (index == 0) ++net_.elementCount;
-    return true;
-  }
+      : ElementWriter(net, elementLimit), domain_(domain), omega_(omega) {}
 
   // A resistor of the given resistance: DC holds the resistance, AC the
   // admittance 1/ohms. im is the DC copy of a device's value2.
@@ -124,49 +89,14 @@ class Expansion {
     return admittance(index, "CAP", from, to, 0.0, farads * omega_);
   }
 
-  // Ends a device: the nullators of its shorts follow its own elements, and
-  // nodeCount takes in the internal nodes it used.
-  bool finish() {
-    for (int i = 0; i < shortCount_; ++i) {
-      const auto& [from, to] = shorts_[static_cast<std::size_t>(i)];
-      if (!put(0, "NUL", from, to)) return false;
-    }
-    shortCount_ = 0;
-    net_.nodeCount = static_cast<std::int16_t>(base_ + taken_);
-    base_ = net_.nodeCount;
-    taken_ = 0;
-    return ok_;
-  }
-
-  bool fail() {
-    ok_ = false;
-    return false;
-  }
-
  private:
   bool admittance(int index, std::string_view kind, int from, int to, double re, double im) {
     if (std::isinf(re) || std::isinf(im)) return shortCircuit(index, from, to);
     return put(index, kind, from, to, re, im);
   }
 
-  // An element of zero resistance: a norator in its place carries its current
-  // (so it can still be sensed) and a nullator, appended when the device is
-  // done, holds its voltage at zero.
-  bool shortCircuit(int index, int from, int to) {
-    if (shortCount_ >= static_cast<int>(shorts_.size())) return fail();
-    shorts_[static_cast<std::size_t>(shortCount_++)] = {from, to};
-    return put(index, "NOR", from, to);
-  }
-
-  ModelNetwork& net_;
   Domain domain_;
-  int elementLimit_;
   double omega_;
-  int base_ = 0;
-  int taken_ = 0;
-  std::array<std::pair<int, int>, 4> shorts_{};
-  int shortCount_ = 0;
-  bool ok_ = true;
 };
 
 // The first pass: every device but the controlled sources gets its model; the
@@ -236,10 +166,15 @@ bool expandDevice(Expansion& x, const DeviceList& list, const SlotMap& map, int 
   }
 }
 
+// The node each sensed principal element is rerouted to (0: none), indexed by
+// slot. The reroutes are made after the second pass, since a sensed CVS or
+// VVS writes its own principal element in that pass.
+using Reroutes = std::array<std::int16_t, kMaxSlots + 1>;
+
 // The second pass: each controlled source replaces its copied principal
 // element. CF and CT are the controlling device's own nodes, never the node a
 // current-controlled source reroutes its element to.
-bool expandControlledSource(Expansion& x, ModelNetwork& net, const DeviceList& list, const SlotMap& map,
+bool expandControlledSource(Expansion& x, Reroutes& reroutes, const DeviceList& list, const SlotMap& map,
                             int k) {
   const int s = map.slot(k);
   const Device& d = list.slot(s);
@@ -257,7 +192,7 @@ bool expandControlledSource(Expansion& x, ModelNetwork& net, const DeviceList& l
   if (d.hasCode("CVS")) {
     if (!x.takeNodes(3)) return false;
     const int a = x.node(1), b = x.node(2), c = x.node(3);
-    net.element(sensed).toNode = static_cast<std::int16_t>(c);
+    reroutes[static_cast<std::size_t>(sensed)] = static_cast<std::int16_t>(c);
     return x.put(s, "NOR", F, T) && x.put(0, "NUL", F, a) && x.put(0, "NUL", T, b) &&
            x.resistor(0, a, b, g) && x.put(0, "NOR", a, pos ? c : CT) && x.put(0, "NOR", b, pos ? CT : c) &&
            x.put(0, "NUL", c, CT) && x.finish();
@@ -272,7 +207,7 @@ bool expandControlledSource(Expansion& x, ModelNetwork& net, const DeviceList& l
   // CCS
   if (!x.takeNodes(4)) return false;
   const int a = x.node(1), b = x.node(2), c = x.node(3), dd = x.node(4);
-  net.element(sensed).toNode = static_cast<std::int16_t>(dd);
+  reroutes[static_cast<std::size_t>(sensed)] = static_cast<std::int16_t>(dd);
   return x.put(s, "NOR", F, a) && x.resistor(0, a, T, 1.0) && x.put(0, "NUL", a, b) &&
          x.put(0, "NUL", T, c) && x.resistor(0, b, c, g) && x.put(0, "NOR", b, pos ? dd : CT) &&
          x.put(0, "NOR", c, pos ? CT : dd) && x.put(0, "NUL", dd, CT) && x.finish();
@@ -304,9 +239,12 @@ ModelOutcome buildModelNetwork(const DeviceList& list, Domain domain, const Netw
   Expansion x(network, domain, elementLimit, list.frequency);
   for (int k = 1; k <= map.deviceCount; ++k)
     if (!expandDevice(x, list, map, k, domain)) return refusal(ModelStatus::TooLarge);
+  Reroutes reroutes{};
   for (int k = 1; k <= map.deviceCount; ++k)
-    if (list.slot(map.slot(k)).isControlledSource() && !expandControlledSource(x, network, list, map, k))
+    if (list.slot(map.slot(k)).isControlledSource() && !expandControlledSource(x, reroutes, list, map, k))
       return refusal(ModelStatus::TooLarge);
+  for (int slot = 1; slot <= map.slotCount; ++slot)
+    if (reroutes[static_cast<std::size_t>(slot)] != 0) network.element(slot).toNode = reroutes[static_cast<std::size_t>(slot)];
   return {};
 }
 

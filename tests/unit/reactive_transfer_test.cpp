@@ -193,8 +193,7 @@ class CircuitPolynomials : public ::testing::TestWithParam<CircuitCase> {};
 
 TEST_P(CircuitPolynomials, MatchHandAnalysis) {
   const CircuitCase& c = GetParam();
-  DeviceList list = test::makeList(c.devices, false);
-  list.output = {static_cast<std::int16_t>(c.outputDevice), static_cast<std::int16_t>(c.outputKind)};
+  DeviceList list = reactiveList(c.devices, c.outputDevice, c.outputKind);
   ReactiveRun run(list, Program::TF);
   ASSERT_TRUE(run.ok);
   ASSERT_EQ(run.tf.order + 1, static_cast<int>(c.den.size()));
