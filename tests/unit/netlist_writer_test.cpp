@@ -47,6 +47,30 @@ TEST(NetlistWriter, DcDevicesAndTheirSpiceForms) {
   EXPECT_NE(n.text.find("* device #11 (OCR) is an open circuit"), std::string::npos);
 }
 
+// Any device gives a voltage-controlled source its voltage; a current-controlled
+// one senses only the devices whose own current is known, never itself.
+TEST(NetlistWriter, ControllingDevices) {
+  const DeviceList list = makeList({{"VS", 1, 0, 1},
+                                    {"IOA", 1, 2, 0, 0, 0, 3},
+                                    {"RES", 3, 2, 10},
+                                    {"VVS", 4, 0, 2, 0, 2},  // the op amp's input voltage
+                                    {"CCS", 5, 0, 3, 0, 4},  // the VVS's current
+                                    {"RES", 5, 0, 1}},
+                                   false);
+  const NetlistText n = exportList(Program::DC, list);
+  ASSERT_TRUE(n.ok) << n.error;
+  expectLines(n.text, {"E4 4 n4 1 2 2", "V4i n4 0 0", "F5 5 0 V4i 3"});
+
+  const NetlistText self = exportList(Program::DC, makeList({{"VS", 1, 0, 1}, {"CCS", 1, 0, 2, 0, 2}}, false));
+  EXPECT_FALSE(self.ok);
+  EXPECT_NE(self.error.find("device #2 (CCS): device #2 (CCS) cannot be a controlling device"), std::string::npos)
+      << self.error;
+  const NetlistText ml = exportList(
+      Program::AC, makeList({{"VS", 1, 0, 1}, {"ML", 1, 0, 1, 0.5f}, {"+", 2, 0, 1}, {"CCS", 2, 0, 1, 0, 2}}, true));
+  EXPECT_FALSE(ml.ok);
+  EXPECT_NE(ml.error.find("device #2 (ML) cannot be a controlling device"), std::string::npos) << ml.error;
+}
+
 TEST(NetlistWriter, ProbeRowsCarryEveryDeviceVoltageAndCurrent) {
   const DeviceList list = makeList({{"VS", 1, 0, 10}, {"RES", 1, 2, 1000}, {"OCR", 2, 0}}, false);
   NetlistOptions o;
