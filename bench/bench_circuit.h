@@ -1,4 +1,4 @@
-// Circuits for the benchmarks, built device by device.
+// Circuits for the benchmarks: devices appended one after another.
 #pragma once
 
 #include <cstdint>
@@ -8,7 +8,6 @@
 
 namespace zarb::bench {
 
-// Appends a device of one slot with its two nodes and first value.
 inline void addDevice(DeviceList& list, std::string_view code, int from, int to, float value) {
   Device& d = list.slot(++list.slotCount);
   ++list.deviceCount;

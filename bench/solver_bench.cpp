@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_circuit.h"
+
 #include "core/network/model_network.h"
 #include "core/network/nodal.h"
 
@@ -15,9 +16,7 @@ DeviceList ladder(int devices, bool ac) {
   list.capacity = ac ? 50 : 40;
   list.pairedSlots = ac;
   clearCircuit(list);
-  auto add = [&](std::string_view code, int from, int to, float value) {
-    bench::addDevice(list, code, from, to, value);
-  };
+  auto add = [&](std::string_view code, int from, int to, float value) { bench::addDevice(list, code, from, to, value); };
   add("VS ", 1, 0, 10.0f);
   for (int node = 1; list.deviceCount + 2 <= devices; ++node) {
     add("RES", node, node + 1, 100.0f);

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "core/network/element_writer.h"
+
 namespace zarb {
 namespace {
 
@@ -34,52 +36,16 @@ const ZeroReplacement* zeroReplacementOf(DeviceKind kind) {
 
 bool isState(DeviceKind kind) { return kind == DeviceKind::CAP || kind == DeviceKind::IND || kind == DeviceKind::NOA; }
 
-// Writes the elements of one device after another; an element beyond the
-// element limit or a node above the node limit ends the expansion instead.
-class Expansion {
+// The reactive programs' elements on top of the shared writer: state marks,
+// the voltage-source model, and shorts for zero resistances.
+class Expansion : public ElementWriter {
  public:
-  explicit Expansion(ReactiveNetwork& net) : net_(net), m_(net.network) {}
-
-  bool ok() const { return ok_; }
-
-  // Internal nodes a, b, c, d of the device about to be expanded.
-  bool takeNodes(int n) {
-    if (m_.nodeCount + n > kReactiveNodeLimit) return fail();
-    base_ = m_.nodeCount;
-    taken_ = n;
-    return true;
-  }
-  int node(int i) const { return base_ + i; }
-
-  // index 0 appends; returns the index written, 0 on failure.
-  int put(int index, std::string_view kind, int from, int to, double re = 0.0) {
-    if (!ok_) return 0;
-    const int at = index == 0 ? m_.elementCount + 1 : index;
-    if (at < 1 || at > kReactiveElementLimit) {
-      fail();
-      return 0;
-    }
-    ModelElement& e = m_.element(at);
-    e = ModelElement{};
-    for (std::size_t i = 0; i < e.kind.size(); ++i) e.kind[i] = i < kind.size() ? kind[i] : ' ';
-    e.fromNode = static_cast<std::int16_t>(from);
-    e.toNode = static_cast<std::int16_t>(to);
-    e.re = re;
-    if (index == 0) ++m_.elementCount;
-    return at;
-  }
+  explicit Expansion(ReactiveNetwork& net) : ElementWriter(net.network, kReactiveElementLimit), net_(net) {}
 
   // A resistor; one of 0 ohms (a gain resistor of a zero gain in the
-  // transient program) is a short: a norator in its place, so its current is
-  // still carried, and a nullator appended when the device is done.
+  // transient program) is a short.
   int resistor(int index, int from, int to, double ohms) {
-    if (ohms != 0.0) return put(index, "RES", from, to, ohms);
-    if (shortCount_ >= static_cast<int>(shorts_.size())) {
-      fail();
-      return 0;
-    }
-    shorts_[static_cast<std::size_t>(shortCount_++)] = {from, to};
-    return put(index, "NOR", from, to);
+    return ohms != 0.0 ? put(index, "RES", from, to, ohms) : shortCircuit(index, from, to);
   }
 
   // The voltage-source model between p and q: NUL(p, a), RES(a, q) of 1 ohm,
@@ -90,37 +56,14 @@ class Expansion {
 
   int newState() { return ++net_.stateCount; }
   void markDrive(int element, int state) {
-    if (element) m_.element(element).driveState = static_cast<std::int16_t>(state);
+    if (element) network().element(element).driveState = static_cast<std::int16_t>(state);
   }
   void markRate(int element, int state) {
-    if (element) m_.element(element).rateState = static_cast<std::int16_t>(state);
-  }
-
-  bool finish() {
-    for (int i = 0; i < shortCount_; ++i) {
-      const auto [from, to] = shorts_[static_cast<std::size_t>(i)];
-      if (!put(0, "NUL", from, to)) return false;
-    }
-    shortCount_ = 0;
-    m_.nodeCount = static_cast<std::int16_t>(base_ + taken_);
-    base_ = m_.nodeCount;
-    taken_ = 0;
-    return ok_;
-  }
-
-  bool fail() {
-    ok_ = false;
-    return false;
+    if (element) network().element(element).rateState = static_cast<std::int16_t>(state);
   }
 
  private:
   ReactiveNetwork& net_;
-  ModelNetwork& m_;
-  int base_ = 0;
-  int taken_ = 0;
-  std::array<std::pair<int, int>, 4> shorts_{};
-  int shortCount_ = 0;
-  bool ok_ = true;
 };
 
 // The first pass: every device but the controlled sources (copied for now).

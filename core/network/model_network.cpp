@@ -8,6 +8,7 @@
 
 #include "core/circuit/device_catalog.h"
 #include "core/network/complex.h"
+#include "core/network/element_writer.h"
 #include "core/network/slot_map.h"
 
 namespace zarb {
@@ -65,39 +66,11 @@ ModelOutcome checkDevices(const DeviceList& list, const SlotMap& map, Program pr
   return {};
 }
 
-// Writes the elements of one device after another, never beyond the limits.
-class Expansion {
+// The domain's element values on top of the shared writer.
+class Expansion : public ElementWriter {
  public:
   Expansion(ModelNetwork& net, Domain domain, int elementLimit, double omega)
-      : net_(net), domain_(domain), elementLimit_(elementLimit), omega_(omega) {}
-
-  bool ok() const { return ok_; }
-
-  // Takes n internal nodes above nodeCount for the device about to be
-  // expanded; a and the following ones are base()+1, base()+2, ...
-  bool takeNodes(int n) {
-    base_ = net_.nodeCount;
-    if (base_ + n > kModelNodeLimit) return fail();
-    taken_ = n;
-    return true;
-  }
-  int node(int i) const { return base_ + i; }  // 1 = a, 2 = b, ...
-
-  // index 0 appends after the last element.
-  bool put(int index, std::string_view kind, int from, int to, double re = 0.0, double im = 0.0) {
-    if (!ok_) return false;
-    const int at = index == 0 ? net_.elementCount + 1 : index;
-    if (at < 1 || at > elementLimit_) return fail();
-    ModelElement& e = net_.element(at);
-    e = ModelElement{};
-    for (std::size_t i = 0; i < e.kind.size(); ++i) e.kind[i] = i < kind.size() ? kind[i] : ' ';
-    e.fromNode = static_cast<std::int16_t>(from);
-    e.toNode = static_cast<std::int16_t>(to);
-    e.re = re;
-    e.im = im;
-    if (index == 0) ++net_.elementCount;
-    return true;
-  }
+      : ElementWriter(net, elementLimit), domain_(domain), omega_(omega) {}
 
   // A resistor of the given resistance: DC holds the resistance, AC the
   // admittance 1/ohms. im is the DC copy of a device's value2.
@@ -124,49 +97,14 @@ class Expansion {
     return admittance(index, "CAP", from, to, 0.0, farads * omega_);
   }
 
-  // Ends a device: the nullators of its shorts follow its own elements, and
-  // nodeCount takes in the internal nodes it used.
-  bool finish() {
-    for (int i = 0; i < shortCount_; ++i) {
-      const auto& [from, to] = shorts_[static_cast<std::size_t>(i)];
-      if (!put(0, "NUL", from, to)) return false;
-    }
-    shortCount_ = 0;
-    net_.nodeCount = static_cast<std::int16_t>(base_ + taken_);
-    base_ = net_.nodeCount;
-    taken_ = 0;
-    return ok_;
-  }
-
-  bool fail() {
-    ok_ = false;
-    return false;
-  }
-
  private:
   bool admittance(int index, std::string_view kind, int from, int to, double re, double im) {
     if (std::isinf(re) || std::isinf(im)) return shortCircuit(index, from, to);
     return put(index, kind, from, to, re, im);
   }
 
-  // An element of zero resistance: a norator in its place carries its current
-  // (so it can still be sensed) and a nullator, appended when the device is
-  // done, holds its voltage at zero.
-  bool shortCircuit(int index, int from, int to) {
-    if (shortCount_ >= static_cast<int>(shorts_.size())) return fail();
-    shorts_[static_cast<std::size_t>(shortCount_++)] = {from, to};
-    return put(index, "NOR", from, to);
-  }
-
-  ModelNetwork& net_;
   Domain domain_;
-  int elementLimit_;
   double omega_;
-  int base_ = 0;
-  int taken_ = 0;
-  std::array<std::pair<int, int>, 4> shorts_{};
-  int shortCount_ = 0;
-  bool ok_ = true;
 };
 
 // The first pass: every device but the controlled sources gets its model; the

@@ -2,7 +2,7 @@
 // device list with its output selection, and one run of the library.
 #pragma once
 
-#include <initializer_list>
+#include <vector>
 
 #include "reactive/reactive_model.h"
 #include "reactive/state_model.h"
@@ -11,7 +11,7 @@
 
 namespace zarb::test {
 
-inline DeviceList reactiveList(std::initializer_list<Dev> devs, int outputDevice, int outputKind) {
+inline DeviceList reactiveList(const std::vector<Dev>& devs, int outputDevice, int outputKind) {
   DeviceList list = makeList(devs, false);
   list.capacity = 40;
   list.output = {static_cast<std::int16_t>(outputDevice), static_cast<std::int16_t>(outputKind)};

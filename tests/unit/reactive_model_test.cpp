@@ -62,8 +62,7 @@ class Expansion : public ::testing::TestWithParam<ExpansionCase> {};
 
 TEST_P(Expansion, FollowsTheTable) {
   const ExpansionCase& c = GetParam();
-  DeviceList list = test::makeList(c.devices, false);
-  list.output = {1, kVoltage};
+  DeviceList list = reactiveList(c.devices, 1, kVoltage);
   ReactiveNetwork net;
   ReactiveReport report;
   ASSERT_TRUE(buildReactiveModel(list, Program::TF, net, report));

@@ -52,8 +52,7 @@ class HandAnalysis : public ::testing::TestWithParam<Case> {};
 
 TEST_P(HandAnalysis, StateModel) {
   const Case& c = GetParam();
-  DeviceList list = test::makeList(c.devices, false);
-  list.output = {static_cast<std::int16_t>(c.outputDevice), static_cast<std::int16_t>(c.outputKind)};
+  DeviceList list = reactiveList(c.devices, c.outputDevice, c.outputKind);
   for (Program p : {Program::TF, Program::TR}) {
     if (p == Program::TR && c.name == std::string("NOA_follower")) continue;  // NOA: transfer function only
     SCOPED_TRACE(p == Program::TF ? "TF" : "TR");
@@ -151,8 +150,7 @@ TEST(StateModel, Failures) {
   };
   for (const Failure& c : cases) {
     SCOPED_TRACE(c.name);
-    DeviceList list = test::makeList(c.devices, false);
-    list.output = {1, kVoltage};
+    DeviceList list = reactiveList(c.devices, 1, kVoltage);
     ReactiveRun run(list, c.program);
     EXPECT_FALSE(run.ok);
     ASSERT_GE(run.report.count, 1);

@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+#include <complex>
+
+#include "core/network/model_network.h"
+#include "core/network/nodal.h"
 #include "reactive/gain_phase.h"
 #include "tests/unit/reactive_circuit.h"
 
@@ -189,8 +193,7 @@ class CircuitPolynomials : public ::testing::TestWithParam<CircuitCase> {};
 
 TEST_P(CircuitPolynomials, MatchHandAnalysis) {
   const CircuitCase& c = GetParam();
-  DeviceList list = test::makeList(c.devices, false);
-  list.output = {static_cast<std::int16_t>(c.outputDevice), static_cast<std::int16_t>(c.outputKind)};
+  DeviceList list = reactiveList(c.devices, c.outputDevice, c.outputKind);
   ReactiveRun run(list, Program::TF);
   ASSERT_TRUE(run.ok);
   ASSERT_EQ(run.tf.order + 1, static_cast<int>(c.den.size()));
@@ -306,6 +309,81 @@ TEST(GainPhase, Values) {
   EXPECT_EQ(gainPhaseAt(zero, 0.0, FrequencyQuantity::Phase), 0.0);
   EXPECT_EQ(frequencyQuantityOf("F "), FrequencyQuantity::Gain);
   EXPECT_EQ(frequencyQuantityOf("A "), FrequencyQuantity::Phase);
+}
+
+}  // namespace
+}  // namespace zarb
+
+namespace zarb {
+namespace {
+
+// N(jw)/D(jw) against the AC program's phasor solution of the same circuit
+// (a different model: admittances, one complex solve per frequency) with the
+// input source at 1 V or 1 A, phase 0: every device's voltage and current.
+TEST(TransferFunction, AgreesWithThePhasorSolution) {
+  struct Circuit {
+    const char* name;
+    std::vector<Dev> devices;
+  };
+  const Circuit circuits[] = {
+      {"RC ladder of three",
+       {{"VS", 1, 0}, {"RES", 1, 2, 1000.0f}, {"CAP", 2, 0, 1e-6f}, {"RES", 2, 3, 2000.0f}, {"CAP", 3, 0, 1e-7f},
+        {"RES", 3, 4, 500.0f}, {"CAP", 4, 0, 3e-6f}}},
+      {"RLC with a CS input",
+       {{"CS", 0, 1}, {"RES", 1, 0, 50.0f}, {"IND", 1, 2, 0.01f}, {"CAP", 2, 0, 1e-5f}, {"RES", 2, 0, 200.0f}}},
+      {"Sallen-Key",
+       {{"VS", 1, 0}, {"RES", 1, 2, 1000.0f}, {"RES", 2, 3, 1000.0f}, {"CAP", 2, 4, 2e-6f}, {"CAP", 3, 0, 1e-6f},
+        {"IOA", 3, 4, 0, 0, 0, 4}, {"RES", 4, 0, 10000.0f}}},
+      {"controlled sources",
+       {{"VS", 1, 0}, {"RES", 1, 2, 100.0f}, {"CAP", 2, 0, 1e-5f}, {"VCS", 0, 3, 0.01f, 0, 3}, {"RES", 3, 0, 1000.0f},
+        {"IND", 3, 4, 0.1f}, {"CCS", 4, 0, -0.5f, 0, 6}, {"RES", 4, 0, 300.0f}, {"CVS", 5, 0, 20.0f, 0, 8},
+        {"CAP", 5, 6, 1e-6f}, {"RES", 6, 0, 1000.0f}, {"VVS", 7, 0, 3.0f, 0, 11}, {"RES", 7, 0, 10.0f}}},
+      {"inverting integrator",
+       {{"VS", 1, 0}, {"RES", 1, 2, 1000.0f}, {"CAP", 2, 3, 1e-6f}, {"RES", 2, 3, 1e5f}, {"IOA", 0, 2, 0, 0, 0, 3}}},
+      {"six states",
+       {{"VS", 1, 0}, {"IND", 1, 2, 1e-3f}, {"CAP", 2, 0, 1e-6f}, {"IND", 2, 3, 2e-3f}, {"CAP", 3, 0, 2e-6f},
+        {"IND", 3, 4, 1e-3f}, {"CAP", 4, 0, 1e-6f}, {"RES", 4, 0, 30.0f}}},
+  };
+  int compared = 0;
+  for (const Circuit& c : circuits) {
+    DeviceList base = test::makeList(c.devices, false);
+    DeviceList ac = test::makeList(c.devices, true);
+    ac.slot(1).value1 = 1.0f;  // the input at unit value
+    for (int device = 1; device <= base.deviceCount; ++device) {
+      if (base.slot(device).hasCode("VCS") || base.slot(device).hasCode("CCS")) continue;
+      for (int kind : {kVoltage, kCurrent}) {
+        SCOPED_TRACE(std::string(c.name) + " device " + std::to_string(device) + " kind " + std::to_string(kind));
+        DeviceList list = base;
+        list.output = {static_cast<std::int16_t>(device), static_cast<std::int16_t>(kind)};
+        ReactiveRun run(list, Program::TF);
+        ASSERT_TRUE(run.ok);
+        for (double w : {3.0, 100.0, 1000.0, 31623.0, 1e5}) {
+          ac.frequency = static_cast<float>(w);
+          ModelNetwork net;
+          NodalSystem sys;
+          NodalSolution sol;
+          ASSERT_EQ(buildModelNetwork(ac, Domain::AC, kAcNetworkLimits, net).status, ModelStatus::Ok);
+          ASSERT_EQ(solveNodal(net, ac, Domain::AC, kAcNetworkLimits, sys, sol), SolveStatus::Ok);
+          const ComplexValue want = kind == kVoltage ? sol.branchVoltage[device] : sol.branchCurrent[device];
+          std::complex<double> n = 0, d = 0, jw(0.0, double(ac.frequency)), p = 1;
+          for (int k = 0; k <= run.tf.order; ++k, p *= jw) {
+            n += run.tf.num[k] * p;
+            d += run.tf.den[k] * p;
+          }
+          const std::complex<double> got = n / d, exact(want.re, want.im);
+          // Relative to the largest quantity of the kind, as zero outputs occur.
+          double scale = 0.0;
+          for (int k = 1; k <= ac.slotCount; ++k)
+            scale = std::max(scale, std::abs(std::complex<double>(
+                                        kind == kVoltage ? sol.branchVoltage[k].re : sol.branchCurrent[k].re,
+                                        kind == kVoltage ? sol.branchVoltage[k].im : sol.branchCurrent[k].im)));
+          EXPECT_LT(std::abs(got - exact), 1e-9 * scale) << "w " << w << " got " << got << " want " << exact;
+          ++compared;
+        }
+      }
+    }
+  }
+  EXPECT_GT(compared, 300);
 }
 
 }  // namespace

@@ -1,0 +1,197 @@
+#include "reactive/polynomial_roots.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <cstdio>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/console/console.h"
+#include "reactive/show_roots.h"
+
+namespace zarb {
+namespace {
+
+using Long = long double;
+using Cx = std::complex<Long>;
+
+RootStatus roots(const std::vector<double>& ascending, RootList& out) {
+  return polynomialRoots(ascending, static_cast<int>(ascending.size()) - 1, out);
+}
+
+TEST(PolynomialRoots, SmallCases) {
+  RootList r;
+  ASSERT_EQ(roots({2.0, 1.0}, r), RootStatus::Ok);  // s + 2
+  ASSERT_EQ(r.count, 1);
+  EXPECT_DOUBLE_EQ(r.re[0], -2.0);
+  EXPECT_EQ(r.im[0], 0.0);
+
+  ASSERT_EQ(roots({1.0, 0.0, 1.0}, r), RootStatus::Ok);  // s^2 + 1: 0 +- j, real part exactly 0
+  ASSERT_EQ(r.count, 2);
+  EXPECT_EQ(r.re[0], 0.0);
+  EXPECT_EQ(r.re[1], 0.0);
+  EXPECT_DOUBLE_EQ(std::fabs(r.im[0]), 1.0);
+  EXPECT_EQ(r.im[1], -r.im[0]);
+
+  // s^2 (s + 3): the zeros at 0 come first, without iteration, exactly.
+  ASSERT_EQ(roots({0.0, 0.0, 3.0, 1.0}, r), RootStatus::Ok);
+  ASSERT_EQ(r.count, 3);
+  EXPECT_EQ(r.re[0], 0.0);
+  EXPECT_EQ(r.re[1], 0.0);
+  EXPECT_DOUBLE_EQ(r.re[2], -3.0);
+}
+
+TEST(PolynomialRoots, ErrorCodes) {
+  RootList r;
+  const std::vector<double> big(40, 1.0);
+  EXPECT_EQ(polynomialRoots({std::vector<double>{1.0, 0.0}}, 1, r), RootStatus::ZeroLeading);
+  EXPECT_EQ(polynomialRoots({std::vector<double>{0.0}}, 0, r), RootStatus::ZeroLeading);  // tested first
+  EXPECT_EQ(polynomialRoots({std::vector<double>{1.0}}, 0, r), RootStatus::DegreeBelowOne);
+  EXPECT_EQ(polynomialRoots(big, -1, r), RootStatus::DegreeBelowOne);
+  EXPECT_EQ(polynomialRoots(big, 37, r), RootStatus::DegreeAboveLimit);
+  EXPECT_EQ(polynomialRoots({std::vector<double>{1.0, 1.0}}, 5, r), RootStatus::DegreeAboveLimit);  // too few entries
+  // A value that is not a number never converges from any of the five starts.
+  EXPECT_EQ(roots({std::numeric_limits<double>::quiet_NaN(), 1.0, 1.0}, r), RootStatus::NoConvergence);
+  EXPECT_EQ(r.count, 0);
+}
+
+// An independent finder for the check: Durand-Kerner (all roots at once) in
+// long double, then Newton polishing on the full polynomial.
+std::vector<Cx> durandKerner(const std::vector<Long>& asc) {
+  const int m = static_cast<int>(asc.size()) - 1;
+  auto eval = [&](Cx z) {
+    Cx v = asc[m];
+    for (int k = m - 1; k >= 0; --k) v = v * z + asc[k];
+    return v / asc[m];
+  };
+  std::vector<Cx> z(m);
+  for (int i = 0; i < m; ++i) z[i] = std::pow(Cx(0.4L, 0.9L), i) * Cx(2.0L, 0.0L);
+  for (int it = 0; it < 300; ++it) {
+    for (int i = 0; i < m; ++i) {
+      Cx den = 1;
+      for (int j = 0; j < m; ++j)
+        if (j != i) den *= z[i] - z[j];
+      z[i] -= eval(z[i]) / den;
+    }
+  }
+  return z;
+}
+
+// Polynomials built from known roots (real ones and conjugate pairs over a
+// few decades): the finder's roots agree with the independent finder's, and
+// multiplied out they give the polynomial back.
+TEST(PolynomialRoots, AgreeWithAnIndependentFinder) {
+  std::mt19937 gen(4242);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  for (int trial = 0; trial < 200; ++trial) {
+    const int m = 1 + trial % 10;
+    // Magnitudes spread over four decades, one per root or pair, so that no
+    // two roots crowd each other (a cluster is ill-conditioned for any finder).
+    std::vector<Cx> want;
+    while (static_cast<int>(want.size()) < m) {
+      const Long r = std::pow(10.0L, -2.0L + 4.0L * (static_cast<Long>(want.size()) + 0.5L * unit(gen)) / m);
+      if (static_cast<int>(want.size()) + 2 <= m && unit(gen) < 0.5) {
+        const Long angle = 0.3L + 2.5L * unit(gen);
+        want.push_back(std::polar(r, angle));
+        want.push_back(std::conj(want.back()));
+      } else {
+        want.push_back(unit(gen) < 0.8 ? -r : r);
+      }
+    }
+    std::vector<Cx> full{1.0L};  // times (s - w) for every root
+    for (Cx w : want) {
+      std::vector<Cx> next(full.size() + 1, 0.0L);
+      for (std::size_t k = 0; k < full.size(); ++k) {
+        next[k + 1] += full[k];
+        next[k] -= w * full[k];
+      }
+      full = next;
+    }
+    std::vector<Long> asc(full.size());
+    for (std::size_t k = 0; k < full.size(); ++k) asc[k] = full[k].real();
+    std::vector<double> coef(asc.begin(), asc.end());
+    SCOPED_TRACE("trial " + std::to_string(trial) + " degree " + std::to_string(m));
+    RootList r;
+    ASSERT_EQ(polynomialRoots(coef, m, r), RootStatus::Ok);
+    ASSERT_EQ(r.count, m);
+    std::vector<Long> back(coef.begin(), coef.end());
+    const std::vector<Cx> other = durandKerner(back);
+    std::vector<bool> used(m, false);
+    for (int i = 0; i < m; ++i) {
+      const Cx z(r.re[i], r.im[i]);
+      int best = -1;
+      for (int j = 0; j < m; ++j)
+        if (!used[j] && (best < 0 || std::abs(other[j] - z) < std::abs(other[best] - z))) best = j;
+      used[best] = true;
+      EXPECT_LT(static_cast<double>(std::abs(other[best] - z)), 1e-9 * static_cast<double>(std::abs(other[best])))
+          << "root " << z.real() << " " << z.imag();
+    }
+    // Multiplied out again.
+    std::vector<Cx> prod{1.0L};
+    for (int i = 0; i < m; ++i) {
+      std::vector<Cx> next(prod.size() + 1, 0.0L);
+      for (std::size_t k = 0; k < prod.size(); ++k) {
+        next[k + 1] += prod[k];
+        next[k] -= Cx(r.re[i], r.im[i]) * prod[k];
+      }
+      prod = next;
+    }
+    Long scale = 0;
+    for (Long a : asc) scale = std::max(scale, std::fabs(a));
+    for (int k = 0; k <= m; ++k)
+      EXPECT_LT(static_cast<double>(std::abs(prod[k] - asc[k])), 1e-9 * static_cast<double>(scale)) << k;
+  }
+}
+
+std::string runShowRoots(const TransferFunction& tf, RootSelection which, RootStatus& status) {
+  std::FILE* in = std::tmpfile();
+  std::FILE* out = std::tmpfile();
+  std::fputs("\n", in);
+  std::rewind(in);
+  {
+    Console con(in, out, ConsoleMode::Plain);
+    status = showRoots(con, tf, which);
+  }
+  std::rewind(out);
+  std::string text;
+  for (int ch; (ch = std::fgetc(out)) != EOF;) text += static_cast<char>(ch);
+  std::fclose(in);
+  std::fclose(out);
+  return text;
+}
+
+TEST(ShowRoots, PolesZerosAndNoneFound) {
+  TransferFunction tf;  // (s + 0.5) / (s^2 + 2 s + 5): poles -1 +- 2j, zero -0.5
+  tf.order = 2;
+  tf.num = {0.5, 1.0};
+  tf.den = {5.0, 2.0, 1.0};
+  RootStatus status;
+  EXPECT_EQ(runShowRoots(tf, RootSelection::Poles, status),
+            "Please stand by ...\n\nPoles of the system :\n\n"
+            "-1.000        +    j * -2.000    \n"
+            "-1.000        +    j *  2.000    \n\n"
+            "Press <RETURN> to continue\n");
+  EXPECT_EQ(status, RootStatus::Ok);
+  EXPECT_EQ(runShowRoots(tf, RootSelection::Zeros, status),
+            "Please stand by ...\n\nZeros of the system :\n\n"
+            "-.5000        +    j *  0.000    \n\n"
+            "Press <RETURN> to continue\n");
+  tf.num = {3.0, 0.0, 0.0};  // a constant numerator: its true degree is 0
+  EXPECT_EQ(runShowRoots(tf, RootSelection::Zeros, status),
+            "Please stand by ...\n\nZeros of the system :\n\nNone found\n\n"
+            "Press <RETURN> to continue\n");
+  EXPECT_EQ(status, RootStatus::Ok);
+  tf.num = {std::numeric_limits<double>::quiet_NaN(), 1.0};
+  EXPECT_EQ(runShowRoots(tf, RootSelection::Zeros, status),
+            "Please stand by ...\n\nAlgorithm could not find factors\n\n"
+            "Press <RETURN> to continue\n");
+  EXPECT_EQ(status, RootStatus::NoConvergence);
+}
+
+}  // namespace
+}  // namespace zarb
