@@ -1,6 +1,7 @@
 # Front door for newcomers: `make run [P=dc|ac|tf|tr]` and `make test`.
 BUILD  ?= build
 P      ?= dc
+ARGS   ?=
 JOBS   ?= $(shell nproc 2>/dev/null || echo 2)
 PROGRAMS := dc ac tf tr
 
@@ -23,7 +24,7 @@ run: build
 	@case " $(PROGRAMS) " in *" $(P) "*) ;; *) echo "P must be one of: $(PROGRAMS)"; exit 2;; esac
 	@mkdir -p work
 	@for f in examples/*; do [ -f "$$f" ] && [ ! -e "work/$$(basename "$$f")" ] && cp "$$f" work/ ; done; true
-	@cd work && exec ../$(BUILD)/zarb$(P)
+	@cd work && exec ../$(BUILD)/zarb$(P) $(ARGS)
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)

@@ -30,13 +30,47 @@ void appendUtf8(std::string& out, unsigned code) {
 // Braille character of one 8 x 8 cell: each braille dot stands for 4 x 2
 // raster dots and is shown when any of them is set.
 unsigned brailleCell(const Raster& raster, int cellX, int cellY) {
+  const auto& memory = raster.memory();
   unsigned bits = 0;
-  for (int r = 0; r < 4; ++r)
-    for (int c = 0; c < 2; ++c)
-      for (int dy = 0; dy < 2; ++dy)
-        for (int dx = 0; dx < 4; ++dx)
-          if (raster.dot(cellX * 8 + c * 4 + dx, cellY * 8 + r * 2 + dy)) bits |= kBrailleBit[r][c];
+  for (int r = 0; r < 4; ++r) {
+    unsigned pair = 0;
+    for (int dy = 0; dy < 2; ++dy)
+      pair |= memory[static_cast<std::size_t>(raster.rowAddress(cellY * 8 + r * 2 + dy) + cellX)];
+    if (pair & 0xF0u) bits |= kBrailleBit[r][0];
+    if (pair & 0x0Fu) bits |= kBrailleBit[r][1];
+  }
   return bits;
+}
+
+bool shown(const PlotScreen::ShownBits& bits, int x, int y) {
+  return (bits[static_cast<std::size_t>(y * kTextColumns + x / 8)] & (0x80u >> (x % 8))) != 0;
+}
+
+void appendPng(png_structp png, png_bytep data, png_size_t n) {
+  auto* out = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
+  out->insert(out->end(), data, data + n);
+}
+
+// A two-level grey PNG of 640 x 384 pixels, one bit each, from rows of 80
+// bytes where a set bit is black. libpng reports errors by a long jump, so
+// nothing here needs a destructor.
+bool encodePng(const unsigned char* rows, std::vector<std::uint8_t>& out) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  if (!png) return false;
+  png_infop info = png_create_info_struct(png);
+  if (!info || setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, info ? &info : nullptr);
+    return false;
+  }
+  png_set_write_fn(png, &out, appendPng, nullptr);
+  png_set_IHDR(png, info, kRasterWidth, kPictureRows, 1, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  for (int y = 0; y < kPictureRows; ++y)
+    png_write_row(png, rows + static_cast<std::size_t>(y / 2) * kTextColumns);
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return true;
 }
 
 }  // namespace
@@ -66,8 +100,8 @@ std::vector<std::string> brailleLines(const PlotScreen& screen) {
 }
 
 std::string sixelImage(const PlotScreen& screen) {
+  const PlotScreen::ShownBits bits = screen.shownBits();
   std::string out = "\x1bP0;0;0q\"1;1;640;384#0;2;0;0;0#1;2;100;100;100";
-  std::string run;
   auto flush = [&out](char c, int count) {
     if (count >= 4) {
       out += '!';
@@ -77,18 +111,18 @@ std::string sixelImage(const PlotScreen& screen) {
       out.append(static_cast<std::size_t>(count), c);
     }
   };
+  // Each band of six pixel rows is three dot rows shown twice; colour 0
+  // paints the dots that are not set, colour 1 those that are.
   for (int band = 0; band < kPictureRows / 6; ++band) {
     for (int colour = 0; colour < 2; ++colour) {
       out += colour == 0 ? "#0" : "$#1";
       char last = 0;
       int count = 0;
       for (int x = 0; x < kRasterWidth; ++x) {
-        int bits = 0;
-        for (int r = 0; r < 6; ++r) {
-          const bool lit = screen.shownDot(x, (band * 6 + r) / 2);
-          if (lit == (colour == 1)) bits |= 1 << r;
-        }
-        const char c = static_cast<char>(63 + bits);
+        int sixel = 0;
+        for (int r = 0; r < 3; ++r)
+          if (shown(bits, x, band * 3 + r) == (colour == 1)) sixel |= 3 << (2 * r);
+        const char c = static_cast<char>(63 + sixel);
         if (c == last) {
           ++count;
           continue;
@@ -129,22 +163,11 @@ bool announcesSixel(std::string_view answer) {
 }
 
 std::optional<std::vector<std::uint8_t>> pngImage(const PlotScreen& screen) {
-  std::vector<png_byte> pixels(static_cast<std::size_t>(kRasterWidth) * kPictureRows);
-  for (int y = 0; y < kPictureRows; ++y)
-    for (int x = 0; x < kRasterWidth; ++x)
-      pixels[static_cast<std::size_t>(y) * kRasterWidth + static_cast<std::size_t>(x)] =
-          screen.shownDot(x, y / 2) ? 0 : 255;
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  image.width = kRasterWidth;
-  image.height = kPictureRows;
-  image.format = PNG_FORMAT_GRAY;
-  png_alloc_size_t size = 0;
-  if (!png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), 0, nullptr)) return std::nullopt;
-  std::vector<std::uint8_t> bytes(size);
-  if (!png_image_write_to_memory(&image, bytes.data(), &size, 0, pixels.data(), 0, nullptr)) return std::nullopt;
-  bytes.resize(size);
-  return bytes;
+  PlotScreen::ShownBits rows = screen.shownBits();
+  for (unsigned char& byte : rows) byte = static_cast<unsigned char>(~byte);  // a set dot prints black
+  std::vector<std::uint8_t> out;
+  if (!encodePng(rows.data(), out)) return std::nullopt;
+  return out;
 }
 
 std::string rasterPbm(const Raster& raster) {

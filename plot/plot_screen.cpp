@@ -54,4 +54,19 @@ bool PlotScreen::shownDot(int x, int y) const {
   return (glyph(l)[static_cast<std::size_t>(y % kCellDots)] & (0x80u >> (x % kCellDots))) != 0;
 }
 
+PlotScreen::ShownBits PlotScreen::shownBits() const {
+  ShownBits bits{};
+  const auto& memory = raster_.memory();
+  for (int y = 0; y < kShownRows; ++y) {
+    const auto row = static_cast<std::size_t>(raster_.rowAddress(y));
+    const auto cellRow = static_cast<std::size_t>(y / kCellDots);
+    for (std::size_t c = 0; c < static_cast<std::size_t>(kTextColumns); ++c) {
+      const char l = labels_[cellRow][c];
+      bits[static_cast<std::size_t>(y) * kTextColumns + c] =
+          l == 0 ? memory[row + c] : glyph(l)[static_cast<std::size_t>(y % kCellDots)];
+    }
+  }
+  return bits;
+}
+
 }  // namespace zarb

@@ -39,6 +39,12 @@ class PlotScreen {
   // the character in that cell.
   bool shownDot(int x, int y) const;
 
+  // The whole screen as shown, 80 bytes a dot row (bit 7 the leftmost dot),
+  // for the presenters.
+  static constexpr int kShownRows = kTextRows * kCellDots;
+  using ShownBits = std::array<unsigned char, kShownRows * kTextColumns>;
+  ShownBits shownBits() const;
+
  private:
   Raster raster_;
   std::array<std::array<char, kTextColumns>, kTextRows> labels_{};

@@ -1,5 +1,6 @@
 #include "plot/window_presenter.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -49,11 +50,9 @@ class WindowPresenter : public PlotPresenter {
   }
 
   void show(const PlotScreen& screen) override {
-    std::fill(bits_.begin(), bits_.end(), 0);
+    const PlotScreen::ShownBits shown = screen.shownBits();
     for (int y = 0; y < kHeight; ++y)
-      for (int x = 0; x < kWidth; ++x)
-        if (screen.shownDot(x, y / 2))
-          bits_[static_cast<std::size_t>(y * kRowBytes + x / 8)] |= static_cast<unsigned char>(0x80u >> (x % 8));
+      std::copy_n(shown.begin() + (y / 2) * kRowBytes, kRowBytes, bits_.begin() + y * kRowBytes);
     if (!mapped_) {
       XMapRaised(display_, window_);
       mapped_ = true;

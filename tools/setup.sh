@@ -6,6 +6,14 @@ command -v cmake >/dev/null 2>&1 || need+=(cmake)
 command -v g++ >/dev/null 2>&1 || need+=(g++)
 command -v make >/dev/null 2>&1 || need+=(make)
 [ -f /usr/lib/x86_64-linux-gnu/libgtest.a ] || [ -f /usr/lib/libgtest.a ] || [ -d /usr/src/googletest ] || need+=(libgtest-dev)
+# The plots: PNG and X11 for the presenters, the console font they convert,
+# libsixel and Xvfb for their tests.
+[ -f /usr/include/png.h ] || need+=(libpng-dev)
+[ -f /usr/include/X11/Xlib.h ] || need+=(libx11-dev)
+[ -f /usr/include/sixel/sixel.h ] || need+=(libsixel-dev)
+command -v pkg-config >/dev/null 2>&1 || need+=(pkg-config)
+[ -f /usr/share/consolefonts/Lat15-VGA8.psf.gz ] || need+=(console-setup-linux)
+command -v Xvfb >/dev/null 2>&1 || need+=(xvfb)
 [ ${#need[@]} -eq 0 ] && exit 0
 if [ "$(id -u)" -eq 0 ]; then
   echo "Installing: ${need[*]}"

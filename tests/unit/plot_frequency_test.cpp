@@ -1,0 +1,218 @@
+// The measured-point reader and dialogue, and the readout of the
+// frequency-response plot.
+#include "plot/frequency_plot.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "plot/measured_points.h"
+#include "plot/plot_display.h"
+#include "tests/unit/plot_test_support.h"
+#include "tests/unit/test_temp_dir.h"
+
+namespace zarb {
+namespace {
+
+using test::MemoryConsole;
+using test::RecordingPresenter;
+
+TEST(MeasuredPoints, ColumnsPerFormat) {
+  struct Case {
+    int format;
+    const char* text;
+    float frequency, magnitude, phase;
+  };
+  const Case cases[] = {
+      {1, "100 -3 -45\n", 100, -3, -45},
+      {1, "100,-3,-45, 7 8\n", 100, -3, -45},  // values beyond those needed are ignored
+      {2, "1E3  -6.5  99\n", 1000, -6.5f, 0},
+      {3, "  20, -90\r\n", 20, 0, -90},        // a DOS line end
+      {3, "5 /\n", 5, 0, 0},                    // a slash ends the numbers of the line
+  };
+  for (const Case& c : cases) {
+    MeasuredPointRead r = readMeasuredPoints(c.text, c.format);
+    ASSERT_EQ(r.data.expCount, 1) << c.text;
+    EXPECT_EQ(r.data.expFormat, c.format);
+    EXPECT_EQ(r.data.frequency[0], c.frequency) << c.text;
+    EXPECT_EQ(r.data.magnitude[0], c.magnitude) << c.text;
+    EXPECT_EQ(r.data.phase[0], c.phase) << c.text;
+    EXPECT_TRUE(r.unreadableLines.empty()) << c.text;
+  }
+}
+
+TEST(MeasuredPoints, UnreadableLinesAreNamedAndSkipped) {
+  MeasuredPointRead r = readMeasuredPoints("10 1 2\nfreq mag phase\n\n20 3\n30 4 5\n1e99 0 0\n40 6 7", 1);
+  // Line 4 is short of its phase; line 6 is beyond a 32-bit real; line 7 has
+  // no line end and still counts.
+  EXPECT_EQ(r.data.expCount, 3);
+  EXPECT_EQ(r.data.frequency[1], 30.0f);
+  EXPECT_EQ(r.data.frequency[2], 40.0f);
+  EXPECT_EQ(r.data.frequency[3], 0.0f);  // nothing of a skipped line is kept
+  EXPECT_EQ(r.unreadableLines, (std::vector<int>{2, 3, 4, 6}));
+  r = readMeasuredPoints("10 1 2\n20 3 4", 1);
+  EXPECT_EQ(r.data.expCount, 2);
+}
+
+TEST(MeasuredPoints, AtMostAHundredPoints) {
+  std::string text;
+  for (int i = 1; i <= 150; ++i) text += std::to_string(i) + " " + std::to_string(-i) + "\n";
+  MeasuredPointRead r = readMeasuredPoints(text, 2);
+  EXPECT_EQ(r.data.expCount, 100);
+  EXPECT_EQ(r.data.frequency[99], 100.0f);
+  // Skipped lines do not count against the hundred.
+  r = readMeasuredPoints("bad\n" + text, 2);
+  EXPECT_EQ(r.data.expCount, 100);
+  EXPECT_EQ(r.data.frequency[99], 100.0f);
+  EXPECT_EQ(r.unreadableLines, std::vector<int>{1});
+  EXPECT_EQ(readMeasuredPoints(text, 0).data.expCount, 0);
+}
+
+// The dialogue in a folder of its own.
+class ExperimentalDialog : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    old_ = std::filesystem::current_path();
+    std::filesystem::current_path(dir_.path());
+  }
+  void TearDown() override { std::filesystem::current_path(old_); }
+  test::TempDir dir_;
+  std::filesystem::path old_;
+};
+
+TEST_F(ExperimentalDialog, Answers) {
+  std::string hundred;
+  for (int i = 1; i <= 150; ++i) hundred += std::to_string(i) + " " + std::to_string(i) + "\n";
+  dir_.write("points.txt", hundred);
+  dir_.write("TWO.DAT", "10 -1\nten -2\n1000 -3\n");
+  struct Case {
+    const char* input;
+    int format, count;
+    const char* output;  // after the form feed of the cleared screen
+  };
+  const Case cases[] = {
+      {"N\n", 0, 0, "Use experimental data (Y/N) ? \n"},
+      {"n\n", 0, 0, "Use experimental data (Y/N) ? \n"},
+      {"Y\n0\n", 0, 0,
+       "Use experimental data (Y/N) ? \n1 - Frequency, Magnitude, Phase\n2 - Frequency, Magnitude\n"
+       "3 - Frequency, Phase\nSelect data file format (1,2,3) :\n"},
+      {"\n4\nx\n\n2\nnone.txt\n\n", 0, 0,
+       "Use experimental data (Y/N) ? \n"
+       "1 - Frequency, Magnitude, Phase\n2 - Frequency, Magnitude\n3 - Frequency, Phase\nSelect data file format (1,2,3) :\n"
+       "Invalid entry\n"
+       "1 - Frequency, Magnitude, Phase\n2 - Frequency, Magnitude\n3 - Frequency, Phase\nSelect data file format (1,2,3) :\n"
+       "Invalid entry\n"
+       "1 - Frequency, Magnitude, Phase\n2 - Frequency, Magnitude\n3 - Frequency, Phase\nSelect data file format (1,2,3) :\n"
+       "Invalid entry\n"
+       "1 - Frequency, Magnitude, Phase\n2 - Frequency, Magnitude\n3 - Frequency, Phase\nSelect data file format (1,2,3) :\n"
+       "Enter file name (include extension) : \nNo file found. Press <return> to continue.\n"},
+      {"Y\n2\npoints.txt\n\n", 2, 100,
+       "Use experimental data (Y/N) ? \n"
+       "1 - Frequency, Magnitude, Phase\n2 - Frequency, Magnitude\n3 - Frequency, Phase\nSelect data file format (1,2,3) :\n"
+       "Enter file name (include extension) : \n100 points loaded.  Press <return> to continue.\n"},
+      {"Y\n3\ntwo.dat\n\n", 3, 2,
+       "Use experimental data (Y/N) ? \n"
+       "1 - Frequency, Magnitude, Phase\n2 - Frequency, Magnitude\n3 - Frequency, Phase\nSelect data file format (1,2,3) :\n"
+       "Enter file name (include extension) : \nLine    2 cannot be read as numbers; skipped.\n"
+       " 2 points loaded.  Press <return> to continue.\n"},
+  };
+  for (const Case& c : cases) {
+    MemoryConsole mc(c.input);
+    ExperimentalData d = askExperimentalData(mc.console());
+    EXPECT_EQ(d.expFormat, c.format) << c.input;
+    EXPECT_EQ(d.expCount, c.count) << c.input;
+    EXPECT_EQ(mc.output(), std::string("\f\n") + c.output) << c.input;
+  }
+}
+
+// The readout over a transfer function 1000 / (s + 1000) sampled from 10 to
+// 1e5 rad/sec.
+double lowPass(const void* /*context*/, double omega, bool gain) {
+  const double ratio = omega / 1000.0;
+  return gain ? -10.0 * std::log10(1.0 + ratio * ratio) : -std::atan(ratio) * 180.0 / 3.141592653589793;
+}
+
+struct Readout {
+  RecordingPresenter::Log log;
+  std::vector<std::string> last;  // label rows of the last screen shown
+};
+
+Readout runReadout(const std::string& keys, const GainPhaseSource& source, std::string_view kind = kGainPlot) {
+  Readout r;
+  MemoryConsole mc("");
+  PlotDisplay display(mc.console(), std::make_unique<RecordingPresenter>(r.log, keys));
+  FrequencyPlotData d = test::gainPlotRecord();
+  d.plotKind = code2(kind);
+  drawFrequencyResponse(display, d, ExperimentalData{});
+  readoutDialog(display, d, source);
+  if (!r.log.shown.empty()) r.last = r.log.shown.back();
+  return r;
+}
+
+TEST(Readout, StartsAtTheMiddleFrequency) {
+  const GainPhaseSource source{lowPass, nullptr};
+  Readout r = runReadout("", source);
+  ASSERT_EQ(r.log.shown.size(), 1u);
+  // " Change=" starts in column 65, over the blanks after the instructions.
+  EXPECT_EQ(r.last[0], " L/R to select digit, U/D to change" + std::string(29, ' ') + " Change=1.E+00  ");
+  EXPECT_EQ(r.last[11].substr(2, 9), "-3.01E+00");   // the gain at 1000 rad/sec
+  EXPECT_EQ(r.last[22].substr(38, 10), "1.0000E+03");
+  EXPECT_EQ(r.last[1].substr(2, 9), "         ");    // the outer labels are blanked out
+  EXPECT_EQ(r.last[21].substr(2, 9), "         ");
+  EXPECT_EQ(r.last[22].substr(11, 10), "          ");
+  EXPECT_EQ(r.last[22].substr(66, 10), "          ");
+  EXPECT_EQ(r.log.leaves, 1);
+}
+
+TEST(Readout, Keys) {
+  const GainPhaseSource source{lowPass, nullptr};
+  struct Case {
+    const char* keys;
+    const char* change;     // columns 65 to 78 of row 1
+    const char* value;      // row 12, columns 3 to 11
+    const char* frequency;  // row 23, columns 39 to 48
+    std::size_t shown;
+  };
+  const Case cases[] = {
+      {"lll", " Change=1.E+03", "-3.01E+00", "1.0000E+03", 4},
+      {"LLLU", " Change=1.E+03", "-6.99E+00", "2.0000E+03", 5},
+      {"LLLLLUU", " Change=1.E+05", "-3.01E+00", "1.0000E+03", 6},  // 1e3 + 1e5 is past the end
+      {"LLLLDDDD", " Change=1.E+04", "-3.01E+00", "1.0000E+03", 5},  // below 10 rad/sec: refused
+      {"RRd", " Change=1.E-02", "-3.01E+00", "9.9999E+02", 4},
+      {"xyz?", " Change=1.E+00", "-3.01E+00", "1.0000E+03", 1},     // other keys do nothing
+  };
+  for (const Case& c : cases) {
+    Readout r = runReadout(c.keys, source);
+    EXPECT_EQ(r.log.shown.size(), c.shown) << c.keys;
+    EXPECT_EQ(r.last[0].substr(64, 14), c.change) << c.keys;
+    EXPECT_EQ(r.last[11].substr(2, 9), c.value) << c.keys;
+    EXPECT_EQ(r.last[22].substr(38, 10), c.frequency) << c.keys;
+  }
+  Readout phase = runReadout("", source, kPhasePlot);
+  EXPECT_EQ(phase.last[11].substr(2, 9), "-4.50E+01");
+}
+
+TEST(Readout, WithoutTransferFunction) {
+  Readout r = runReadout("UDL\n", GainPhaseSource{});
+  ASSERT_EQ(r.log.shown.size(), 1u);
+  EXPECT_EQ(r.last[0].substr(0, 45), " No transfer function in memory (run R first)");
+  EXPECT_EQ(r.last[22].substr(38, 10), "1.0000E+03");  // the drawing's labels stay
+  EXPECT_EQ(r.log.leaves, 1);
+}
+
+TEST(Readout, ReturnAfterThePlotEndsWithoutReadout) {
+  RecordingPresenter::Log log;
+  MemoryConsole mc("N\n");
+  PlotDisplay display(mc.console(), std::make_unique<RecordingPresenter>(log, "\n"));
+  drawFrequencyPlot(display, test::gainPlotRecord(), GainPhaseSource{lowPass, nullptr});
+  ASSERT_EQ(log.shown.size(), 1u);
+  EXPECT_EQ(log.begins, 1);
+  EXPECT_EQ(log.leaves, 1);
+  EXPECT_EQ(log.shown[0][0].find("L/R"), std::string::npos);
+  // Ends in text mode: the screen is cleared.
+  EXPECT_TRUE(mc.output().ends_with("\f\n"));
+}
+
+}  // namespace
+}  // namespace zarb

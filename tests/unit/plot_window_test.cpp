@@ -1,0 +1,173 @@
+// The window presenter under a virtual X server (Xvfb): the window shows the
+// screen dot for dot and its keys reach the plot. Skipped without Xvfb.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "plot/graphics.h"
+#include "plot/window_presenter.h"
+#include "tests/unit/plot_test_support.h"
+
+// Last: Xlib's macros clash with our names.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+
+namespace zarb {
+namespace {
+
+// A virtual X server on a display it chooses itself. Another server starting
+// at the same moment can take that display from it, so a server that dies
+// before it answers is started again.
+class VirtualServer {
+ public:
+  VirtualServer() {
+    for (int attempt = 0; attempt < 5 && display_.empty(); ++attempt) start();
+  }
+  ~VirtualServer() { stop(); }
+  const std::string& display() const { return display_; }
+
+ private:
+  void start() {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(fds[0]);
+      const std::string fd = std::to_string(fds[1]);
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24", "-nolisten", "tcp",
+             static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(fds[1]);
+    char buf[16] = {};
+    ssize_t n = pid_ > 0 ? read(fds[0], buf, sizeof buf - 1) : -1;
+    close(fds[0]);
+    if (n <= 0) return stop();
+    const std::string name = ":" + std::string(buf, static_cast<std::size_t>(n - (buf[n - 1] == '\n')));
+    for (int wait = 0; wait < 100; ++wait) {
+      if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
+        pid_ = -1;
+        return;
+      }
+      if (Display* d = XOpenDisplay(name.c_str())) {
+        XCloseDisplay(d);
+        display_ = name;
+        return;
+      }
+      usleep(20000);
+    }
+    stop();
+  }
+  void stop() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+    pid_ = -1;
+  }
+
+  pid_t pid_ = -1;
+  std::string display_;
+};
+
+bool haveXvfb() {
+  const char* path = std::getenv("PATH");
+  std::string dirs = path ? path : "/usr/bin:/bin";
+  for (std::size_t start = 0; start <= dirs.size();) {
+    std::size_t end = dirs.find(':', start);
+    if (end == std::string::npos) end = dirs.size();
+    if (access((dirs.substr(start, end - start) + "/Xvfb").c_str(), X_OK) == 0) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+Window findPlotWindow(Display* d) {
+  Window root = DefaultRootWindow(d), parent, *children = nullptr;
+  unsigned count = 0;
+  Window found = 0;
+  if (XQueryTree(d, root, &root, &parent, &children, &count)) {
+    for (unsigned i = 0; i < count && !found; ++i) {
+      char* name = nullptr;
+      if (XFetchName(d, children[i], &name) && name) {
+        if (std::string(name) == "Zarb plot") found = children[i];
+        XFree(name);
+      }
+    }
+    XFree(children);
+  }
+  return found;
+}
+
+void sendKey(Display* d, Window w, KeySym sym) {
+  XKeyEvent e{};
+  e.type = KeyPress;
+  e.display = d;
+  e.window = w;
+  e.root = DefaultRootWindow(d);
+  e.keycode = XKeysymToKeycode(d, sym);
+  e.same_screen = True;
+  XSendEvent(d, w, True, KeyPressMask, reinterpret_cast<XEvent*>(&e));
+  XFlush(d);
+}
+
+TEST(PlotWindow, ShowsTheScreenAndReadsItsKeys) {
+  if (!haveXvfb()) GTEST_SKIP() << "Xvfb is not installed: the window presenter is not tried";
+  VirtualServer server;
+  ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
+  setenv("DISPLAY", server.display().c_str(), 1);
+
+  PlotScreen screen;
+  Graphics g(screen);
+  g.setWindow(0, 639, 191, 0);
+  g.moveTo(0, 0);
+  g.lineTo(639, 191);
+  screen.setCursor(3, 10);
+  screen.put("Window");
+
+  test::MemoryConsole mc("");
+  std::string reason;
+  std::unique_ptr<PlotPresenter> window = makeWindowPresenter(mc.console(), reason);
+  ASSERT_TRUE(window) << reason;
+  window->begin();
+  window->show(screen);
+
+  Display* d = XOpenDisplay(server.display().c_str());
+  ASSERT_NE(d, nullptr);
+  Window w = findPlotWindow(d);
+  ASSERT_NE(w, 0u);
+  XImage* image = XGetImage(d, w, 0, 0, 640, 384, AllPlanes, ZPixmap);
+  ASSERT_NE(image, nullptr);
+  const unsigned long white = WhitePixel(d, DefaultScreen(d));
+  int wrong = 0;
+  for (int y = 0; y < 384; ++y)
+    for (int x = 0; x < 640; ++x) wrong += (XGetPixel(image, x, y) == white) != screen.shownDot(x, y / 2);
+  XDestroyImage(image);
+  EXPECT_EQ(wrong, 0);
+
+  sendKey(d, w, XK_u);
+  sendKey(d, w, XK_Shift_L);  // no character: passed over
+  sendKey(d, w, XK_Return);
+  EXPECT_EQ(window->getKey(), 'u');
+  EXPECT_EQ(window->getKey(), 13);
+  window->leave();
+  XCloseDisplay(d);
+  window.reset();
+  EXPECT_NE(mc.output().find("The plot is shown in its window"), std::string::npos);
+}
+
+TEST(PlotWindow, NoDisplayGivesAReason) {
+  setenv("DISPLAY", "", 1);
+  test::MemoryConsole mc("");
+  std::string reason;
+  EXPECT_EQ(makeWindowPresenter(mc.console(), reason), nullptr);
+  EXPECT_EQ(reason, "DISPLAY is not set");
+}
+
+}  // namespace
+}  // namespace zarb
