@@ -1,5 +1,6 @@
 #include "reactive/polynomial_roots.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -106,7 +107,10 @@ RootStatus polynomialRoots(std::span<const double> coef, int m, RootList& roots)
         x = x + dx;
         const double dy = -(u * uy + v * ux) / s;
         y = y + dy;
-        if (std::fabs(dx) + std::fabs(dy) < kConverged) {
+        // The step limit is relative beyond |z| = 1: Newton cannot place a
+        // root of size 1e5 to 1e-12 absolute in double precision, and an
+        // absolute limit would fail on every circuit with poles that fast.
+        if (std::fabs(dx) + std::fabs(dy) < kConverged * std::max(1.0, std::fabs(x) + std::fabs(y))) {
           step = Step::Exchange;
           break;
         }

@@ -46,6 +46,30 @@ TEST(PolynomialRoots, SmallCases) {
   EXPECT_DOUBLE_EQ(r.re[2], -3.0);
 }
 
+// Poles of ordinary circuits lie at 1e3 to 1e7 rad/sec: Newton's last step
+// there cannot fall below 1e-12 absolute, so the step limit is relative
+// beyond |z| = 1 (an absolute one failed on most of these).
+TEST(PolynomialRoots, FastPolesConverge) {
+  for (double scale = 1e3; scale <= 1e7; scale *= 10.0) {
+    for (int t = 0; t < 10; ++t) {
+      std::vector<Cx> want;
+      for (int k = 1; k <= 6; ++k) want.push_back(-scale * std::pow(1.9L + 0.01L * t, k) / 3.0L);
+      std::vector<double> asc{1.0};
+      for (Cx w : want) {
+        std::vector<double> next(asc.size() + 1, 0.0);
+        for (std::size_t k = 0; k < asc.size(); ++k) {
+          next[k + 1] += asc[k];
+          next[k] -= static_cast<double>(w.real()) * asc[k];
+        }
+        asc = next;
+      }
+      RootList r;
+      ASSERT_EQ(roots(asc, r), RootStatus::Ok) << "scale " << scale << " trial " << t;
+      for (int i = 0; i < r.count; ++i) EXPECT_EQ(r.im[i], 0.0);
+    }
+  }
+}
+
 TEST(PolynomialRoots, ErrorCodes) {
   RootList r;
   const std::vector<double> big(40, 1.0);
@@ -191,6 +215,73 @@ TEST(ShowRoots, PolesZerosAndNoneFound) {
             "Please stand by ...\n\nAlgorithm could not find factors\n\n"
             "Press <RETURN> to continue\n");
   EXPECT_EQ(status, RootStatus::NoConvergence);
+}
+
+}  // namespace
+}  // namespace zarb
+
+#include "reactive/transfer_function.h"
+
+namespace zarb {
+namespace {
+
+// The smallest pivot of complete-pivoting elimination of z I - A, relative
+// to the matrix's size: about 0 exactly when z is an eigenvalue of A.
+double singularity(const StateModel& m, std::complex<double> z) {
+  const int n = m.order;
+  std::vector<std::vector<std::complex<double>>> w(n, std::vector<std::complex<double>>(n));
+  double size = 0.0;
+  for (int r = 0; r < n; ++r)
+    for (int c = 0; c < n; ++c) {
+      w[r][c] = (r == c ? z : 0.0) - m.a[r + 1][c + 1];
+      size = std::max(size, std::abs(w[r][c]));
+    }
+  if (size == 0.0) return 0.0;
+  double smallest = size;
+  for (int k = 0; k < n; ++k) {
+    int pr = k, pc = k;
+    for (int r = k; r < n; ++r)
+      for (int c = k; c < n; ++c)
+        if (std::abs(w[r][c]) > std::abs(w[pr][pc])) pr = r, pc = c;
+    std::swap(w[k], w[pr]);
+    for (auto& row : w) std::swap(row[k], row[pc]);
+    smallest = std::min(smallest, std::abs(w[k][k]));
+    for (int r = k + 1; r < n; ++r) {
+      const std::complex<double> f = w[r][k] / w[k][k];
+      for (int c = k; c < n; ++c) w[r][c] -= f * w[k][c];
+    }
+  }
+  return smallest / size;
+}
+
+// The poles of random state models are the eigenvalues of A: eigenvalues
+// near -100, -200, ..., -100 n, coupled at random.
+TEST(PolynomialRoots, PolesAreEigenvaluesOfTheStateMatrix) {
+  std::mt19937 gen(77);
+  std::uniform_real_distribution<double> u(-1.0, 1.0);
+  for (int n = 1; n <= 10; ++n) {
+    for (int trial = 0; trial < 10; ++trial) {
+      StateModel m;
+      m.order = n;
+      for (int r = 1; r <= n; ++r)
+        for (int c = 1; c <= n; ++c) m.a[r][c] = 100.0 * (0.2 * u(gen) - (r == c ? r : 0.0));
+      TransferFunction tf;
+      AdjugateTerms terms;
+      ReactiveReport report;
+      ASSERT_TRUE(computeTransferFunction(m, Program::TF, tf, terms, report));
+      RootList poles;
+      ASSERT_EQ(polynomialRoots(tf.den, n, poles), RootStatus::Ok);
+      ASSERT_EQ(poles.count, n);
+      double trace = 0.0, sum = 0.0;
+      for (int i = 0; i < n; ++i) {
+        const std::complex<double> z(poles.re[i], poles.im[i]);
+        EXPECT_LT(singularity(m, z), 1e-9) << "order " << n << " pole " << z;
+        sum += poles.re[i];
+        trace += m.a[i + 1][i + 1];
+      }
+      EXPECT_NEAR(sum, trace, 1e-10 * std::fabs(trace));
+    }
+  }
 }
 
 }  // namespace
