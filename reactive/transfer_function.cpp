@@ -147,47 +147,33 @@ int polynomialDegree(const Polynomial& p) {
   return 0;
 }
 
-bool computeTransferFunction(const StateModel& model, Program program, TransferFunction& tf, AdjugateTerms& terms,
-                             ReactiveReport& report) {
-  tf = TransferFunction{};
-  terms = AdjugateTerms{};
+namespace {
+
+// den and num by the plain recurrence, or by the split one when terms.split
+// (A^-1 and det(-A) are in terms). Returns whether every coefficient is finite.
+bool fillPolynomials(const StateModel& model, TransferFunction& tf, AdjugateTerms& terms) {
   const int n = model.order;
-  const ReactiveMessage failed =
-      program == Program::TF ? ReactiveMessage::CouldNotSolveSystem : ReactiveMessage::NoSolutionFound;
-  if (n < 0 || n > kMaxStates || !finite(model)) {
-    report.add(failed);
-    return false;
-  }
-  tf.order = terms.order = n;
+  tf.num = {};
+  tf.den = {};
   tf.den[static_cast<std::size_t>(n)] = 1.0;
   Polynomial denBound{};
-
-  if (n >= 2) terms.split = invertMatrix(model.a, n, terms.stateInverse, terms.determinant);
   const StateMatrix absA = absolute(model.a, n);
   Coefficients c{}, cb{};
-  if (!terms.split) {
-    // The recurrence on A for all n coefficients.
-    terms.directSteps = std::max(n - 1, 0);
-    recurrence(model.a, n, n, c, terms.direct);
-    recurrence(absA, n, n, cb, terms.directBound, Terms::Magnitudes);
-    for (int i = 1; i <= n; ++i) {
-      tf.den[static_cast<std::size_t>(n - i)] = c[static_cast<std::size_t>(i)];
-      denBound[static_cast<std::size_t>(n - i)] = cb[static_cast<std::size_t>(i)];
-    }
-  } else {
-    // The upper ceil(n/2) coefficients from A, the lower floor(n/2) from
-    // A^-1: det(sI - A^-1) = (s^n p(1/s)) / c_n with p(s) = det(sI - A), so
-    // den[j] = c_n d_j, where d_j are the coefficients of A^-1 and
-    // c_n = det(-A) comes from the pivots of the inversion.
-    const int upper = (n + 1) / 2, lower = n / 2;
-    terms.directSteps = upper - 1;
-    terms.inverseSteps = lower - 1;
-    recurrence(model.a, n, upper, c, terms.direct);
-    recurrence(absA, n, upper, cb, terms.directBound, Terms::Magnitudes);
-    for (int i = 1; i <= upper; ++i) {
-      tf.den[static_cast<std::size_t>(n - i)] = c[static_cast<std::size_t>(i)];
-      denBound[static_cast<std::size_t>(n - i)] = cb[static_cast<std::size_t>(i)];
-    }
+  // The upper coefficients from A: all n of them, or the upper ceil(n/2).
+  const int upper = terms.split ? (n + 1) / 2 : n, lower = n / 2;
+  terms.directSteps = std::max(upper - 1, 0);
+  terms.inverseSteps = terms.split ? lower - 1 : 0;
+  recurrence(model.a, n, upper, c, terms.direct);
+  recurrence(absA, n, upper, cb, terms.directBound, Terms::Magnitudes);
+  for (int i = 1; i <= upper; ++i) {
+    tf.den[static_cast<std::size_t>(n - i)] = c[static_cast<std::size_t>(i)];
+    denBound[static_cast<std::size_t>(n - i)] = cb[static_cast<std::size_t>(i)];
+  }
+  if (terms.split) {
+    // The lower floor(n/2) from A^-1: det(sI - A^-1) = (s^n p(1/s)) / c_n
+    // with p(s) = det(sI - A), so den[j] = c_n d_j, where d_j are the
+    // coefficients of A^-1 and c_n = det(-A) comes from the pivots of the
+    // inversion.
     Coefficients d{}, db{};
     recurrence(terms.stateInverse, n, lower, d, terms.inverse);
     recurrence(absolute(terms.stateInverse, n), n, lower, db, terms.inverseBound, Terms::Magnitudes);
@@ -202,14 +188,37 @@ bool computeTransferFunction(const StateModel& model, Program program, TransferF
   for (int k = 0; k < n; ++k)
     if (isResidue(tf.den[static_cast<std::size_t>(k)], denBound[static_cast<std::size_t>(k)], n))
       tf.den[static_cast<std::size_t>(k)] = 0.0;
-
   tf.num = numeratorPolynomial(model, tf, terms, model.b, model.d);
   for (int k = 0; k <= n; ++k)
-    if (!std::isfinite(tf.num[static_cast<std::size_t>(k)]) || !std::isfinite(tf.den[static_cast<std::size_t>(k)])) {
-      report.add(failed);
+    if (!std::isfinite(tf.num[static_cast<std::size_t>(k)]) || !std::isfinite(tf.den[static_cast<std::size_t>(k)]))
       return false;
-    }
   return true;
+}
+
+}  // namespace
+
+bool computeTransferFunction(const StateModel& model, Program program, TransferFunction& tf, AdjugateTerms& terms,
+                             ReactiveReport& report) {
+  tf = TransferFunction{};
+  terms = AdjugateTerms{};
+  const int n = model.order;
+  const ReactiveMessage failed =
+      program == Program::TF ? ReactiveMessage::CouldNotSolveSystem : ReactiveMessage::NoSolutionFound;
+  if (n < 0 || n > kMaxStates || !finite(model)) {
+    report.add(failed);
+    return false;
+  }
+  tf.order = terms.order = n;
+  // The split for order 2 and more when A is invertible; should the A^-1
+  // half come out not finite, the plain recurrence on A for all of it.
+  if (n >= 2) terms.split = invertMatrix(model.a, n, terms.stateInverse, terms.determinant);
+  bool ok = fillPolynomials(model, tf, terms);
+  if (!ok && terms.split) {
+    terms.split = false;
+    ok = fillPolynomials(model, tf, terms);
+  }
+  if (!ok) report.add(failed);
+  return ok;
 }
 
 Polynomial numeratorPolynomial(const StateModel& model, const TransferFunction& tf, const AdjugateTerms& terms,

@@ -47,10 +47,12 @@ struct AdjugateTerms {
 int polynomialDegree(const Polynomial& p);
 
 // Computes tf (and the terms the transient numerators need) from the state
-// model. A coefficient within the rounding error of its computation is an
-// exact zero and is stored as 0. A non-finite result goes to the report
-// ("Could not solve system" in the transfer-function program, "No solution
-// found" in the transient program); returns !report.aborted().
+// model; both programs take the same route: no recurrence at order 0, the
+// plain one at order 1 or with a singular A, else the split. A coefficient
+// within the rounding error of its computation is an exact zero and is
+// stored as 0. A state model or result that is not finite adds "Could not
+// solve system" (transfer function) or "No solution found" (transient) to
+// the report and returns false.
 bool computeTransferFunction(const StateModel& model, Program program, TransferFunction& tf,
                              AdjugateTerms& terms, ReactiveReport& report);
 

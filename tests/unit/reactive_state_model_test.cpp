@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -54,7 +55,8 @@ TEST_P(HandAnalysis, StateModel) {
   const Case& c = GetParam();
   DeviceList list = reactiveList(c.devices, c.outputDevice, c.outputKind);
   for (Program p : {Program::TF, Program::TR}) {
-    if (p == Program::TR && c.name == std::string("NOA_follower")) continue;  // NOA: transfer function only
+    const bool noa = std::any_of(c.devices.begin(), c.devices.end(), [](const Dev& d) { return std::string(d.code) == "NOA"; });
+    if (p == Program::TR && noa) continue;  // NOA: transfer function only
     SCOPED_TRACE(p == Program::TF ? "TF" : "TR");
     DeviceList copy = list;
     ReactiveRun run(copy, p);
@@ -96,6 +98,10 @@ const Case kCases[] = {
     // NOA follower: v' = GBP (u - v) - (GBP / A0) v.
     {"NOA_follower", {{"VS", 1, 0}, {"NOA", 1, 2, 1e5f, 1e6f, 0, 2}}, 2, kVoltage,
      {{{-1e6 * (1.0 + 1e-5)}}, {1e6}, {1.0}, 0.0}},
+    // NOA inverting amplifier, R1 = 1k, R2 = 3k: V- = (3 u + v) / 4, so
+    // v' = -GBP (v / 4 + v / A0) - GBP 3 u / 4.
+    {"NOA_inverting", {{"VS", 1, 0}, {"RES", 1, 2, 1000.0f}, {"RES", 2, 3, 3000.0f}, {"NOA", 0, 2, 1e5f, 1e6f, 0, 3}}, 4,
+     kVoltage, {{{-1e6 * (0.25 + 1e-5)}}, {-0.75e6}, {1.0}, 0.0}},
     // Divider: no state, the constant gain.
     {"divider", {{"VS", 1, 0}, {"RES", 1, 2, 1000.0f}, {"RES", 2, 0, 3000.0f}}, 3, kVoltage, {{}, {}, {}, 0.75}},
     // A CCS sensing the capacitor current: gain 2 into a 1 kOhm load.
