@@ -92,7 +92,12 @@ NiceScale niceScale(double low, double high, int m) {
   double range = high - low;
   if (!(range > 0.0)) range = 0.01;
   const double a = range / m;
-  int k = static_cast<int>(std::trunc(std::log10(a)));
+  // Held within the range of doubles, so that limits which are no numbers
+  // cannot make the conversion undefined.
+  double exponent = std::trunc(std::log10(a));
+  if (!(exponent > -330.0)) exponent = -330.0;
+  if (!(exponent < 310.0)) exponent = 310.0;
+  int k = static_cast<int>(exponent);
   if (a < 1.0) k -= 1;
   const double power = std::pow(10.0, k);
   const double b = a / power;

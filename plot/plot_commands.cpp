@@ -24,8 +24,7 @@ bool validPresenter(std::string_view name) {
 }
 
 constexpr ProgramOption kOptions[] = {
-    {"--plot", "KIND", "where plots are shown: auto (sixel if the terminal has it, else text), braille, sixel or window",
-     validPresenter},
+    {"--plot", "KIND", "where plots are shown: auto (the default), braille, sixel or window", validPresenter},
     {"--png", "DIR", "also write every plot shown as a PNG file in folder DIR", nullptr},
 };
 
@@ -112,7 +111,7 @@ std::unique_ptr<AnalysisStorage> allocatePlotStorage() {
 }
 
 PlotStorage& plotStorage(Session& s) {
-  auto* storage = dynamic_cast<PlotStorage*>(s.plotStorage.get());
+  auto* storage = dynamic_cast<PlotStorage*>(s.plotTables.get());
   if (!storage) {
     std::fputs("plot storage missing: the profile must allocate it with allocatePlotStorage\n", stderr);
     std::abort();

@@ -31,7 +31,7 @@ struct Session {
   bool exitRequested = false;
   bool runAborted = false;
   std::unique_ptr<AnalysisStorage> storage;
-  std::unique_ptr<AnalysisStorage> plotStorage;  // the plotting programs
+  std::unique_ptr<AnalysisStorage> plotTables;  // the plotting programs: plotStorage(session)
   // The profile's command-line options as given: name and value.
   std::vector<std::pair<std::string_view, std::string>> options;
 

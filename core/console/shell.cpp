@@ -44,10 +44,10 @@ void printUsage(const Profile& p) {
     options += " [" + std::string(o.name) + " " + std::string(o.valueName) + "]";
   std::printf("Usage: %.*s [--help | --version]%s\n", static_cast<int>(p.binaryName.size()), p.binaryName.data(),
               options.c_str());
-  for (const ProgramOption& o : p.options)
-    std::printf("  %.*s %.*s  %.*s\n", static_cast<int>(o.name.size()), o.name.data(),
-                static_cast<int>(o.valueName.size()), o.valueName.data(), static_cast<int>(o.help.size()),
-                o.help.data());
+  for (const ProgramOption& o : p.options) {
+    const std::string head = std::string(o.name) + " " + std::string(o.valueName);
+    std::printf("  %-12s %.*s\n", head.c_str(), static_cast<int>(o.help.size()), o.help.data());
+  }
   std::printf(
       "\n"
       "%.*s is an interactive program: run it, answer its prompts, and leave\n"
@@ -167,8 +167,8 @@ int runProgram(const Profile& profile, int argc, char** argv) {
     if (!session->storage) session.reset();
   }
   if (session && profile.allocatePlotStorage) {
-    session->plotStorage = profile.allocatePlotStorage();
-    if (!session->plotStorage) session.reset();
+    session->plotTables = profile.allocatePlotStorage();
+    if (!session->plotTables) session.reset();
   }
   if (!session) {
     console.line("Not enough memory for this program.");

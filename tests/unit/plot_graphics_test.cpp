@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 
 namespace zarb {
@@ -135,6 +136,12 @@ TEST(PlotGraphics, NiceScale) {
     EXPECT_NEAR(s.low, c.low2, 1e-9 * c.step) << c.low << " " << c.high;
     EXPECT_NEAR(s.high, c.high2, 1e-9 * c.step) << c.low << " " << c.high;
   }
+}
+
+TEST(PlotGraphics, NiceScaleOfLimitsThatAreNoNumbersIsDefined) {
+  // Nothing of the programs passes these; the rule must still not be undefined.
+  niceScale(0, std::numeric_limits<double>::infinity(), 6);
+  niceScale(std::nan(""), 1, 6);
 }
 
 TEST(PlotGraphics, NiceScaleCountsALimitNearATickAsTheTick) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <ctime>
 #include <cstdlib>
 #include <string>
 #include <sys/wait.h>
@@ -20,48 +21,40 @@
 namespace zarb {
 namespace {
 
-// A virtual X server on a display it chooses itself. Another server starting
-// at the same moment can take that display from it, so a server that dies
-// before it answers is started again.
+// A virtual X server of this test on a display number of its own. Other
+// servers may run on the machine (and may share the socket namespace), so
+// numbers are taken far from the usual ones, and a server that dies at start
+// (its display was taken) is tried again on another number.
 class VirtualServer {
  public:
   VirtualServer() {
-    for (int attempt = 0; attempt < 5 && display_.empty(); ++attempt) start();
+    const unsigned seed = static_cast<unsigned>(getpid()) * 7919u + static_cast<unsigned>(time(nullptr));
+    for (unsigned attempt = 0; attempt < 8 && display_.empty(); ++attempt) start(400 + (seed + attempt * 613u) % 5000u);
   }
   ~VirtualServer() { stop(); }
   const std::string& display() const { return display_; }
 
  private:
-  void start() {
-    int fds[2];
-    if (pipe(fds) != 0) return;
+  bool alive() { return pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0; }
+
+  void start(unsigned number) {
+    const std::string name = ":" + std::to_string(number);
     pid_ = fork();
     if (pid_ == 0) {
-      close(fds[0]);
-      const std::string fd = std::to_string(fds[1]);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24", "-nolisten", "tcp",
+      execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", "800x600x24", "-nolisten", "tcp",
              static_cast<char*>(nullptr));
       _exit(127);
     }
-    close(fds[1]);
-    char buf[16] = {};
-    ssize_t n = pid_ > 0 ? read(fds[0], buf, sizeof buf - 1) : -1;
-    close(fds[0]);
-    if (n <= 0) return stop();
-    const std::string name = ":" + std::string(buf, static_cast<std::size_t>(n - (buf[n - 1] == '\n')));
-    for (int wait = 0; wait < 100; ++wait) {
-      if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
-        pid_ = -1;
-        return;
-      }
+    for (int wait = 0; wait < 150 && alive(); ++wait) {
       if (Display* d = XOpenDisplay(name.c_str())) {
         XCloseDisplay(d);
-        display_ = name;
-        return;
+        usleep(50000);
+        if (alive()) display_ = name;  // ours, not another server's
+        break;
       }
       usleep(20000);
     }
-    stop();
+    if (display_.empty()) stop();
   }
   void stop() {
     if (pid_ > 0) {
