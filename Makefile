@@ -20,11 +20,12 @@ build: setup $(BUILD)/CMakeCache.txt
 
 # The programs complete typed names to 8 characters in the current folder, so they
 # run in work/ (ignored by git), which holds copies of the example circuits.
+# A program ended by end of input (Ctrl-D) exits with status 1: no error for make.
 run: build
 	@case " $(PROGRAMS) " in *" $(P) "*) ;; *) echo "P must be one of: $(PROGRAMS)"; exit 2;; esac
 	@mkdir -p work
 	@for f in examples/*; do [ -f "$$f" ] && [ ! -e "work/$$(basename "$$f")" ] && cp "$$f" work/ ; done; true
-	@cd work && exec ../$(BUILD)/zarb$(P) $(ARGS)
+	@cd work && { $(abspath $(BUILD))/zarb$(P) $(ARGS); status=$$?; [ $$status -le 1 ] || exit $$status; }
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)

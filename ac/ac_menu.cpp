@@ -1,9 +1,9 @@
 #include "ac/ac_menu.h"
 
-#include <algorithm>
 #include <new>
 
 #include "core/console/circuit_dialog.h"
+#include "core/console/editor.h"
 #include "core/console/network_run.h"
 #include "core/console/session.h"
 #include "core/network/model_network.h"
@@ -31,21 +31,21 @@ char readCommand(Console& con) {
 void showTablePage(Session& s, const NetworkStorage& st, char kind, int first) {
   Console& con = s.console;
   con.setTextMode();
-  int last = std::min(first + 9, static_cast<int>(s.circuit.deviceCount));
-  for (const std::string& rec : phasorTable(s.circuit, st.solution, kind, first, last)) con.record(rec);
+  for (const std::string& rec : phasorTable(s.circuit, st.solution, kind, first, pageLast(s.circuit, first)))
+    con.record(rec);
 }
 
 void showPages(Session& s, const NetworkStorage& st, char kind) {
   Console& con = s.console;
   int pageStart = 1;
-  if (s.circuit.deviceCount > 10) {
+  if (severalPages(s.circuit)) {
     char answer;
     do {
       showTablePage(s, st, kind, pageStart);
       con.setCursor(23, 1);
       con.print("(A,A,\\)", {"      P to change page, ", "<RETURN> to continue "});
       answer = readCommand(con);
-      pageStart = nextPhasorPage(pageStart, s.circuit.deviceCount);
+      pageStart = nextPageOf(s.circuit, pageStart);
     } while (answer == 'P');
     return;
   }

@@ -25,7 +25,4 @@ bool checkConnectivity(Session& session);
 std::vector<std::string> phasorTable(const DeviceList& list, const NodalSolution& solution, char kind, int first,
                                      int last);
 
-// pageStart + 10, back to 1 once past the last device.
-int nextPhasorPage(int pageStart, int deviceCount);
-
 }  // namespace zarb

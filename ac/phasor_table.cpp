@@ -34,11 +34,6 @@ double r(float v) { return v; }
 
 }  // namespace
 
-int nextPhasorPage(int pageStart, int deviceCount) {
-  pageStart += 10;
-  return pageStart > deviceCount ? 1 : pageStart;
-}
-
 std::vector<std::string> phasorTable(const DeviceList& list, const NodalSolution& solution, char kind, int first,
                                      int last) {
   const auto& values = kind == 'V' ? solution.branchVoltage : solution.branchCurrent;

@@ -6,6 +6,7 @@
 #include "programs/plot_program_menu.h"
 #include "programs/profiles.h"
 #include "tr/input_dialog.h"
+#include "tr/transient_run.h"
 
 namespace zarb {
 namespace {
@@ -78,7 +79,7 @@ const Profile kProfile{
     .purposeLines = kPurpose,
     .menu = kMenu,
     .extraCommands = kExtraCommands,
-    .run = nullptr,
+    .run = transientMenu,
     .runChecksEmptyItself = false,
     .standByText = "Please stand by ...",
     .circuitExtension = ".CTR",
@@ -100,7 +101,7 @@ const Profile kProfile{
     .helpExtraLines = kHelpExtraLines,
     .helpPromptRow = 24,
     .pageHook = pageLine,
-    .allocateStorage = nullptr,
+    .allocateStorage = allocateTransientStorage,
     .startUp = startUp,
     .options = plotProgramOptions(),
     .allocatePlotStorage = allocatePlotStorage,

@@ -30,11 +30,12 @@ class NodalFactors {
   void excite(int k);
 
   double voltage(int k) const;  // of element k in the last solution
-  double currentOf(int variable) const { return x_[static_cast<std::size_t>(variable)]; }
+  // The current variable in the last solution; 0 when it is rounding
+  // residue of the terms of the node equations it balances.
+  double current(int variable) const;
   int stateVariable(int element) const { return stateVar_[static_cast<std::size_t>(element)]; }
   int outputVariable() const { return outputVar_; }
   double voltageScale() const { return vScale_; }
-  double currentScale() const { return std::max(1.0, gMax_ * vScale_); }
 
  private:
   bool factor();
@@ -50,9 +51,10 @@ class NodalFactors {
   int size_ = 0;
   int voltages_ = 0;
   Matrix y_{};
+  Matrix stamped_{};  // y_ before the factorisation
+  Vector rhs_{};      // the excitation of the last solution
   std::array<int, N + 1> pivot_{};
   Vector x_{};
-  double gMax_ = 0.0;
   double vScale_ = 0.0;
 };
 
@@ -116,7 +118,6 @@ bool NodalFactors::build(const ReactiveNetwork& net, Program program, ReactiveRe
     const int ra = row(e.fromNode), rb = row(e.toNode), qa = column(e.fromNode), qb = column(e.toNode);
     if (e.hasKind("RES")) {
       const double g = 1.0 / e.re;
-      gMax_ = std::max(gMax_, std::fabs(g));
       if (rb && qb) y(rb, qb) += g;
       if (rb && qa) y(rb, qa) -= g;
       if (ra && qb) y(ra, qb) -= g;
@@ -130,6 +131,7 @@ bool NodalFactors::build(const ReactiveNetwork& net, Program program, ReactiveRe
       if (rb) y(rb, j) -= 1.0;
     }
   }
+  stamped_ = y_;
   if (!factor()) {
     report.add(singular);
     return false;
@@ -162,6 +164,7 @@ void NodalFactors::excite(int k) {
   const ModelElement& e = m_->element(k);
   if (const int r = row(e.fromNode)) x_[static_cast<std::size_t>(r)] -= 1.0;
   if (const int r = row(e.toNode)) x_[static_cast<std::size_t>(r)] += 1.0;
+  rhs_ = x_;
   auto xv = [&](int i) -> double& { return x_[static_cast<std::size_t>(i)]; };
   for (int i = 1; i <= size_; ++i) {
     const int p = pivot_[static_cast<std::size_t>(i)];
@@ -175,6 +178,24 @@ void NodalFactors::excite(int k) {
   }
   vScale_ = 0.0;
   for (int i = 1; i <= voltages_; ++i) vScale_ = std::max(vScale_, std::fabs(xv(i)));
+}
+
+double NodalFactors::current(int variable) const {
+  const double i = x_[static_cast<std::size_t>(variable)];
+  // Each node equation the variable enters (its norator's two ends) sums
+  // conductance times voltage terms and the excitation; the variable is only
+  // as exact as the largest of those sums.
+  double scale = 0.0;
+  for (int r = 1; r <= size_; ++r) {
+    const double coefficient = stamped_[static_cast<std::size_t>(r)][static_cast<std::size_t>(variable)];
+    if (coefficient == 0.0) continue;
+    double terms = std::fabs(rhs_[static_cast<std::size_t>(r)]);
+    for (int c = 1; c <= size_; ++c)
+      if (c != variable)
+        terms += std::fabs(stamped_[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] * x_[static_cast<std::size_t>(c)]);
+    scale = std::max(scale, terms / std::fabs(coefficient));
+  }
+  return std::fabs(i) <= kResidue * scale ? 0.0 : i;
 }
 
 double NodalFactors::voltage(int k) const {
@@ -192,23 +213,16 @@ double outputResponse(const NodalFactors& f, const ReactiveNetwork& net, const O
   const int o = net.outputElement;
   const ModelElement& e = net.network.element(o);
   if (output.outputKind == 1) return f.voltage(o);
-  auto current = [&](int variable) {
-    const double i = f.currentOf(variable);
-    return std::fabs(i) <= kResidue * f.currentScale() ? 0.0 : i;
-  };
   if (e.hasKind("RES")) return f.voltage(o) / e.re;
-  if (e.hasKind("NOR") && f.stateVariable(o)) return current(f.stateVariable(o));
-  if (o == net.outputNorator) return current(f.outputVariable());
+  if (e.hasKind("NOR") && f.stateVariable(o)) return f.current(f.stateVariable(o));
+  if (o == net.outputNorator) return f.current(f.outputVariable());
   if (e.hasKind("CS ")) return excited == o ? 1.0 : 0.0;
   return 0.0;
 }
 
 // The derivative of the state whose rate element is j.
 double derivative(const NodalFactors& f, const ModelElement& e, int j) {
-  if (e.hasKind("NOR")) {
-    const double i = f.currentOf(f.stateVariable(j));
-    return (std::fabs(i) <= kResidue * f.currentScale() ? 0.0 : i) / e.re;
-  }
+  if (e.hasKind("NOR")) return f.current(f.stateVariable(j)) / e.re;
   return f.voltage(j) / e.re;
 }
 

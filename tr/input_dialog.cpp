@@ -1,6 +1,7 @@
 #include "tr/input_dialog.h"
 
 #include <cmath>
+#include <functional>
 
 #include "core/console/session.h"
 
@@ -13,11 +14,37 @@ void parameterLine(Console& con, std::string_view label, float value) {
   con.print(kParameterLine, {label, static_cast<double>(value)});
 }
 
-float askNumber(Console& con, std::string_view promptText) {
+// Reads one number; a value that accept refuses counts as an unreadable
+// answer, and the prompt is printed again.
+float askNumber(Console& con, std::string_view promptText,
+                const std::function<bool(float)>& accept = [](float) { return true; }) {
   float value = 0.0f;
   const NumberTarget target[] = {&value};
-  con.readNumbers(promptText, target);
+  do con.readNumbers(promptText, target);
+  while (!accept(value));
   return value;
+}
+
+// The cosine A cos(w t + phi): poles at +-jw, Un = (-A w sin(phi'), A cos(phi'), 0), Ud = (w^2, 0, 1).
+void setCosineInput(InputFunction& f, float a, float w, float phaseDegrees) {
+  setUnitImpulse(f);
+  f.inputParam1 = a;
+  f.inputParam2 = w;
+  f.inputParam3 = phaseDegrees;
+  const float phase = 4.0f * std::atan(1.0f) * phaseDegrees / 180.0f;
+  f.inputKind = 4;
+  f.inputPoleCount = 2;
+  f.inputPoles = {ComplexPair{0.0f, w}, ComplexPair{0.0f, -w}};
+  f.inputNumerator = {-a * w * std::sin(phase), a * std::cos(phase), 0.0f};
+  f.inputDenominator = {w * w, 0.0f, 1.0f};
+}
+
+// Whether the cosine's record is one the program can compute with and save
+// (3e38 rad/sec would square to infinity).
+bool cosineFits(float a, float w, float phaseDegrees) {
+  InputFunction f;
+  setCosineInput(f, a, w, phaseDegrees);
+  return isFinite(f);
 }
 
 // A step (kind 2, M/s) or a ramp (kind 3, S/s^2): poles at the origin.
@@ -82,16 +109,11 @@ void selectInput(Session& s) {
     case '3': setPowerInput(f, 3, askNumber(con, " Slope of ramp : ")); break;
     case '4': {
       setUnitImpulse(f);
-      f.inputParam1 = askNumber(con, " Magnitude : ");
-      f.inputParam2 = askNumber(con, " Frequency in rad/sec : ");
-      f.inputParam3 = askNumber(con, " Phase in degrees : ");
-      const float a = f.inputParam1, w = f.inputParam2;
-      const float phase = 4.0f * std::atan(1.0f) * f.inputParam3 / 180.0f;
-      f.inputKind = 4;
-      f.inputPoleCount = 2;
-      f.inputPoles = {ComplexPair{0.0f, w}, ComplexPair{0.0f, -w}};
-      f.inputNumerator = {-a * w * std::sin(phase), a * std::cos(phase), 0.0f};
-      f.inputDenominator = {w * w, 0.0f, 1.0f};
+      // Each value asked must leave, with those before it, a record that fits.
+      const float a = askNumber(con, " Magnitude : ");
+      const float w = askNumber(con, " Frequency in rad/sec : ", [a](float v) { return cosineFits(a, v, 0.0f); });
+      const float phase = askNumber(con, " Phase in degrees : ", [a, w](float v) { return cosineFits(a, w, v); });
+      setCosineInput(f, a, w, phase);
       break;
     }
     default: break;  // anything else keeps the input as it was

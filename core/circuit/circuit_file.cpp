@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <string>
 #include <utility>
 #include <vector>
+
+#include "core/circuit/file_names.h"
 
 namespace zarb {
 namespace {
@@ -80,12 +83,7 @@ bool finite(const Device& d) {
 }
 
 CircuitFileStatus checkInput(const InputFunction& f) {
-  bool allFinite = std::isfinite(f.inputParam1) && std::isfinite(f.inputParam2) && std::isfinite(f.inputParam3);
-  for (const ComplexPair& pole : f.inputPoles)
-    allFinite = allFinite && std::isfinite(pole.re) && std::isfinite(pole.im);
-  for (std::size_t i = 0; i < 3; ++i)
-    allFinite = allFinite && std::isfinite(f.inputNumerator[i]) && std::isfinite(f.inputDenominator[i]);
-  if (!allFinite) return CircuitFileStatus::NonFiniteValue;
+  if (!isFinite(f)) return CircuitFileStatus::NonFiniteValue;
   // The pole count bounds the partial-fraction loops over inputPoles.
   if (f.inputKind < 1 || f.inputKind > 4 || f.inputPoleCount < 0 || f.inputPoleCount > 2)
     return CircuitFileStatus::BadInputFunction;
@@ -132,7 +130,32 @@ constexpr StatusText kStatusTexts[] = {
     {CircuitFileStatus::SlotCountMismatch, "the slot count does not match the transformers and coupled coils"},
     {CircuitFileStatus::NonFiniteValue, "a value is not a finite number"},
     {CircuitFileStatus::BadInputFunction, "the input function is not valid"},
+    {CircuitFileStatus::UnknownDevice, "a device is not one of this program's devices"},
+    {CircuitFileStatus::NodeOutOfRange, "a node number is above the node limit"},
+    {CircuitFileStatus::ControlOutOfRange, "a controlling device number is above its limit"},
 };
+
+// The first device the program cannot hold: a code outside its catalog, a node
+// or controlling device above the limits the editor enforces.
+CircuitFileStatus checkDevices(Program program, const DeviceList& list, int deviceCount, RefusedDevice& refused) {
+  auto above = [&list](const Device& d) { return d.fromNode > list.nodeLimit || d.toNode > list.nodeLimit; };
+  int s = 1;
+  for (int k = 1; k <= deviceCount; ++k) {
+    const Device& d = list.slot(s);
+    const CatalogEntry* entry = findDevice(d.codeText(), program);
+    const bool paired = list.pairedSlots && d.isTwoSlot();
+    refused = {k, std::string(d.codeText()), 0};
+    if (!entry) return CircuitFileStatus::UnknownDevice;
+    refused.limit = list.nodeLimit;
+    if (above(d) || d.outNode > list.nodeLimit || (paired && above(list.slot(s + 1))))
+      return CircuitFileStatus::NodeOutOfRange;
+    refused.limit = list.contDeviceLimit;
+    if (d.contDevice > list.contDeviceLimit) return CircuitFileStatus::ControlOutOfRange;
+    s += paired ? 2 : 1;
+  }
+  refused = {};
+  return CircuitFileStatus::Ok;
+}
 
 }  // namespace
 
@@ -140,6 +163,18 @@ std::string_view describe(CircuitFileStatus status) {
   for (const StatusText& t : kStatusTexts)
     if (t.status == status) return t.text;
   return "unknown problem";
+}
+
+std::string describe(CircuitFileStatus status, const RefusedDevice& refused) {
+  const std::string device = "device " + std::to_string(refused.device);
+  const std::string limit = std::to_string(refused.limit);
+  switch (status) {
+    case CircuitFileStatus::UnknownDevice:
+      return device + " has the code \"" + escapedText(refused.code) + "\", not a device of this program";
+    case CircuitFileStatus::NodeOutOfRange: return device + " has a node number above " + limit;
+    case CircuitFileStatus::ControlOutOfRange: return device + " has a controlling device number above " + limit;
+    default: return std::string(describe(status));
+  }
 }
 
 std::string_view circuitFileExtension(Program program) { return layoutOf(program).extension; }
@@ -186,7 +221,7 @@ CircuitFileStatus encodeCircuit(Program program, const DeviceList& list, const I
 }
 
 CircuitFileStatus decodeCircuit(Program program, std::span<const std::uint8_t> bytes, DeviceList& list,
-                                InputFunction& input) {
+                                InputFunction& input, RefusedDevice* refused) {
   const Layout& layout = layoutOf(program);
   ParsedRecordFile parsed = parseRecordFile(bytes);
   if (parsed.status != RecordFileStatus::Ok) return fromFraming(parsed.status);
@@ -254,6 +289,11 @@ CircuitFileStatus decodeCircuit(Program program, std::span<const std::uint8_t> b
     work.slotCount = slotCount;
   } else {
     work.slotCount = n;  // one slot per device
+  }
+  RefusedDevice which;
+  if (CircuitFileStatus st = checkDevices(program, work, n, which); st != CircuitFileStatus::Ok) {
+    if (refused) *refused = which;
+    return st;
   }
   list = work;
   input = workInput;

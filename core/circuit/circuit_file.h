@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "core/circuit/device_catalog.h"
@@ -43,10 +44,23 @@ enum class CircuitFileStatus : std::uint8_t {
   SlotCountMismatch,      // AC: the two-slot devices do not add up to slotCount
   NonFiniteValue,         // a real that is infinite or not a number
   BadInputFunction,       // TR: inputKind not 1 to 4, or inputPoleCount not 0 to 2
+  UnknownDevice,          // a device code outside the program's catalog
+  NodeOutOfRange,         // a node above the list's nodeLimit (AC: the companion's nodes too)
+  ControlOutOfRange,      // a contDevice above the list's contDeviceLimit
+};
+
+// The device that made a load fail with one of the last three statuses.
+struct RefusedDevice {
+  int device = 0;    // device number, from 1
+  std::string code;  // its code as the file holds it
+  int limit = 0;     // the limit it exceeds
 };
 
 // A short reason for a message line ("the file is incomplete").
 std::string_view describe(CircuitFileStatus status);
+// The same, naming a refused device and its code; bytes of the file are shown
+// escaped ("device 2 has the code \"X\x1B[\", not a device of this program").
+std::string describe(CircuitFileStatus status, const RefusedDevice& refused);
 
 // ".CDC", ".CAC", ".CTR" or ".CTF".
 std::string_view circuitFileExtension(Program program);
@@ -62,9 +76,13 @@ CircuitFileStatus encodeCircuit(Program program, const DeviceList& list, const I
 // Reads the bytes of the program's circuit file into the caller's scratch
 // copies of the circuit and input function, overwriting the fields the file
 // carries (in the DC, TR and TF programs slotCount follows deviceCount). The
-// capacity is the list's own (capacity, pairedSlots). On any failure both
-// scratch copies are left exactly as they were.
+// capacity and limits are the list's own (capacity, pairedSlots, nodeLimit,
+// contDeviceLimit): every device must be of the program's catalog, with its
+// nodes and controlling device within what the editor accepts (no lower
+// bound, as in the editor; the companion slot's code, outNode and contDevice
+// mean nothing and are not tested). On any failure both scratch copies are
+// left exactly as they were, and refused (if given) names the device.
 CircuitFileStatus decodeCircuit(Program program, std::span<const std::uint8_t> bytes, DeviceList& list,
-                                InputFunction& input);
+                                InputFunction& input, RefusedDevice* refused = nullptr);
 
 }  // namespace zarb

@@ -52,6 +52,8 @@ struct DeviceList {
   OutputSelection output;  // TR, TF
 
   int capacity = 40;          // deviceLimit: 40 devices, or 50 slots in the AC program
+  int nodeLimit = 30;         // the highest node number the editor accepts
+  int contDeviceLimit = 40;   // the highest controlling-device number the editor accepts (AC 50)
   bool pairedSlots = false;   // AC: XFM and ML take a companion slot
 
   Device& slot(int s) { return devices[static_cast<std::size_t>(s)]; }

@@ -10,6 +10,7 @@
 #include <string>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 namespace zarb {
 namespace fs = std::filesystem;
@@ -26,23 +27,82 @@ FileReadResult readFailure(FileStatus status, std::string reason) {
   return r;
 }
 
-// A hidden name beside the target that no listing or lookup will pick up.
+constexpr std::size_t kTemporaryBaseBytes = 64;
+constexpr std::size_t kTemporaryTagDigits = 8;
+
+// A hidden name beside the target that no listing or lookup will pick up:
+// "." + name (at most 64 bytes) + "." + 8 hexadecimal digits + "~".
 fs::path temporaryName(const fs::path& target, std::uint32_t tag) {
-  std::string base = target.filename().string().substr(0, 64);
+  std::string base = target.filename().string().substr(0, kTemporaryBaseBytes);
   char suffix[16];
   std::snprintf(suffix, sizeof suffix, ".%08x~", static_cast<unsigned>(tag));
   return target.parent_path() / ("." + base + suffix);
 }
 
+char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Whether an entry is a temporary of ours for target (its name in any case).
+bool isTemporaryOf(std::string_view entry, std::string_view base) {
+  const std::size_t size = 1 + base.size() + 1 + kTemporaryTagDigits + 1;
+  if (entry.size() != size || entry.front() != '.' || entry.back() != '~' || entry[1 + base.size()] != '.')
+    return false;
+  for (std::size_t i = 0; i < base.size(); ++i)
+    if (lowerAscii(entry[1 + i]) != lowerAscii(base[i])) return false;
+  for (char c : entry.substr(2 + base.size(), kTemporaryTagDigits))
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+  return true;
+}
+
+// A save that was killed part way leaves its temporary behind; the next save
+// of that name removes it (regular files only, links are left alone).
+void removeStaleTemporaries(const fs::path& target) {
+  const std::string base = target.filename().string().substr(0, kTemporaryBaseBytes);
+  const fs::path directory = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  std::error_code ec;
+  std::vector<fs::path> stale;
+  for (fs::directory_iterator it(directory, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code typeError;
+    if (it->is_symlink(typeError) || !it->is_regular_file(typeError)) continue;
+    if (isTemporaryOf(it->path().filename().string(), base)) stale.push_back(it->path());
+  }
+  for (const fs::path& p : stale) ::unlink(p.c_str());
+}
+
+// Whether the permission bits of a file let this process write it, read as
+// they stand (the superuser's override is not taken).
+bool writableByMode(const struct stat& st) {
+  if (st.st_uid == ::geteuid()) return (st.st_mode & S_IWUSR) != 0;
+  bool inGroup = st.st_gid == ::getegid();
+  gid_t groups[256];
+  const int count = ::getgroups(256, groups);
+  for (int i = 0; i < count && !inGroup; ++i) inGroup = groups[i] == st.st_gid;
+  if (inGroup) return (st.st_mode & S_IWGRP) != 0;
+  return (st.st_mode & S_IWOTH) != 0;
+}
+
 }  // namespace
 
+FileWriteResult checkReplaceable(const fs::path& target) {
+  struct stat st {};
+  if (::lstat(target.c_str(), &st) != 0) {
+    if (errno == ENOENT) return {};  // a new file
+    return writeFailure(errno);
+  }
+  if (::stat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+    return {FileStatus::NotRegularFile, "not a regular file"};
+  if (!writableByMode(st)) return writeFailure(EACCES);
+  return {};
+}
+
 FileWriteResult writeFileAtomic(const fs::path& target, std::span<const std::uint8_t> bytes) {
+  if (FileWriteResult allowed = checkReplaceable(target); !allowed.ok()) return allowed;
   fs::path finalPath = target;
   std::error_code ec;
   if (fs::is_symlink(fs::symlink_status(target, ec))) {
     fs::path resolved = fs::canonical(target, ec);
     if (!ec) finalPath = resolved;
   }
+  removeStaleTemporaries(finalPath);
 
   std::random_device random;
   fs::path temporary;

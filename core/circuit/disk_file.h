@@ -22,7 +22,7 @@ enum class FileStatus : std::uint8_t {
   Ok,
   SystemError,     // the operating system refused; reason is its text ("Not a directory")
   TooLarge,        // a read of a file longer than the limit
-  NotRegularFile,  // a read of a device, pipe or socket
+  NotRegularFile,  // a device, pipe, socket, folder or dangling link (reason "not a regular file")
 };
 
 struct FileWriteResult {
@@ -38,9 +38,17 @@ struct FileReadResult {
   bool ok() const { return status == FileStatus::Ok; }
 };
 
-// Creates or replaces target with exactly these bytes. A replaced file keeps
-// its permission bits; a symbolic link is written through. On failure the old
-// file is untouched and no temporary file is left behind.
+// Whether target may be created or replaced: nothing of that name exists, or
+// it is (a symbolic link to) a regular file whose permission bits let us
+// write it in place. A read-only file stays read-only even for the superuser,
+// and a folder, device node, pipe or dangling link is never replaced.
+FileWriteResult checkReplaceable(const std::filesystem::path& target);
+
+// Creates or replaces target with exactly these bytes, after checkReplaceable.
+// A replaced file keeps its permission bits; a symbolic link is written
+// through. On failure the old file is untouched and no temporary file is left
+// behind; temporaries that an interrupted save of the same name left are
+// removed.
 FileWriteResult writeFileAtomic(const std::filesystem::path& target, std::span<const std::uint8_t> bytes);
 FileWriteResult writeFileAtomic(const std::filesystem::path& target, std::string_view text);
 

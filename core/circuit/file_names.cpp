@@ -1,6 +1,7 @@
 #include "core/circuit/file_names.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <system_error>
 #include <utility>
 
@@ -23,38 +24,80 @@ bool lessNoCase(std::string_view a, std::string_view b) {
   return a < b;
 }
 
-bool isRegularFile(const fs::directory_entry& entry) {
-  std::error_code ec;
-  return entry.is_regular_file(ec);  // follows symbolic links
-}
-
-// The names of the regular files of a directory; none if it cannot be read.
-std::vector<std::string> regularFileNames(const fs::path& directory) {
+// The names in a directory: every entry, or only the regular files (links
+// followed); none if it cannot be read.
+std::vector<std::string> entryNames(const fs::path& directory, bool regularOnly) {
   std::vector<std::string> names;
   std::error_code ec;
-  for (fs::directory_iterator it(directory, ec), end; !ec && it != end; it.increment(ec))
-    if (isRegularFile(*it)) names.push_back(it->path().filename().string());
+  for (fs::directory_iterator it(directory, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code typeError;
+    if (!regularOnly || it->is_regular_file(typeError)) names.push_back(it->path().filename().string());
+  }
   return names;
+}
+
+// The bytes of the UTF-8 character at text[i]; a byte that starts no valid
+// sequence is a character of its own.
+std::size_t characterBytes(std::string_view text, std::size_t i) {
+  const auto lead = static_cast<unsigned char>(text[i]);
+  const std::size_t n = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 1;
+  if (n == 1 || i + n > text.size()) return 1;
+  for (std::size_t k = 1; k < n; ++k)
+    if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return 1;
+  return n;
+}
+
+// The first count characters of a text, one view each.
+std::vector<std::string_view> firstCharacters(std::string_view text, std::size_t count) {
+  std::vector<std::string_view> chars;
+  for (std::size_t i = 0; i < text.size() && chars.size() < count;) {
+    const std::size_t n = characterBytes(text, i);
+    chars.push_back(text.substr(i, n));
+    i += n;
+  }
+  return chars;
+}
+
+// Of several names that differ only in case, the one findFile picks.
+std::optional<std::string> firstInCase(const std::vector<std::string>& names, std::string_view leaf) {
+  std::optional<std::string> best;
+  for (const std::string& candidate : names)
+    if (equalNoCase(candidate, leaf) && (!best || candidate < *best)) best = candidate;
+  return best;
+}
+
+// Whether a typed name completes to exactly this file: its base survives the
+// cut, and the dialogue's dropping of leading blanks, unchanged.
+bool reachable(const std::vector<std::string>& regularFiles, const std::string& file, std::size_t dot,
+               std::string_view ext3) {
+  const std::string base = file.substr(0, dot);
+  if (base.front() == ' ' || !isPlainFileName(base)) return false;
+  const std::string ext = "." + std::string(ext3);
+  if (addExtension(base, ext) != base + ext) return false;
+  // An extension in another case is found only when no other case of the
+  // same name comes first.
+  return std::string_view(file).substr(dot + 1) == ext3 || firstInCase(regularFiles, file) == file;
 }
 
 }  // namespace
 
 std::string addExtension(std::string_view typed, std::string_view ext) {
+  const std::vector<std::string_view> chars = firstCharacters(typed, kTypedNameLength);
   // Character i (1-based) of the typed name padded with blanks to 14.
-  auto character = [typed](int i) {
+  auto character = [&chars](int i) {
     auto k = static_cast<std::size_t>(i - 1);
-    return (k < typed.size() && k < kTypedNameLength) ? typed[k] : ' ';
+    return k < chars.size() ? chars[k] : std::string_view(" ");
   };
   int n = 0;
   int limit = kBaseLength;
   for (;;) {
     ++n;
-    const char c = character(n + 1);
-    if (c == ':' && n == 1) {
+    const std::string_view c = character(n + 1);
+    if (c == ":" && n == 1) {
       limit = kBaseLengthWithDrive;
       continue;
     }
-    if (c == ' ' || c == '.' || n == limit) break;
+    if (c == " " || c == "." || n == limit) break;
   }
   std::string name;
   for (int i = 1; i <= n; ++i) name += character(i);
@@ -63,27 +106,61 @@ std::string addExtension(std::string_view typed, std::string_view ext) {
   return name;
 }
 
-std::optional<fs::path> findFile(const fs::path& name) {
+bool isPlainFileName(std::string_view typed) {
+  for (std::string_view c : firstCharacters(typed, kTypedNameLength)) {
+    const auto b = static_cast<unsigned char>(c[0]);
+    // C0 controls, DEL, and the C1 controls U+0080 to U+009F.
+    const bool c1 = c.size() == 2 && b == 0xC2 && static_cast<unsigned char>(c[1]) < 0xA0;
+    if (c == "/" || b < 0x20 || b == 0x7F || c1) return false;
+  }
+  return true;
+}
+
+std::string escapedText(std::string_view text) {
+  std::string shown;
+  for (char ch : text) {
+    const auto b = static_cast<unsigned char>(ch);
+    if (b >= 0x20 && b < 0x7F && ch != '\\') {
+      shown += ch;
+    } else {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X", static_cast<unsigned>(b));
+      shown += hex;
+    }
+  }
+  return shown;
+}
+
+namespace {
+// The name itself if it is there (a regular file, or any entry at all), else
+// the one entry of its directory that differs only in case and that a load
+// picks (the first in byte order).
+std::optional<fs::path> findName(const fs::path& name, bool regularOnly) {
   const std::string leaf = name.filename().string();
   if (leaf.empty()) return std::nullopt;
   std::error_code ec;
-  if (fs::is_regular_file(name, ec)) return name;
+  if (regularOnly ? fs::is_regular_file(name, ec) : fs::exists(fs::symlink_status(name, ec))) return name;
 
   const fs::path directory = name.has_parent_path() ? name.parent_path() : fs::path(".");
-  std::optional<std::string> best;
-  for (const std::string& candidate : regularFileNames(directory))
-    if (equalNoCase(candidate, leaf) && (!best || candidate < *best)) best = candidate;
+  std::optional<std::string> best = firstInCase(entryNames(directory, regularOnly), leaf);
   if (!best) return std::nullopt;
   return name.has_parent_path() ? name.parent_path() / *best : fs::path(*best);
 }
+}  // namespace
+
+std::optional<fs::path> findFile(const fs::path& name) { return findName(name, true); }
+
+std::optional<fs::path> findEntry(const fs::path& name) { return findName(name, false); }
 
 std::vector<std::string> listFiles(const fs::path& directory, std::string_view ext3) {
+  const std::vector<std::string> regularFiles = entryNames(directory, true);
   std::vector<std::string> names;
-  for (std::string& file : regularFileNames(directory)) {
+  for (const std::string& file : regularFiles) {
     const std::size_t dot = file.rfind('.');
     if (dot == std::string::npos || dot == 0) continue;  // no extension, or a hidden file
     if (!equalNoCase(std::string_view(file).substr(dot + 1), ext3)) continue;
-    names.push_back(std::move(file));
+    if (!reachable(regularFiles, file, dot, ext3)) continue;  // L could not open it
+    names.push_back(file);
   }
   std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) { return lessNoCase(a, b); });
 

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <array>
+#include <cmath>
+#include <cstddef>
 #include <cstdint>
 
 namespace zarb {
@@ -22,6 +24,16 @@ struct InputFunction {
   std::array<float, 3> inputNumerator{1.0f, 0.0f, 0.0f};    // Un(1..3), ascending powers of s
   std::array<float, 3> inputDenominator{1.0f, 0.0f, 0.0f};  // Ud(1..3)
 };
+
+// Whether every real of the record is a finite number (a circuit file holds
+// no other).
+inline bool isFinite(const InputFunction& f) {
+  bool finite = std::isfinite(f.inputParam1) && std::isfinite(f.inputParam2) && std::isfinite(f.inputParam3);
+  for (const ComplexPair& pole : f.inputPoles) finite = finite && std::isfinite(pole.re) && std::isfinite(pole.im);
+  for (std::size_t i = 0; i < 3; ++i)
+    finite = finite && std::isfinite(f.inputNumerator[i]) && std::isfinite(f.inputDenominator[i]);
+  return finite;
+}
 
 // The default input: a unit impulse. The three parameters keep their values.
 inline void setUnitImpulse(InputFunction& f) {

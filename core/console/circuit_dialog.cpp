@@ -8,6 +8,8 @@
 namespace zarb {
 namespace {
 
+constexpr std::string_view kNameRefused = "A file name cannot hold \"/\" or control characters";
+
 void devicesLine(Console& con, int count, std::string_view what) {
   con.print("(1X,I2,A)", {static_cast<long long>(count), what});
 }
@@ -20,13 +22,17 @@ std::string askFileName(Console& con, std::string_view promptRecord, std::string
     std::string line = con.readLine();
     std::size_t start = line.find_first_not_of(' ');
     if (start == std::string::npos) continue;  // an empty name asks again
-    std::string typed = line.substr(start, kTypedNameLength);
+    std::string_view typed = std::string_view(line).substr(start);
+    if (!isPlainFileName(typed)) {
+      con.line(kNameRefused);
+      continue;
+    }
     return addExtension(typed, extension);
   }
 }
 
 std::optional<std::string> existingFile(const std::string& completedName) {
-  if (std::optional<std::filesystem::path> found = findFile(completedName)) return found->string();
+  if (std::optional<std::filesystem::path> found = findEntry(completedName)) return found->string();
   return std::nullopt;
 }
 
@@ -56,6 +62,11 @@ void saveCircuit(Session& s) {
   std::string name = askFileName(con, " Enter file name : ", s.profile.circuitExtension);
   std::string target = name;
   if (std::optional<std::string> existing = existingFile(name)) {
+    // Ask nothing about a file that could not be replaced anyway.
+    if (FileWriteResult allowed = checkReplaceable(*existing); !allowed.ok()) {
+      con.line("Cannot save " + name + ": " + allowed.reason);
+      return;
+    }
     askReplace(con, " Old version ", name);
     std::string answer = con.readText(2);
     if (answer != "Y " && answer != "y ") return;
@@ -78,7 +89,7 @@ void saveCircuit(Session& s) {
 void loadCircuit(Session& s) {
   Console& con = s.console;
   std::string name = askFileName(con, " Enter file name : ", s.profile.circuitExtension);
-  std::optional<std::string> existing = existingFile(name);
+  std::optional<std::filesystem::path> existing = findFile(name);  // only a regular file can be a circuit
   if (!existing) {
     con.line("No file found");
     return;
@@ -91,9 +102,10 @@ void loadCircuit(Session& s) {
   // Only a complete, valid file replaces the circuit in the editor.
   DeviceList scratch = s.circuit;
   InputFunction scratchInput = s.input;
-  CircuitFileStatus status = decodeCircuit(s.profile.program, file.bytes, scratch, scratchInput);
+  RefusedDevice refused;
+  CircuitFileStatus status = decodeCircuit(s.profile.program, file.bytes, scratch, scratchInput, &refused);
   if (status != CircuitFileStatus::Ok) {
-    con.line("Cannot load " + name + ": " + std::string(describe(status)));
+    con.line("Cannot load " + name + ": " + describe(status, refused));
     return;
   }
   s.circuit = scratch;

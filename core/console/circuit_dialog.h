@@ -13,11 +13,13 @@ class Console;
 struct Session;
 
 // Prints the prompt and reads a file name of up to 14 characters until one is
-// given, then completes it with the extension. Leading blanks are ignored.
+// given, then completes it with the extension. Leading blanks are ignored; a
+// name holding "/" or a control character gets a one-line message and is
+// asked again.
 std::string askFileName(Console& con, std::string_view promptRecord, std::string_view extension);
 
-// The path of an existing file matching the completed name (case-insensitively
-// within its folder), if there is one.
+// The path of whatever exists under the completed name (case-insensitively
+// within its folder; a link, folder or device node too), if anything does.
 std::optional<std::string> existingFile(const std::string& completedName);
 
 // " Old version NAME will be replaced. Are you sure (Y/N) ? " (or " Old file ").

@@ -149,15 +149,19 @@ std::string Console::readLine() {
     c = std::getc(in_);
   }
   if (!text.empty() && text.back() == '\r') text.pop_back();
-  if (echoAnswers_) {
-    // A terminal fed from a pipe shows the answer as if it had been typed.
+  // A terminal fed from a pipe shows the answer as if it had been typed.
+  endAnswer(text, echoAnswers_);
+  return text;
+}
+
+void Console::endAnswer(std::string_view text, bool show) {
+  if (show) {
     writeRaw(text);
     writeRaw("\n");
   } else if (mode_ == ConsoleMode::Plain && lineOpen_) {
     writeRaw("\n");  // the echo of RETURN
   }
   lineOpen_ = false;
-  return text;
 }
 
 std::string Console::readText(int width) {
@@ -213,15 +217,33 @@ std::string Console::queryTerminal(std::string_view request, char terminator, in
   return answer;
 }
 
-void Console::readNumbers(std::string_view promptRecord, std::span<const NumberTarget> targets) {
+void Console::readNumbers(std::string_view promptRecord, std::span<const NumberTarget> targets,
+                          std::string* carried) {
   for (;;) {
     prompt(promptRecord);
     FreeFormRead read(targets);
     FreeFormRead::Status status;
+    std::string line;
+    bool fromCarried = false;
     do {
-      status = read.feed(readLine());
+      fromCarried = carried && carried->find_first_not_of(" \t") != std::string::npos;
+      line = fromCarried ? std::move(*carried) : readLine();
+      if (carried) carried->clear();
+      status = read.feed(line);
+      if (fromCarried) {
+        // Nobody typed it here: show what this prompt takes of it.
+        std::string_view taken = line;
+        if (status == FreeFormRead::Status::Done) {
+          taken = taken.substr(0, read.unread());
+          taken = taken.substr(0, taken.find_last_not_of(" \t,") + 1);
+        }
+        endAnswer(taken, true);
+      }
     } while (status == FreeFormRead::Status::NeedMore);
-    if (status == FreeFormRead::Status::Done) return;
+    if (status == FreeFormRead::Status::Done) {
+      if (fromCarried) *carried = line.substr(read.unread());
+      return;
+    }
   }
 }
 

@@ -68,8 +68,12 @@ class Console {
   std::string queryTerminal(std::string_view request, char terminator, int timeoutMs);
 
   // Prints the prompt and reads free-form numbers into the targets, printing
-  // the same prompt again until they can be read.
-  void readNumbers(std::string_view promptRecord, std::span<const NumberTarget> targets);
+  // the same prompt again until they can be read. With carried text (the
+  // rest of an earlier line that answers this prompt ahead), that text is
+  // shown after the prompt and read first; afterwards carried holds what the
+  // read left of it, for the next prompt of the same dialogue.
+  void readNumbers(std::string_view promptRecord, std::span<const NumberTarget> targets,
+                   std::string* carried = nullptr);
   // Prints the prompt and reads an integer from the first columns of the line
   // (Iw), printing the prompt again until one can be read.
   int readIntegerField(std::string_view promptRecord, int width);
@@ -79,6 +83,7 @@ class Console {
 
  private:
   void writeRaw(std::string_view s);
+  void endAnswer(std::string_view text, bool show);
   void enterRawKeys();
   void leaveRawKeys();
 

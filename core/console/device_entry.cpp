@@ -24,8 +24,9 @@ NumberTarget targetOf(Field f, Device& d, Device& companion) {
   return &d.fromNode;
 }
 
-// Reads the numbers of one entry step into the device (and its companion).
-void readStep(Session& s, const EntryStep& step, int slot) {
+// Reads the numbers of one entry step into the device (and its companion);
+// carried is what the lines before left for it.
+void readStep(Session& s, const EntryStep& step, int slot, std::string& carried) {
   std::array<NumberTarget, 5> targets{};
   for (int i = 0; i < step.fieldCount; ++i) {
     // The companion slot follows the device's own slot; it exists once opened.
@@ -33,7 +34,23 @@ void readStep(Session& s, const EntryStep& step, int slot) {
     Device& companion = s.circuit.slot(slot < kMaxSlots ? slot + 1 : slot);
     targets[static_cast<std::size_t>(i)] = targetOf(step.fields[static_cast<std::size_t>(i)], d, companion);
   }
-  s.console.readNumbers(step.prompt, std::span<const NumberTarget>(targets.data(), step.fieldCount));
+  s.console.readNumbers(step.prompt, std::span<const NumberTarget>(targets.data(), step.fieldCount), &carried);
+}
+
+// The device line: the code in its first three columns, or before a blank or
+// comma that comes sooner; what follows that blank or comma answers the
+// device's prompts ahead ("RES 2 0 500").
+std::string readCode(Console& con, std::string& carried) {
+  std::string line = con.readLine();
+  std::string code = line.substr(0, 3);
+  const std::size_t cut = line.find_first_of(" ,\t");
+  if (cut != std::string::npos && cut <= code.size()) {
+    code = line.substr(0, cut);
+    carried = line.substr(cut + 1);
+  }
+  code.resize(3, ' ');
+  upcase(code, 3);
+  return code;
 }
 
 }  // namespace
@@ -44,8 +61,8 @@ EntryResult enterDevice(Session& s, int k, int slot) {
   const Profile& p = s.profile;
 
   con.print("(A,I3,A,\\)", {" Device ", static_cast<long long>(k), " : "});
-  std::string code = con.readText(3);
-  upcase(code, 3);
+  std::string carried;
+  std::string code = readCode(con, carried);
   list.slot(slot).setCode(code);
 
   EntryStatus status = EntryStatus::Rejected;
@@ -60,7 +77,7 @@ EntryResult enterDevice(Session& s, int k, int slot) {
         insertCompanionSlot(list, slot + 1);
         companionOpen = true;
       }
-      readStep(s, step, slot);
+      readStep(s, step, slot, carried);
     }
     status = entry->twoSlot() ? EntryStatus::AcceptedTwoSlot : EntryStatus::Accepted;
   }
@@ -87,7 +104,7 @@ void addToList(Session& s, bool& exitEditor) {
   Console& con = s.console;
   DeviceList& list = s.circuit;
   con.setTextMode();
-  showDeviceTable(s, list.deviceCount - 9);
+  showDeviceTable(s, lastPageFirst(list));
   con.line("Type  HLP  for help");
   for (;;) {
     if (list.full()) return;
@@ -110,7 +127,7 @@ void addToList(Session& s, bool& exitEditor) {
     if (entry.code == "HLP") {
       dropEntry();
       showHelp(s);
-      showDeviceTable(s, list.deviceCount - 9);
+      showDeviceTable(s, lastPageFirst(list));
       con.line("Type HLP for help");
     } else if (entry.code == "BCK") {
       dropEntry();

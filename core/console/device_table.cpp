@@ -64,11 +64,33 @@ int nextPage(int first, int deviceCount) {
   return first > deviceCount ? 1 : first;
 }
 
+int pageLast(const DeviceList& list, int first) {
+  int last = first;
+  int rows = 0;
+  for (int k = first; k <= list.deviceCount && k < first + kPageDevices; ++k) {
+    rows += (list.pairedSlots && list.device(k).isTwoSlot()) ? 2 : 1;
+    if (rows > kPageRows) break;
+    last = k;
+  }
+  return last;
+}
+
+int nextPageOf(const DeviceList& list, int first) {
+  const int next = pageLast(list, first) + 1;
+  return next > list.deviceCount ? 1 : next;
+}
+
+int lastPageFirst(const DeviceList& list) {
+  int first = std::max(1, list.deviceCount - (kPageDevices - 1));
+  while (first < list.deviceCount && pageLast(list, first) < list.deviceCount) ++first;
+  return first;
+}
+
 void showDeviceTable(Session& s, int first) {
   const DeviceList& list = s.circuit;
   if (list.deviceCount <= 0) return;
   first = std::max(first, 1);
-  int last = std::min(first + 9, static_cast<int>(list.deviceCount));
+  int last = std::min(pageLast(list, first), static_cast<int>(list.deviceCount));
   Console& con = s.console;
   con.print(kBorder);
   con.print(kHeading);

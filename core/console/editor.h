@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "core/circuit/device_list.h"
+
 namespace zarb {
 
 struct Session;
@@ -28,10 +30,24 @@ EntryResult enterDevice(Session& session, int k, int slot);
 // Modify mode: pages through the table, changes and deletes single devices.
 void modifyMode(Session& session, bool& exitEditor);
 
-// One page of the device table, from device first.
+// One page of the device table, from device first to pageLast.
 void showDeviceTable(Session& session, int first);
 // The next page's first device: ten on, or back to 1 after the last page.
 int nextPage(int first, int deviceCount);
+
+// A page of devices (device table, AC result pages) holds at most ten devices
+// and at most this many rows, a transformer or coupled-coil pair taking two:
+// with its frame and the lines around it a page then fits the 24-row screen.
+inline constexpr int kPageDevices = 10;
+inline constexpr int kPageRows = 12;
+// The last device of the page that starts at device first (at least first).
+int pageLast(const DeviceList& list, int first);
+// The first device of the page after the one starting at first, or 1 after the last page.
+int nextPageOf(const DeviceList& list, int first);
+// The first device of the last page that ends with the last device.
+int lastPageFirst(const DeviceList& list);
+// Whether the devices take more than one page.
+inline bool severalPages(const DeviceList& list) { return pageLast(list, 1) < list.deviceCount; }
 
 // The help page of the entry dialog.
 void showHelp(Session& session);

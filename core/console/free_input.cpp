@@ -155,6 +155,7 @@ FreeFormRead::Status FreeFormRead::finish(Status status) {
 
 FreeFormRead::Status FreeFormRead::feed(std::string_view line) {
   std::size_t pos = 0;
+  unread_ = line.size();
   while (next_ < targets_.size()) {
     while (pos < line.size() && isBlank(line[pos])) ++pos;
     if (pos == line.size()) return Status::NeedMore;  // the end of a line separates like a blank
@@ -172,6 +173,9 @@ FreeFormRead::Status FreeFormRead::feed(std::string_view line) {
     afterValue_ = true;
     pos = end;
   }
+  while (pos < line.size() && isBlank(line[pos])) ++pos;
+  if (pos < line.size() && line[pos] == ',') ++pos;
+  unread_ = pos;
   return finish(Status::Done);
 }
 

@@ -41,6 +41,10 @@ class FreeFormRead {
   // More than kMaxFreeFormTargets targets is a programming error and aborts.
   explicit FreeFormRead(std::span<const NumberTarget> targets);
   Status feed(std::string_view line);
+  // After Done: where the part of the last line that the read left unused
+  // begins, past the blanks and the one comma that end the last value (the
+  // line's size when nothing is left or a slash ended the list).
+  std::size_t unread() const { return unread_; }
 
  private:
   using Staged = std::variant<std::int16_t, float, double>;
@@ -52,6 +56,7 @@ class FreeFormRead {
   std::array<Staged, kMaxFreeFormTargets> staged_{};
   std::array<bool, kMaxFreeFormTargets> set_{};
   bool afterValue_ = false;  // a value was read since the last comma
+  std::size_t unread_ = 0;
 };
 
 // Parses one free-form value into a staged copy; exposed for tests. Each

@@ -26,7 +26,8 @@ void modifyMode(Session& s, bool& exitEditor) {
     con.line("C = Change a device ");
     con.line("D = Delete a device ");
     con.line("X = Exit modify mode  [Default]");
-    if (list.deviceCount > 10)
+    const bool paged = severalPages(list);
+    if (paged)
       con.print("(A,A,I2,A)", {" P = Print a new page", " (total number of devices = ",
                                static_cast<long long>(list.deviceCount), " )"});
     con.emptyLine();
@@ -34,8 +35,8 @@ void modifyMode(Session& s, bool& exitEditor) {
     std::string answer = con.readText(2);
     upcase(answer, 1);
 
-    if (list.deviceCount > 10 && answer == "P ") {
-      first = nextPage(first, list.deviceCount);
+    if (paged && answer == "P ") {
+      first = nextPageOf(list, first);
     } else if (answer == "C ") {
       int k = askDeviceNumber(con, "changed");
       if (k < 1 || k > list.deviceCount) continue;
@@ -47,9 +48,9 @@ void modifyMode(Session& s, bool& exitEditor) {
       if (k < 1 || k > list.deviceCount) continue;
       releaseDevice(list, k);
       deleteDevice(list, k);
-      if (list.deviceCount == first) first = nextPage(first, list.deviceCount);
       --list.deviceCount;
       --list.slotCount;
+      if (first > list.deviceCount) first = 1;  // the page held only that device
       if (list.deviceCount == 0) {
         exitEditor = true;
         return;

@@ -14,12 +14,11 @@
 namespace zarb {
 namespace {
 
-// The devices whose principal element carries a current that a controlled
-// source can sense, or whose terminals give a voltage it can copy.
-constexpr DeviceKind kDcSensors[] = {DeviceKind::VS,  DeviceKind::CS,  DeviceKind::RES,
-                                     DeviceKind::NOR, DeviceKind::SCR, DeviceKind::OCR};
-constexpr DeviceKind kAcSensors[] = {DeviceKind::VS,  DeviceKind::CS,  DeviceKind::RES, DeviceKind::NOR,
-                                     DeviceKind::SCR, DeviceKind::OCR, DeviceKind::CAP, DeviceKind::IND};
+// The devices whose principal element carries the device's own current, so
+// that a current-controlled source can reroute it through its sensing network.
+constexpr DeviceKind kCurrentSensors[] = {DeviceKind::VS,  DeviceKind::CS,  DeviceKind::RES, DeviceKind::CAP,
+                                          DeviceKind::IND, DeviceKind::NOR, DeviceKind::SCR, DeviceKind::OCR,
+                                          DeviceKind::VVS, DeviceKind::CVS};
 
 Program programOf(Domain domain) { return domain == Domain::DC ? Program::DC : Program::AC; }
 
@@ -27,13 +26,14 @@ const CatalogEntry* entryOf(const Device& d, Domain domain) {
   return findDevice(d.codeText(), programOf(domain));
 }
 
-// The reactive programs sense the same kinds as the AC program.
-bool canSense(const Device& d, Program program) {
+// Whether a device of the program can control a source: a VVS or VCS copies
+// the voltage between the device's own nodes, which every device has; a CVS
+// or CCS (current) reroutes the device's principal element.
+bool canSense(const Device& d, Program program, bool current) {
   const CatalogEntry* e = findDevice(d.codeText(), program);
-  if (!e) return false;
-  auto sensors = program == Program::DC ? std::span<const DeviceKind>(kDcSensors)
-                                        : std::span<const DeviceKind>(kAcSensors);
-  return std::find(sensors.begin(), sensors.end(), e->kind) != sensors.end();
+  if (!e) return false;  // a code with no model
+  return !current || std::find(std::begin(kCurrentSensors), std::end(kCurrentSensors), e->kind) !=
+                         std::end(kCurrentSensors);
 }
 
 bool currentControlled(const Device& d) { return d.hasCode("CVS") || d.hasCode("CCS"); }
@@ -56,8 +56,10 @@ ModelOutcome checkDevices(const DeviceList& list, const SlotMap& map, Program pr
     if (!d.isControlledSource()) continue;
     const int c = d.contDevice;
     if (c < 1 || c > map.deviceCount) return refusal(ModelStatus::ControlOutOfRange, k, c);
-    if (!canSense(list.slot(map.slot(c)), program)) return refusal(ModelStatus::ControlNotSuitable, k, c);
-    if (currentControlled(d)) {
+    const bool current = currentControlled(d);
+    if (!canSense(list.slot(map.slot(c)), program, current) || (current && c == k))
+      return refusal(ModelStatus::ControlNotSuitable, k, c);
+    if (current) {
       int& first = sensedBy[static_cast<std::size_t>(c)];
       if (first != 0) return refusal(ModelStatus::ControlShared, k, first);
       first = k;
@@ -174,10 +176,15 @@ bool expandDevice(Expansion& x, const DeviceList& list, const SlotMap& map, int 
   }
 }
 
+// The node each sensed principal element is rerouted to (0: none), indexed by
+// slot. The reroutes are made after the second pass, since a sensed CVS or
+// VVS writes its own principal element in that pass.
+using Reroutes = std::array<std::int16_t, kMaxSlots + 1>;
+
 // The second pass: each controlled source replaces its copied principal
 // element. CF and CT are the controlling device's own nodes, never the node a
 // current-controlled source reroutes its element to.
-bool expandControlledSource(Expansion& x, ModelNetwork& net, const DeviceList& list, const SlotMap& map,
+bool expandControlledSource(Expansion& x, Reroutes& reroutes, const DeviceList& list, const SlotMap& map,
                             int k) {
   const int s = map.slot(k);
   const Device& d = list.slot(s);
@@ -195,7 +202,7 @@ bool expandControlledSource(Expansion& x, ModelNetwork& net, const DeviceList& l
   if (d.hasCode("CVS")) {
     if (!x.takeNodes(3)) return false;
     const int a = x.node(1), b = x.node(2), c = x.node(3);
-    net.element(sensed).toNode = static_cast<std::int16_t>(c);
+    reroutes[static_cast<std::size_t>(sensed)] = static_cast<std::int16_t>(c);
     return x.put(s, "NOR", F, T) && x.put(0, "NUL", F, a) && x.put(0, "NUL", T, b) &&
            x.resistor(0, a, b, g) && x.put(0, "NOR", a, pos ? c : CT) && x.put(0, "NOR", b, pos ? CT : c) &&
            x.put(0, "NUL", c, CT) && x.finish();
@@ -210,7 +217,7 @@ bool expandControlledSource(Expansion& x, ModelNetwork& net, const DeviceList& l
   // CCS
   if (!x.takeNodes(4)) return false;
   const int a = x.node(1), b = x.node(2), c = x.node(3), dd = x.node(4);
-  net.element(sensed).toNode = static_cast<std::int16_t>(dd);
+  reroutes[static_cast<std::size_t>(sensed)] = static_cast<std::int16_t>(dd);
   return x.put(s, "NOR", F, a) && x.resistor(0, a, T, 1.0) && x.put(0, "NUL", a, b) &&
          x.put(0, "NUL", T, c) && x.resistor(0, b, c, g) && x.put(0, "NOR", b, pos ? dd : CT) &&
          x.put(0, "NOR", c, pos ? CT : dd) && x.put(0, "NUL", dd, CT) && x.finish();
@@ -242,9 +249,12 @@ ModelOutcome buildModelNetwork(const DeviceList& list, Domain domain, const Netw
   Expansion x(network, domain, elementLimit, list.frequency);
   for (int k = 1; k <= map.deviceCount; ++k)
     if (!expandDevice(x, list, map, k, domain)) return refusal(ModelStatus::TooLarge);
+  Reroutes reroutes{};
   for (int k = 1; k <= map.deviceCount; ++k)
-    if (list.slot(map.slot(k)).isControlledSource() && !expandControlledSource(x, network, list, map, k))
+    if (list.slot(map.slot(k)).isControlledSource() && !expandControlledSource(x, reroutes, list, map, k))
       return refusal(ModelStatus::TooLarge);
+  for (int slot = 1; slot <= map.slotCount; ++slot)
+    if (reroutes[static_cast<std::size_t>(slot)] != 0) network.element(slot).toNode = reroutes[static_cast<std::size_t>(slot)];
   return {};
 }
 

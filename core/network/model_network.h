@@ -78,9 +78,12 @@ struct ModelOutcome {
 
 // Rewrites the circuit into the network (AC at the list's frequency). Refuses,
 // before writing anything, a negative node, a controlled source whose
-// controlling device is out of range or cannot be sensed (DC: VS, CS, RES,
-// NOR, SCR, OCR; AC also CAP, IND), and a second current-controlled source on
-// the same controlling device. Nothing is ever written beyond
+// controlling device is out of range or cannot be sensed, and a second
+// current-controlled source on the same controlling device. A VVS or VCS
+// senses the voltage between its controlling device's own nodes, so any
+// device of the program can control it; a CVS or CCS reroutes the controlling
+// device's principal element, so that element must carry the device's current
+// (VS, CS, RES, CAP, IND, NOR, SCR, OCR, VVS, CVS; never the source itself). Nothing is ever written beyond
 // limits.elementLimit or node kModelNodeLimit. An element of zero resistance
 // or infinite admittance becomes a norator in its place with a nullator
 // appended across the same nodes (a short that still carries the element's

@@ -23,6 +23,7 @@ DeviceList emptyList(Program p) {
   DeviceList list;
   list.capacity = p == Program::AC ? 50 : 40;
   list.pairedSlots = p == Program::AC;
+  list.contDeviceLimit = p == Program::AC ? 50 : 40;
   clearCircuit(list);
   return list;
 }
@@ -110,9 +111,9 @@ RecordBytes f32(float v) {
   return {static_cast<std::uint8_t>(u), static_cast<std::uint8_t>(u >> 8), static_cast<std::uint8_t>(u >> 16),
           static_cast<std::uint8_t>(u >> 24)};
 }
-RecordBytes dev(std::string_view code3, int from, int to, float v1, float v3 = 0.0f) {
+RecordBytes dev(std::string_view code3, int from, int to, float v1, float v3 = 0.0f, int cont = 0, int out = 0) {
   RecordBytes code(code3.begin(), code3.end());
-  return concat({i16(0), i16(from), i16(to), i16(0), code, f32(v1), f32(0.0f), f32(v3)});
+  return concat({i16(cont), i16(from), i16(to), i16(out), code, f32(v1), f32(0.0f), f32(v3)});
 }
 RecordBytes inputRecord(int kind, float param1, int poleCount) {
   return concat({i16(kind), f32(param1), f32(0), f32(0), i16(poleCount), f32(0), f32(0), f32(0), f32(0), f32(param1),
@@ -308,7 +309,7 @@ TEST(CircuitFile, RoundTripKeepsEveryFieldOfEveryProgram) {
 
 TEST(CircuitFile, FullListsRoundTrip) {
   DeviceList dc = emptyList(Program::DC);
-  for (int s = 1; s <= 40; ++s) dc.slot(s) = makeDevice("RES", s, s - 1, static_cast<float>(s));
+  for (int s = 1; s <= 40; ++s) dc.slot(s) = makeDevice("RES", (s - 1) % 30 + 1, (s - 1) % 30, static_cast<float>(s));
   dc.deviceCount = dc.slotCount = 40;
 
   // 25 transformers fill all 50 slots.
@@ -458,7 +459,69 @@ std::vector<FailureCase> failureCases() {
        S::SlotCountMismatch},
       {"companion slot not finite", Program::AC, file({acHeader(1), xfm, i16(2), xfm, dev("   ", 2, 0, kNaN)}),
        S::NonFiniteValue},
+      // Devices the program cannot hold.
+      {"unknown code", Program::DC, file({i16(2), res, dev("XXX", 1, 0, 1.0f)}), S::UnknownDevice},
+      {"code in lower case", Program::DC, file({i16(1), dev("res", 1, 0, 1.0f)}), S::UnknownDevice},
+      {"control bytes in the code", Program::AC, file({acHeader(1), dev("\x1B[2", 1, 0, 1.0f)}), S::UnknownDevice},
+      {"command word", Program::TF, file({concat({i16(1), i16(0), i16(0)}), dev("END", 1, 0, 1.0f)}),
+       S::UnknownDevice},
+      {"AC device in a DC file", Program::DC, file({i16(1), dev("CAP", 1, 0, 1.0f)}), S::UnknownDevice},
+      {"nonideal op amp outside TF", Program::TR,
+       file({trHeader(1), concat({dev("NOA", 1, 0, 1.0f), inputRecord(1, 0.0f, 0)})}), S::UnknownDevice},
+      {"from node 31", Program::DC, file({i16(1), dev("RES", 31, 0, 1.0f)}), S::NodeOutOfRange},
+      {"to node 31", Program::TF, file({concat({i16(1), i16(0), i16(0)}), dev("RES", 1, 31, 1.0f)}),
+       S::NodeOutOfRange},
+      {"output node 31", Program::DC, file({i16(1), dev("IOA", 1, 2, 0.0f, 0.0f, 0, 31)}), S::NodeOutOfRange},
+      {"companion node 31", Program::AC, file({acHeader(1), xfm, i16(2), xfm, dev("   ", 31, 0, 1.0f)}),
+       S::NodeOutOfRange},
+      {"controlling device 41", Program::DC, file({i16(1), dev("VCS", 1, 0, 1.0f, 0.0f, 41)}), S::ControlOutOfRange},
+      {"controlling device 51", Program::AC, file({acHeader(1), dev("CCS", 1, 0, 1.0f, 0.0f, 51)}),
+       S::ControlOutOfRange},
   };
+}
+
+TEST(CircuitFile, LoadKeepsWhatTheEditorCanSaveAndFieldsOfNoMeaning) {
+  struct Case {
+    const char* name;
+    Program program;
+    RecordBytes bytes;
+  };
+  const Case cases[] = {
+      {"negative nodes", Program::DC, file({i16(1), dev("RES", -3, -30000, 1.0f, 0.0f, 0, -1)})},
+      {"node 30 and controlling device 40", Program::DC, file({i16(1), dev("VVS", 30, 0, 1.0f, 0.0f, 40)})},
+      {"AC controlling device 50 and 0", Program::AC,
+       file({acHeader(2), dev("VCS", 1, 0, 1.0f, 0.0f, 50), dev("CCS", 1, 0, 1.0f, 0.0f, -4)})},
+      {"companion slot code, output node and controlling device", Program::AC,
+       file({acHeader(1), dev("XFM", 1, 0, 1.0f), i16(2), dev("XFM", 1, 0, 1.0f),
+             dev(std::string_view("\x1B\x00Z", 3), 2, 0, 1.0f, 0.0f, 999, 99)})},
+  };
+  for (const Case& c : cases) {
+    DeviceList list = emptyList(c.program);
+    InputFunction input;
+    EXPECT_EQ(decodeCircuit(c.program, c.bytes, list, input), CircuitFileStatus::Ok) << c.name;
+  }
+}
+
+TEST(CircuitFile, ARefusedDeviceIsNamedWithItsCodeEscaped) {
+  DeviceList list = emptyList(Program::DC);
+  InputFunction input;
+  RefusedDevice refused;
+  const RecordBytes bad = file({i16(3), dev("RES", 1, 0, 1.0f), dev("VS ", 1, 0, 1.0f), dev("\x1B[\\", 1, 0, 1.0f)});
+  ASSERT_EQ(decodeCircuit(Program::DC, bad, list, input, &refused), CircuitFileStatus::UnknownDevice);
+  EXPECT_EQ(describe(CircuitFileStatus::UnknownDevice, refused),
+            "device 3 has the code \"\\x1B[\\x5C\", not a device of this program");
+
+  DeviceList ac = emptyList(Program::AC);
+  ASSERT_EQ(decodeCircuit(Program::AC, file({acHeader(2), dev("XFM", 1, 0, 1.0f), dev("   ", 2, 0, 1.0f), i16(3),
+                                             dev("   ", 2, 0, 1.0f), dev("VCS", 1, 0, 1.0f, 0.0f, 51)}),
+                          ac, input, &refused),
+            CircuitFileStatus::ControlOutOfRange);
+  EXPECT_EQ(describe(CircuitFileStatus::ControlOutOfRange, refused),
+            "device 2 has a controlling device number above 50");  // devices counted, not slots
+  ASSERT_EQ(decodeCircuit(Program::DC, file({i16(1), dev("RES", 1, 40, 1.0f)}), list, input, &refused),
+            CircuitFileStatus::NodeOutOfRange);
+  EXPECT_EQ(describe(CircuitFileStatus::NodeOutOfRange, refused), "device 1 has a node number above 30");
+  EXPECT_EQ(describe(CircuitFileStatus::Incomplete, refused), "the file is incomplete");
 }
 
 TEST(CircuitFile, EveryLoadFailureIsNamedAndLeavesTheScratchCopyAlone) {
@@ -531,12 +594,12 @@ TEST(CircuitFile, SaveRefusesAListThatCouldNotBeLoadedBack) {
 
 TEST(CircuitFile, EveryStatusHasItsOwnReason) {
   std::set<std::string_view> texts;
-  for (int s = 0; s <= static_cast<int>(CircuitFileStatus::BadInputFunction); ++s) {
+  for (int s = 0; s <= static_cast<int>(CircuitFileStatus::ControlOutOfRange); ++s) {
     std::string_view text = describe(static_cast<CircuitFileStatus>(s));
     EXPECT_NE(text, "unknown problem") << s;
     texts.insert(text);
   }
-  EXPECT_EQ(texts.size(), static_cast<std::size_t>(CircuitFileStatus::BadInputFunction) + 1);
+  EXPECT_EQ(texts.size(), static_cast<std::size_t>(CircuitFileStatus::ControlOutOfRange) + 1);
 }
 
 }  // namespace

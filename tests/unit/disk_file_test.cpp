@@ -86,15 +86,72 @@ TEST(DiskFile, FailedWriteKeepsTheOldFileAndLeavesNoTemporary) {
   EXPECT_EQ(dir.entries(), std::set<std::string>{"OLD.CDC"});
 }
 
-TEST(DiskFile, FailedRenameLeavesNoTemporary) {
+// Only regular files are replaced, and only those whose permission bits let
+// us write them in place (a read-only file stays so even for the superuser).
+TEST(DiskFile, WriteReplacesOnlyWritableRegularFiles) {
   TempDir dir;
   fs::create_directory(dir / "TAKEN.CDC");
   dir.write("TAKEN.CDC/inside", "kept");
-  FileWriteResult r = writeFileAtomic(dir / "TAKEN.CDC", bytesOf("data"));
-  EXPECT_EQ(r.status, FileStatus::SystemError);
-  EXPECT_EQ(r.reason, "Is a directory");
-  EXPECT_EQ(dir.entries(), std::set<std::string>{"TAKEN.CDC"});
+  ASSERT_EQ(::mkfifo((dir / "PIPE").c_str(), 0600), 0);
+  fs::create_symlink("PIPE", dir / "TOPIPE.CDC");
+  fs::create_symlink("TAKEN.CDC", dir / "TODIR.CDC");
+  fs::create_symlink("nowhere/X.CDC", dir / "DANGLING.CDC");
+  dir.write("RO.CDC", "read-only");
+  fs::permissions(dir / "RO.CDC", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  fs::create_symlink("RO.CDC", dir / "TORO.CDC");
+  // Another user's file that only its owner may write.
+  dir.write("THEIRS.CDC", "theirs");
+  fs::permissions(dir / "THEIRS.CDC", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                          fs::perms::others_read);
+  const bool chowned = ::chown((dir / "THEIRS.CDC").c_str(), 65534, 65534) == 0;
+  const std::set<std::string> before = dir.entries();
+
+  struct Case {
+    const char* name;
+    FileStatus status;
+    const char* reason;
+  };
+  std::vector<Case> cases = {
+      {"TAKEN.CDC", FileStatus::NotRegularFile, "not a regular file"},
+      {"TOPIPE.CDC", FileStatus::NotRegularFile, "not a regular file"},
+      {"TODIR.CDC", FileStatus::NotRegularFile, "not a regular file"},
+      {"DANGLING.CDC", FileStatus::NotRegularFile, "not a regular file"},
+      {"RO.CDC", FileStatus::SystemError, "Permission denied"},
+      {"TORO.CDC", FileStatus::SystemError, "Permission denied"},
+  };
+  if (chowned) cases.push_back({"THEIRS.CDC", FileStatus::SystemError, "Permission denied"});
+  for (const Case& c : cases) {
+    FileWriteResult checked = checkReplaceable(dir / c.name);
+    EXPECT_EQ(checked.status, c.status) << c.name;
+    EXPECT_EQ(checked.reason, c.reason) << c.name;
+    FileWriteResult r = writeFileAtomic(dir / c.name, bytesOf("data"));
+    EXPECT_EQ(r.status, c.status) << c.name;
+    EXPECT_EQ(r.reason, c.reason) << c.name;
+  }
+  EXPECT_EQ(dir.entries(), before);
+  EXPECT_TRUE(fs::is_fifo(fs::symlink_status(dir / "PIPE")));
+  EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dir / "TOPIPE.CDC")));
   EXPECT_EQ(dir.read("TAKEN.CDC/inside"), "kept");
+  EXPECT_EQ(dir.read("RO.CDC"), "read-only");
+  EXPECT_EQ(dir.read("THEIRS.CDC"), "theirs");
+  EXPECT_TRUE(checkReplaceable(dir / "NEW.CDC").ok());
+}
+
+TEST(DiskFile, WriteRemovesTemporariesThatAKilledSaveLeft) {
+  TempDir dir;
+  dir.write("TEST.CDC", "old");
+  // Ours, for this name in any case; then others that only look alike.
+  for (const char* name : {".TEST.CDC.0123abcd~", ".test.cdc.deadbeef~"}) dir.write(name, "partial");
+  const std::set<std::string> others = {".TEST.CDC.0123abc~", ".TEST.CDC.0123ABCD~", ".OTHER.CDC.01234567~",
+                                        ".TEST.CDC.0123abcd", "TEST.CDC.0123abcd~", ".TEST.CDC.x123abcd~"};
+  for (const std::string& name : others) dir.write(name, "not ours");
+  fs::create_symlink("TEST.CDC", dir / ".TEST.CDC.feedf00d~");  // a link is not one of ours either
+
+  ASSERT_TRUE(writeFileAtomic(dir / "TEST.CDC", bytesOf("new")).ok());
+  std::set<std::string> expected = others;
+  expected.insert({"TEST.CDC", ".TEST.CDC.feedf00d~"});
+  EXPECT_EQ(dir.entries(), expected);
+  EXPECT_EQ(dir.read("TEST.CDC"), "new");
 }
 
 TEST(DiskFile, ReadReturnsTheWholeFileWithinTheLimit) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <initializer_list>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,15 +36,81 @@ TEST(FileNames, AddExtensionKeepsTheBaseAndReplacesAnyTypedExtension) {
       {"ABCDEFGH.X", ".CTF", "ABCDEFGH.CTF"},
       {"A:", ".CDC", "A:.CDC"},
       {"AB:CDEFGHIJK", ".CDC", "AB:CDEFG.CDC"},  // a colon later on is no drive
-      {"sub/name", ".CDC", "sub/name.CDC"},      // separators are ordinary characters
+      {"sub/name", ".CDC", "sub/name.CDC"},      // the dialogues refuse such names (isPlainFileName)
       {"VERYLONGNAMEOFMORETHAN14", ".CDC", "VERYLONG.CDC"},
       // The first character always belongs to the base.
       {".", ".CDC", "..CDC"},
       {".HIDDEN", ".CDC", ".HIDDEN.CDC"},
       {"", ".CDC", " .CDC"},
       {"   ", ".CDC", " .CDC"},
+      // Characters, not bytes: a cut never splits a UTF-8 sequence.
+      {"abcdefg\u00e9", ".CDC", "abcdefg\u00e9.CDC"},
+      {"abcdefgh\u00e9", ".CDC", "abcdefgh.CDC"},
+      {"\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9", ".CDC",
+       "\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9.CDC"},
+      {"\u20ac\U0001F600x", ".LST", "\u20ac\U0001F600x.LST"},
+      {"A:\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9", ".CDC",
+       "A:\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9.CDC"},
+      // The 14 characters read hold more bytes than 14.
+      {"abc \u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9", ".CDC", "abc.CDC"},
+      // A byte that starts no valid sequence is one character.
+      {"\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9", ".CDC", "\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9.CDC"},
+      {"abcdefg\xC3", ".CDC", "abcdefg\xC3.CDC"},
   };
   for (const Case& c : cases) EXPECT_EQ(addExtension(c.typed, c.ext), c.completed) << '"' << c.typed << '"';
+}
+
+TEST(FileNames, ANameHoldingASlashOrAControlCharacterIsNoPlainFileName) {
+  struct Case {
+    std::string typed;
+    bool plain;
+  };
+  const Case cases[] = {
+      {"DIVIDER", true},
+      {"abcdefg\u00e9", true},
+      {"A:TEST", true},
+      {"..", true},
+      {"/", false},
+      {"/tmp/x/abs", false},
+      {"sub/name", false},
+      {std::string("x\0y", 3), false},
+      {std::string("README\0", 7), false},
+      {"tab\tname", false},
+      {"esc\x1B[2J", false},
+      {"del\x7F", false},
+      {"line\r", false},
+      {"csi\u009B2J", false},
+      {"nbsp\u00A0", true},
+      // Only the 14 characters read count.
+      {"ABCDEFGHIJKLMN/", true},
+      {"\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9/", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(isPlainFileName(c.typed), c.plain) << escapedText(c.typed);
+}
+
+TEST(FileNames, EscapedTextShowsOnlyPrintableAscii) {
+  EXPECT_EQ(escapedText("RES"), "RES");
+  EXPECT_EQ(escapedText(std::string("\x1B[2J\0\x7F", 6)), "\\x1B[2J\\x00\\x7F");
+  EXPECT_EQ(escapedText("a\\b"), "a\\x5Cb");  // so an escape in the file cannot pass for one of ours
+  EXPECT_EQ(escapedText("\u00e9"), "\\xC3\\xA9");
+}
+
+struct FindCase {
+  const char* name;
+  std::optional<std::string> found;
+};
+
+void expectFound(std::optional<fs::path> (*find)(const fs::path&), const TempDir& dir,
+                 std::initializer_list<FindCase> cases) {
+  for (const FindCase& c : cases) {
+    std::optional<fs::path> found = find(dir / c.name);
+    if (!c.found) {
+      EXPECT_FALSE(found) << c.name;
+    } else {
+      ASSERT_TRUE(found) << c.name;
+      EXPECT_EQ(*found, dir / *c.found) << c.name;
+    }
+  }
 }
 
 TEST(FileNames, FindFileMatchesWithoutRegardToCaseAndPrefersTheExactName) {
@@ -53,29 +121,35 @@ TEST(FileNames, FindFileMatchesWithoutRegardToCaseAndPrefersTheExactName) {
   dir.write("Both.Cdc");
   fs::create_directory(dir / "FOLDER.CDC");
 
-  struct Case {
-    const char* name;
-    std::optional<std::string> found;
-  };
-  const Case cases[] = {
-      {"Mixed.cdc", "Mixed.cdc"}, {"MIXED.CDC", "Mixed.cdc"}, {"mixed.CDC", "Mixed.cdc"},
-      {"both.cdc", "both.cdc"},   {"BOTH.CDC", "BOTH.CDC"},
-      {"bOTH.cdc", "BOTH.CDC"},  // several differ only in case: the first in sorted order
-      {"MISSING.CDC", std::nullopt},
-      {"FOLDER.CDC", std::nullopt},  // a directory is not a circuit file
-      {"folder.cdc", std::nullopt},
-  };
-  for (const Case& c : cases) {
-    std::optional<fs::path> found = findFile(dir / c.name);
-    if (!c.found) {
-      EXPECT_FALSE(found) << c.name;
-    } else {
-      ASSERT_TRUE(found) << c.name;
-      EXPECT_EQ(*found, dir / *c.found) << c.name;
-    }
-  }
+  expectFound(findFile, dir,
+              {
+                  {"Mixed.cdc", "Mixed.cdc"}, {"MIXED.CDC", "Mixed.cdc"}, {"mixed.CDC", "Mixed.cdc"},
+                  {"both.cdc", "both.cdc"},   {"BOTH.CDC", "BOTH.CDC"},
+                  {"bOTH.cdc", "BOTH.CDC"},  // several differ only in case: the first in sorted order
+                  {"MISSING.CDC", std::nullopt},
+                  {"FOLDER.CDC", std::nullopt},  // a directory is not a circuit file
+                  {"folder.cdc", std::nullopt},
+              });
   EXPECT_FALSE(findFile(dir / "no-such-folder" / "X.CDC"));
   EXPECT_FALSE(findFile(fs::path()));
+}
+
+TEST(FileNames, FindEntrySeesAnythingASaveWouldMeet) {
+  TempDir dir;
+  dir.write("Plain.CDC");
+  fs::create_directory(dir / "FOLDER.CDC");
+  fs::create_symlink("/dev/null", dir / "NULL.CDC");
+  fs::create_symlink("missing-target", dir / "Dangling.CDC");
+
+  expectFound(findEntry, dir,
+              {
+                  {"Plain.CDC", "Plain.CDC"}, {"PLAIN.CDC", "Plain.CDC"}, {"folder.cdc", "FOLDER.CDC"},
+                  {"NULL.CDC", "NULL.CDC"},   {"null.cdc", "NULL.CDC"},   {"DANGLING.CDC", "Dangling.CDC"},
+                  {"MISSING.CDC", std::nullopt},
+              });
+  // A load still looks for regular files only.
+  EXPECT_FALSE(findFile(dir / "NULL.CDC"));
+  EXPECT_FALSE(findFile(dir / "folder.cdc"));
 }
 
 TEST(FileNames, FindFileResolvesABareNameInTheCurrentDirectory) {
@@ -94,18 +168,35 @@ TEST(FileNames, FindFileResolvesABareNameInTheCurrentDirectory) {
 
 TEST(FileNames, ListFilesShowsOneExtensionSortedInTheOldLayout) {
   TempDir dir;
-  for (const char* name : {"zeta.cdc", "Alpha.CDC", "beta.Cdc", "LONGERNAME.CDC", "other.CAC", "notes.CDC.bak",
-                           "CDC", ".CDC", "x.tar.CDC", "A.CDC"})
+  for (const char* name : {"zeta.cdc", "Alpha.CDC", "beta.Cdc", "other.CAC", "notes.CDC.bak", "CDC", ".CDC", "A.CDC",
+                           "B:LONGNAME.CDC", "abcdefg\u00e9.CDC"})
     dir.write(name);
   fs::create_directory(dir / "folder.CDC");
 
   const std::vector<std::string> expected = {
-      "A        CDC", "Alpha    CDC", "beta     Cdc", "LONGERNAME CDC", "x.tar    CDC", "zeta     cdc",
+      "A        CDC", "abcdefg\u00e9 CDC", "Alpha    CDC", "B:LONGNAME CDC", "beta     Cdc", "zeta     cdc",
   };
   EXPECT_EQ(listFiles(dir.path(), "CDC"), expected);
   EXPECT_EQ(listFiles(dir.path(), "cac"), std::vector<std::string>{"other    CAC"});
   EXPECT_TRUE(listFiles(dir.path(), "PTR").empty());
   EXPECT_TRUE(listFiles(dir / "missing", "CDC").empty());
+}
+
+// Every name listed can be loaded by typing it, and no other is listed.
+TEST(FileNames, ListFilesShowsOnlyWhatATypedNameReaches) {
+  TempDir dir;
+  for (const char* name : {"LONGERNAME.CDC", "abcdefghi.CDC", "x.tar.CDC", "a b.CDC", " lead.CDC", "tab\tx.CDC",
+                           "A:LONGNAME12.CDC", "OK.CDC", "BOTH.CDC", "Both.Cdc", "both.cdc", "one.cdc"})
+    dir.write(name);
+  // "Both" or "both" typed finds BOTH.CDC: the other two cases are never reached.
+  const std::vector<std::string> expected = {"BOTH     CDC", "OK       CDC", "one      cdc"};
+  EXPECT_EQ(listFiles(dir.path(), "CDC"), expected);
+  for (const std::string& line : expected) {
+    const std::string base = line.substr(0, line.find(' '));
+    std::optional<fs::path> found = findFile(dir / addExtension(base, ".CDC"));
+    ASSERT_TRUE(found) << base;
+    EXPECT_EQ(found->filename().string().substr(0, base.size()), base);
+  }
 }
 
 }  // namespace

@@ -145,6 +145,35 @@ TEST(FreeFormRead, StartsAfreshAfterEachAnswer) {
   EXPECT_EQ(v.value, 4.0f);
 }
 
+// What a Done read leaves of its last line, for a device line that answers
+// several prompts at once ("XFM 1 0 1 2 0 5").
+TEST(FreeFormRead, TellsWhereTheUnusedRestOfTheLastLineBegins) {
+  struct Case {
+    std::vector<std::string_view> lines;
+    std::string_view rest;
+  };
+  const Case cases[] = {
+      {{"1 0 5"}, ""},
+      {{"1 0 5 2 0 7"}, "2 0 7"},
+      {{"1,0,5,2,0,7"}, "2,0,7"},
+      {{"1 0 5 ,,7"}, ",7"},  // only the comma that ends the last value goes
+      {{"1 0 5  , 2"}, " 2"},
+      {{"1 0 5 /"}, "/"},
+      {{"1 0 / 2 0 7"}, ""},  // a slash ends the whole answer
+      {{"1", "0 5 9"}, "9"},
+      {{"1 0 5   "}, ""},
+  };
+  for (const Case& c : cases) {
+    NodesValue v;
+    const NumberTarget targets[] = {&v.from, &v.to, &v.value};
+    FreeFormRead read(targets);
+    Status status = Status::NeedMore;
+    for (std::string_view line : c.lines) status = read.feed(line);
+    ASSERT_EQ(status, Status::Done) << c.lines.back();
+    EXPECT_EQ(c.lines.back().substr(read.unread()), c.rest) << c.lines.back();
+  }
+}
+
 TEST(FreeFormRead, SixtyFourBitRealsKeepTheirPrecisionAndRange) {
   double frequency = -1.0;
   const NumberTarget targets[] = {&frequency};

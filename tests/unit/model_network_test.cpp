@@ -167,12 +167,19 @@ TEST(BuildModelNetwork, RefusesFaultyCircuitsNamingTheDevices) {
        ModelStatus::ControlNotSuitable, 2, 1},
       {"sensing itself", dcList({{"RES", 1, 0, 1.0f}, {"CVS", 1, 0, 1.0f, 0, 2}}), Domain::DC,
        ModelStatus::ControlNotSuitable, 2, 2},
-      {"sensing another controlled source", dcList({{"RES", 1, 0, 1.0f}, {"VCS", 1, 0, 1.0f, 0, 1}, {"VVS", 2, 0, 1.0f, 0, 2}}),
+      {"a CCS sensing itself", dcList({{"RES", 1, 0, 1.0f}, {"CCS", 1, 0, 1.0f, 0, 2}}), Domain::DC,
+       ModelStatus::ControlNotSuitable, 2, 2},
+      {"the current of a VCS", dcList({{"RES", 1, 0, 1.0f}, {"VCS", 1, 0, 1.0f, 0, 1}, {"CVS", 2, 0, 1.0f, 0, 2}}),
        Domain::DC, ModelStatus::ControlNotSuitable, 3, 2},
+      {"the current of a CCS",
+       acList({{"VS", 1, 0, 1.0f}, {"CCS", 2, 0, 1.0f, 0, 1}, {"RES", 2, 0, 1.0f}, {"CCS", 3, 0, 1.0f, 0, 2}}),
+       Domain::AC, ModelStatus::ControlNotSuitable, 4, 2},
+      {"the current of a nullator", dcList({{"NUL", 1, 0}, {"CVS", 2, 0, 1.0f, 0, 1}}), Domain::DC,
+       ModelStatus::ControlNotSuitable, 2, 1},
       {"a capacitor in the DC program", dcList({{"CAP", 1, 0, 1.0f}, {"VCS", 1, 0, 1.0f, 0, 1}}), Domain::DC,
        ModelStatus::ControlNotSuitable, 2, 1},
-      {"a transformer", acList({{"XFM", 1, 0, 1.0f}, {"+", 2, 0, 1.0f}, {"VCS", 1, 0, 1.0f, 0, 1}}), Domain::AC,
-       ModelStatus::ControlNotSuitable, 2, 1},
+      {"the current of a transformer", acList({{"XFM", 1, 0, 1.0f}, {"+", 2, 0, 1.0f}, {"CVS", 1, 0, 1.0f, 0, 1}}),
+       Domain::AC, ModelStatus::ControlNotSuitable, 2, 1},
       {"coupled coils", acList({{"ML", 1, 0, 1.0f}, {"+", 2, 0, 1.0f}, {"CCS", 1, 0, 1.0f, 0, 1}}), Domain::AC,
        ModelStatus::ControlNotSuitable, 2, 1},
       {"two CCS sensing one device",
@@ -200,11 +207,16 @@ TEST(BuildModelNetwork, RefusesFaultyCircuitsNamingTheDevices) {
 
 TEST(BuildModelNetwork, AcceptsWhatTheRefusalsLeaveOut) {
   // A VCS and a CCS may sense the same device; AC sources may sense CAP and IND;
-  // a node above the entry limit is no refusal.
+  // a node above the entry limit is no refusal. A voltage-controlled source may
+  // sense any device, itself too; a current-controlled one a VVS or CVS.
   const DeviceList lists[] = {
       dcList({{"VS", 1, 0, 1.0f}, {"VCS", 2, 0, 1.0f, 0, 1}, {"CCS", 2, 0, 1.0f, 0, 1}, {"RES", 2, 0, 1.0f}}),
       acList({{"CAP", 1, 0, 1.0f}, {"CCS", 1, 0, 1.0f, 0, 1}, {"IND", 2, 0, 1.0f}, {"CVS", 2, 0, 1.0f, 0, 3}}),
       dcList({{"RES", 40, 0, 1.0f}}),
+      dcList({{"IOA", 1, 2, 0, 0, 0, 3}, {"NUL", 1, 0}, {"VCS", 3, 0, 1.0f, 0, 1}, {"VVS", 4, 0, 1.0f, 0, 2},
+              {"VCS", 4, 0, 1.0f, 0, 3}, {"VVS", 5, 0, 2.0f, 0, 5}, {"CCS", 6, 0, 1.0f, 0, 4}}),
+      acList({{"XFM", 1, 0, 1.0f}, {"+", 2, 0, 1.0f}, {"ML", 1, 0, 1.0f}, {"+", 3, 0, 1.0f},
+              {"VVS", 4, 0, 1.0f, 0, 1}, {"VCS", 5, 0, 1.0f, 0, 2}, {"CVS", 6, 0, 1.0f, 0, 3}}),
   };
   for (const DeviceList& l : lists) {
     ModelOutcome o;

@@ -87,6 +87,20 @@ TEST(SolveNodal, DcDeviceVoltagesAndCurrents) {
        {{2, 5.0f, 5.0f}, {3, 0.0f, 0.0f}}},
       {"an infinite resistance is open", {{"VS", 1, 0, 5.0f}, {"RES", 1, 0, INFINITY}, {"RES", 1, 0, 5.0f}},
        {{1, 5.0f, -1.0f}, {2, 5.0f, 0.0f}}},
+      // Controlled sources controlled by controlled sources.
+      {"a VVS senses a VVS", {{"VS", 1, 0, 1.0f}, {"VVS", 2, 0, 10.0f, 0, 1}, {"VVS", 3, 0, 10.0f, 0, 2}, {"RES", 3, 0, 1.0f}},
+       {{2, 10.0f, 0.0f}, {3, 100.0f, -100.0f}, {4, 100.0f, 100.0f}}},
+      {"a VCS senses an op amp's inputs",
+       {{"VS", 1, 0, 2.0f}, {"IOA", 1, 2, 0, 0, 0, 3}, {"RES", 3, 2, 1.0f}, {"RES", 2, 0, 1.0f},
+        {"VCS", 0, 4, 3.0f, 0, 2}, {"RES", 4, 0, 1.0f}},
+       {{5, 0.0f, 0.0f}, {6, 0.0f, 0.0f}}},
+      {"a CCS senses a VVS listed after it",
+       {{"VS", 1, 0, 1.0f}, {"CCS", 0, 3, 2.0f, 0, 3}, {"VVS", 2, 0, 10.0f, 0, 1}, {"RES", 2, 0, 5.0f}, {"RES", 3, 0, 1.0f}},
+       {{2, 4.0f, -4.0f}, {3, 10.0f, -2.0f}, {5, -4.0f, -4.0f}}},
+      {"a CVS senses a CVS listed after it",
+       {{"CS", 0, 1, 1.0f}, {"RES", 1, 0, 1.0f}, {"CVS", 3, 0, 2.0f, 0, 4}, {"CVS", 2, 0, 5.0f, 0, 2},
+        {"RES", 2, 0, 5.0f}, {"RES", 3, 0, 1.0f}},
+       {{3, -2.0f, 2.0f}, {4, 5.0f, -1.0f}, {6, -2.0f, -2.0f}}},
   };
   for (const DcCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -27,7 +27,8 @@ struct Expected {
 };
 
 void expectNear(double got, double want, const std::string& what) {
-  EXPECT_NEAR(got, want, 1e-12 * std::max(1.0, std::fabs(want))) << what;
+  if (want == 0.0) EXPECT_EQ(got, 0.0) << what;  // an exact zero stays exact
+  else EXPECT_NEAR(got, want, 1e-12 * std::fabs(want)) << what;
 }
 
 void expectModel(const StateModel& m, const Expected& e) {
@@ -102,6 +103,10 @@ const Case kCases[] = {
     // v' = -GBP (v / 4 + v / A0) - GBP 3 u / 4.
     {"NOA_inverting", {{"VS", 1, 0}, {"RES", 1, 2, 1000.0f}, {"RES", 2, 3, 3000.0f}, {"NOA", 0, 2, 1e5f, 1e6f, 0, 3}}, 4,
      kVoltage, {{{-1e6 * (0.25 + 1e-5)}}, {-0.75e6}, {1.0}, 0.0}},
+    // An electrometer-like RC: 1 TOhm and 1 pF, currents of 1e-12 A.
+    {"high_impedance", {{"VS", 1, 0}, {"RES", 1, 2, 1e12f}, {"CAP", 2, 0, 1e-12f}}, 3, kCurrent,
+     {{{-1 / (double(1e12f) * double(1e-12f))}}, {1 / (double(1e12f) * double(1e-12f))}, {-1 / double(1e12f)},
+      1 / double(1e12f)}},
     // Divider: no state, the constant gain.
     {"divider", {{"VS", 1, 0}, {"RES", 1, 2, 1000.0f}, {"RES", 2, 0, 3000.0f}}, 3, kVoltage, {{}, {}, {}, 0.75}},
     // A CCS sensing the capacitor current: gain 2 into a 1 kOhm load.

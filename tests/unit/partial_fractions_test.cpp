@@ -1,0 +1,171 @@
+#include "tr/partial_fractions.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <complex>
+#include <initializer_list>
+#include <vector>
+
+namespace zarb {
+namespace {
+
+using C = std::complex<double>;
+
+PoleList poleList(std::initializer_list<C> poles) {
+  PoleList list;
+  for (C p : poles) list.pole[static_cast<std::size_t>(++list.count)] = {p.real(), p.imag()};
+  return list;
+}
+
+std::vector<C> polesOf(const PoleList& list) {
+  std::vector<C> out;
+  for (int k = 1; k <= list.count; ++k) out.emplace_back(list.pole[k].re, list.pole[k].im);
+  return out;
+}
+
+TEST(MultiplyQuadratic, MultipliesAndCutsToTwelveCoefficients) {
+  ResponsePolynomial p{1.0, 2.0};  // 1 + 2s
+  multiplyQuadratic(p, {3.0, 0.0, 1.0});
+  EXPECT_EQ(p, (ResponsePolynomial{3.0, 6.0, 1.0, 2.0}));
+
+  ResponsePolynomial high{};
+  high[10] = 1.0;  // s^10 times (1 + s + s^2): s^12 is cut
+  multiplyQuadratic(high, {1.0, 1.0, 1.0});
+  ResponsePolynomial expected{};
+  expected[10] = 1.0;
+  expected[11] = 1.0;
+  EXPECT_EQ(high, expected);
+}
+
+TEST(EvaluateNumerator, PolarFormUpToTheFifthPower) {
+  ResponsePolynomial n{1.0, -2.0, 0.5, 0.0, 0.0, 3.0};
+  n[6] = 1.0e6;  // beyond s^5: never read
+  const C s(-0.7, 1.3);
+  const C exact = 1.0 - 2.0 * s + 0.5 * s * s + 3.0 * std::pow(s, 5);
+  const ComplexValue v = evaluateNumerator(n, {s.real(), s.imag()});
+  EXPECT_NEAR(v.re, exact.real(), 1e-12);
+  EXPECT_NEAR(v.im, exact.imag(), 1e-12);
+  const ComplexValue atZero = evaluateNumerator(n, {0.0, 0.0});
+  EXPECT_EQ(atZero.re, 1.0);
+  EXPECT_EQ(atZero.im, 0.0);
+}
+
+TEST(GroupPoles, OrdersConjugatesAndPairs) {
+  struct Case {
+    const char* what;
+    std::vector<C> in;
+    std::vector<C> out;
+    std::vector<int> flagged;  // positions with doubleFlag
+  };
+  const C p(-1.0, 2.0);
+  const std::vector<Case> cases = {
+      {"conjugate moves up", {p, {-3.0, 0.0}, std::conj(p)}, {p, std::conj(p), {-3.0, 0.0}}, {}},
+      {"double complex pole", {p, std::conj(p), p, std::conj(p)}, {p, p, std::conj(p), std::conj(p)}, {1, 3}},
+      {"zero and minus zero", {{0.0, 0.0}, {-2.0, 0.0}, {-0.0, -0.0}}, {{0.0, 0.0}, {-0.0, -0.0}, {-2.0, 0.0}}, {1}},
+      {"equal in single precision", {{-1.0, 0.0}, {-1.0 + 1e-12, 0.0}}, {{-1.0, 0.0}, {-1.0 + 1e-12, 0.0}}, {1}},
+      {"close is not identical", {{-1.0, 0.0}, {-1.01, 0.0}}, {{-1.0, 0.0}, {-1.01, 0.0}}, {}},
+      {"imaginary input poles", {{0.0, 3.0}, {0.0, -3.0}, {0.0, 3.0}, {0.0, -3.0}},
+       {{0.0, 3.0}, {0.0, 3.0}, {0.0, -3.0}, {0.0, -3.0}}, {1, 3}},
+  };
+  for (const Case& c : cases) {
+    PoleList list;
+    for (C v : c.in) list.pole[static_cast<std::size_t>(++list.count)] = {v.real(), v.imag()};
+    ASSERT_TRUE(groupPoles(list)) << c.what;
+    EXPECT_EQ(polesOf(list), c.out) << c.what;
+    for (int k = 1; k <= list.count; ++k) {
+      const bool expected = std::find(c.flagged.begin(), c.flagged.end(), k) != c.flagged.end();
+      EXPECT_EQ(list.doubleFlag[k], expected) << c.what << " position " << k;
+    }
+  }
+}
+
+TEST(GroupPoles, ThirdIdenticalPoleFails) {
+  PoleList triple = poleList({{0.0, 0.0}, {-1.0, 0.0}, {0.0, 0.0}, {0.0, 0.0}});
+  EXPECT_FALSE(groupPoles(triple));
+}
+
+// Residues of known expansions, each worked by hand.
+TEST(ComputeResidues, MatchesExactPartialFractions) {
+  struct Case {
+    const char* what;
+    ResponsePolynomial n;
+    std::vector<C> poles;  // already grouped
+    std::vector<bool> flags;
+    std::vector<C> residues;
+  };
+  const C j(0.0, 1.0);
+  const std::vector<Case> cases = {
+      // 1/((s+1)(s+2)) = 1/(s+1) - 1/(s+2)
+      {"two real poles", {1.0}, {-1.0, -2.0}, {false, false}, {1.0, -1.0}},
+      // 1/(s(s+1)) = 1/s - 1/(s+1)
+      {"pole at the origin", {1.0}, {0.0, -1.0}, {false, false}, {1.0, -1.0}},
+      // (s+3)/((s+1)^2 (s+2)) = 2/(s+1)^2 - 1/(s+1) + 1/(s+2). A forward
+      // difference over 0.001 would give -0.999 for the second coefficient.
+      {"double real pole", {3.0, 1.0}, {-1.0, -1.0, -2.0}, {true, false, false}, {2.0, -1.0, 1.0}},
+      // 1/(s^2+1)^2: at j, -1/4 on 1/(s-j)^2 and -j/4 on 1/(s-j).
+      {"double imaginary pair", {1.0}, {j, j, -j, -j}, {true, false, true, false},
+       {-0.25, -0.25 * j, -0.25, 0.25 * j}},
+      // 1/s^2 (s+2) = 0.5/s^2 - 0.25/s + 0.25/(s+2)
+      {"double pole at the origin", {1.0}, {0.0, 0.0, -2.0}, {true, false, false}, {0.5, -0.25, 0.25}},
+  };
+  for (const Case& c : cases) {
+    PoleList list;
+    for (std::size_t i = 0; i < c.poles.size(); ++i) {
+      list.pole[i + 1] = {c.poles[i].real(), c.poles[i].imag()};
+      list.doubleFlag[i + 1] = c.flags[i];
+    }
+    list.count = static_cast<int>(c.poles.size());
+    ResidueList k;
+    computeResidues(list, c.n, k);
+    for (std::size_t i = 0; i < c.residues.size(); ++i) {
+      EXPECT_NEAR(k[i + 1].re, c.residues[i].real(), 1e-13) << c.what << " K" << i + 1;
+      EXPECT_NEAR(k[i + 1].im, c.residues[i].imag(), 1e-13) << c.what << " K" << i + 1;
+    }
+  }
+}
+
+// 4s/(s^2+4)^2 = t sin 2t: the 1/(s-2j) coefficient is 0 up to rounding and
+// is returned as 0, so it prints as 0.00 with phase 0.00.
+TEST(ComputeResidues, RoundingResidueOfAZeroIsZero) {
+  PoleList list = poleList({{0.0, 2.0}, {0.0, 2.0}, {0.0, -2.0}, {0.0, -2.0}});
+  list.doubleFlag[1] = list.doubleFlag[3] = true;
+  ResidueList k;
+  computeResidues(list, {0.0, 4.0}, k);
+  EXPECT_NEAR(k[1].re, 0.0, 1e-15);
+  EXPECT_NEAR(k[1].im, -0.5, 1e-15);
+  EXPECT_EQ(k[2].re, 0.0);
+  EXPECT_EQ(k[2].im, 0.0);
+  EXPECT_EQ(k[4].re, 0.0);
+  EXPECT_EQ(k[4].im, 0.0);
+}
+
+// Two poles within the coincidence radius that are not identical keep the
+// pass as it stands: the first gets N/prod over the other poles (the
+// coefficient a double pole would have), the second a forward difference.
+// For 1/((s+1)(s+1.01)), whose exact residues are 100 and -100, that is 1 and 0.
+TEST(ComputeResidues, NearPairKeepsTheForwardDifference) {
+  PoleList list = poleList({{-1.0, 0.0}, {-1.01, 0.0}});
+  ASSERT_TRUE(groupPoles(list));
+  ResidueList k;
+  computeResidues(list, {1.0}, k);
+  EXPECT_DOUBLE_EQ(k[1].re, 1.0);
+  EXPECT_NEAR(k[2].re, 0.0, 1e-12);
+  EXPECT_EQ(termShape(list, 1), 2);
+  EXPECT_EQ(termShape(list, 2), 2);
+}
+
+TEST(TermShape, ClassOfThePolePlusFourForADoublePole) {
+  PoleList list = poleList({{0.0, 0.0}, {-1.0, 0.0}, {0.0, 2.0}, {-1.0, 2.0}, {1e-50, 2.0}});
+  const int expected[] = {1, 2, 3, 4, 3};
+  for (int k = 1; k <= list.count; ++k) EXPECT_EQ(termShape(list, k), expected[k - 1]) << k;
+  list.doubleFlag[2] = true;
+  EXPECT_EQ(termShape(list, 2), 6);
+  EXPECT_EQ(termAdvance(1), 1);
+  EXPECT_EQ(termAdvance(4), 2);
+  EXPECT_EQ(termAdvance(6), 2);
+  EXPECT_EQ(termAdvance(8), 4);
+}
+
+}  // namespace
+}  // namespace zarb

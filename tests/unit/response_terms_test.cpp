@@ -1,0 +1,63 @@
+#include "tr/response_terms.h"
+
+#include <gtest/gtest.h>
+
+namespace zarb {
+namespace {
+
+// n integrators in a chain, x1' = u, x(k+1)' = x(k), all poles at s = 0; the
+// output is c x + d u.
+TransientRun integrators(int n, double d) {
+  TransientRun run;
+  StateModel& m = run.model;
+  m.order = n;
+  m.b[1] = 1.0;
+  for (int k = 2; k <= n; ++k) m.a[k][k - 1] = 1.0;
+  m.c[n] = 1.0;
+  m.d = d;
+  ReactiveReport report;
+  EXPECT_TRUE(computeTransferFunction(m, Program::TR, run.tf, run.terms, report));
+  return run;
+}
+
+InputFunction stepInput() {
+  InputFunction f;
+  f.inputKind = 2;
+  f.inputParam1 = 1.0f;
+  f.inputPoleCount = 1;
+  f.inputNumerator = {1.0f, 0.0f, 0.0f};
+  f.inputDenominator = {0.0f, 1.0f, 0.0f};
+  return f;
+}
+
+// The checks run in order: factoring, the numerator's degree, the poles.
+TEST(ExpandResponse, FailuresInTheirOrder) {
+  ResponseExpansion e;
+  const InputFunction step = stepInput();
+  EXPECT_EQ(expandResponse(integrators(0, 1.0), step, ResponseKind::ZeroState, e), ResponseStatus::NotFactored);
+  // Six poles at the origin and, with d = 1, a numerator s^6 times the step's.
+  EXPECT_EQ(expandResponse(integrators(6, 1.0), step, ResponseKind::ZeroState, e), ResponseStatus::NumeratorTooHigh);
+  EXPECT_EQ(expandResponse(integrators(6, 0.0), step, ResponseKind::ZeroState, e), ResponseStatus::MoreThanDoublePole);
+  // One integrator and the step: a double pole, 1/s^2 = t.
+  ASSERT_EQ(expandResponse(integrators(1, 0.0), step, ResponseKind::ZeroState, e), ResponseStatus::Ok);
+  ASSERT_EQ(e.poles.count, 2);
+  EXPECT_TRUE(e.poles.doubleFlag[1]);
+  EXPECT_DOUBLE_EQ(e.residues[1].re, 1.0);
+  EXPECT_EQ(e.residues[2].re, 0.0);
+  // Zero input ignores the input's poles.
+  ASSERT_EQ(expandResponse(integrators(1, 0.0), step, ResponseKind::ZeroInput, e), ResponseStatus::Ok);
+  EXPECT_EQ(e.poles.count, 1);
+}
+
+// An impulse into a circuit with d not 0: K0 = d, and what is left has a
+// degree below n.
+TEST(ExpandResponse, ImproperPartIsTheImpulseTerm) {
+  ResponseExpansion e;
+  ASSERT_EQ(expandResponse(integrators(1, 2.5), InputFunction{}, ResponseKind::Complete, e), ResponseStatus::Ok);
+  EXPECT_TRUE(e.impulse);
+  EXPECT_EQ(e.k0, 2.5);
+  EXPECT_DOUBLE_EQ(e.residues[1].re, 1.0);  // 1/s: the integrator's step
+}
+
+}  // namespace
+}  // namespace zarb

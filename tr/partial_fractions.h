@@ -1,0 +1,61 @@
+// Partial fractions of a transient response Y(s) = N(s) / (D(s) Ud(s)): the
+// poles grouped into real, conjugate-pair and double-pole terms, and the
+// residue of every pole. Pure arithmetic on polynomials and pole lists; the
+// response program (response_terms.h) supplies them from the state model.
+#pragma once
+
+#include <array>
+
+#include "core/network/complex.h"
+
+namespace zarb {
+
+// 12 coefficients in ascending powers of s: [k] multiplies s^k.
+using ResponsePolynomial = std::array<double, 12>;
+using Quadratic = std::array<double, 3>;
+
+inline constexpr int kPoleListCapacity = 12;
+inline constexpr double kCoincidenceRadius = 0.05;  // poles closer than this form a pair
+inline constexpr double kDerivativeStep = 0.001;    // forward difference of a near pair
+
+// The poles of a response, indexed from 1 like the residues that go with them.
+struct PoleList {
+  int count = 0;  // m
+  std::array<ComplexValue, kPoleListCapacity + 1> pole{};
+  std::array<bool, kPoleListCapacity + 1> doubleFlag{};  // the first of an identical pair
+};
+
+using ResidueList = std::array<ComplexValue, kPoleListCapacity + 1>;  // K(1..m)
+
+// P(s) := P(s) Q(s), the product cut to 12 coefficients.
+void multiplyQuadratic(ResponsePolynomial& p, const Quadratic& q);
+
+// N(s) from the coefficients of s^0 .. s^5, in polar form (r^k, cos k theta,
+// sin k theta); higher coefficients are not read.
+ComplexValue evaluateNumerator(const ResponsePolynomial& n, ComplexValue s);
+
+// a / b in polar form: magnitude ratio and angle difference in degrees.
+ComplexValue polarQuotient(ComplexValue a, ComplexValue b);
+
+// Orders the poles so that a conjugate follows its pole and an identical pole
+// follows the first of a pair, which gets its doubleFlag. Poles compare by
+// their values rounded to single precision. Returns false on a third
+// identical pole.
+bool groupPoles(PoleList& poles);
+
+// The residue pass: K(k) for every pole, by the coincidence radius. A pair of
+// identical poles (doubleFlag) gets the coefficient of 1/(s-p)^2 on its first
+// pole and, on its second, the exact derivative of (s-p)^2 Y(s) at p. Poles
+// that are merely close (within the radius but not identical) keep the forward
+// difference over kDerivativeStep. A residue within the rounding error of the
+// terms it is made of is returned as exactly 0.
+void computeResidues(const PoleList& poles, const ResponsePolynomial& n, ResidueList& k);
+
+// The shape of the term that starts at pole k: 1 pole at the origin, 2 real,
+// 3 imaginary pair, 4 complex pair; plus 4 for a double pole.
+int termShape(const PoleList& poles, int k);
+
+// How many pole positions a term of that shape takes.
+int termAdvance(int shape);
+
+}  // namespace zarb

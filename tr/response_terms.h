@@ -1,0 +1,31 @@
+// The printed transient response: the transform of the chosen response from
+// the state model and the input, its poles and residues, and the sum of time
+// functions that results.
+#pragma once
+
+#include <cstdint>
+
+#include "core/circuit/input_function.h"
+#include "tr/response_kind.h"
+#include "tr/term_lines.h"
+#include "tr/transient_run.h"
+
+namespace zarb {
+
+enum class ResponseStatus : std::uint8_t {
+  Ok,
+  NotFactored,        // "Denominator polynomial could not be factored"
+  NumeratorTooHigh,   // "Numerator order too high"
+  MoreThanDoublePole  // "More than a double pole"
+};
+
+// The response as a sum of terms, or the first failure in the order above.
+ResponseStatus expandResponse(const TransientRun& run, const InputFunction& input, ResponseKind kind,
+                              ResponseExpansion& out);
+
+// Commands 1, 3 and 5 of the sub-menu: prints the response on a cleared
+// screen and waits for RETURN (0), or prints the failure's message and
+// returns at once (1).
+int responseTerms(Session& session, ResponseKind kind);
+
+}  // namespace zarb

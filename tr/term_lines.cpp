@@ -1,0 +1,79 @@
+#include "tr/term_lines.h"
+
+#include <array>
+#include <string_view>
+
+namespace zarb {
+namespace {
+
+// One printed line of a term: its layout and its items in order, each a
+// letter: K the real part of the residue, M twice its magnitude, p its angle
+// in degrees, s and w the real and imaginary parts of the pole.
+struct TermLine {
+  std::string_view format;
+  std::string_view items;
+};
+
+struct TermShapeLines {
+  TermLine first;   // with the residue of the term's first pole
+  TermLine second;  // double poles: with the residue of the next pole
+};
+
+constexpr TermLine kConstant{"(1X, '--> ', G9.3 )", "K"};
+constexpr TermLine kExponential{"(1X, '--> ', G9.3, ' * EXP ( ', G9.3, ' * t ) ' )", "Ks"};
+constexpr TermLine kCosine{"(1X, '--> ', G9.3, ' * COS ( ', G9.3, ' * t   +   ', F8.2, ' )')", "Mwp"};
+constexpr TermLine kDampedCosine{
+    "(1X, '--> ', G9.3, ' * EXP ( ', G9.3, ' * t ) * COS ( ', G9.3, ' * t   +   ', F8.2, ' )')", "Mswp"};
+
+// Indexed by the term shape 1 .. 8.
+constexpr std::array<TermShapeLines, 9> kShapes{{
+    {},
+    {kConstant, {}},
+    {kExponential, {}},
+    {kCosine, {}},
+    {kDampedCosine, {}},
+    {{"(1X, '--> ', G9.3, ' * t ' )", "K"}, kConstant},
+    {{"(1X, '--> ', G9.3, ' * t * EXP ( ', G9.3, ' * t )' )", "Ks"}, kExponential},
+    {{"(1X, '--> ', G9.3, ' * t * COS ( ', G9.3, ' * t   +   ', F8.2, ' )')", "Mwp"}, kCosine},
+    {{"(1X, '--> ', G9.3, ' * t * EXP ( ', G9.3, ' * t ) * COS ( ', G9.3, ' * t   +   ', F8.2, ' )')", "Mswp"},
+     kDampedCosine},
+}};
+
+Record termRecord(const TermLine& line, ComplexValue residue, ComplexValue pole) {
+  std::array<FormatItem, 4> items{};
+  std::size_t count = 0;
+  for (char item : line.items) {
+    double v = 0.0;
+    switch (item) {
+      case 'K': v = residue.re; break;
+      case 'M': v = 2.0 * magnitude(residue.re, residue.im); break;
+      case 'p': v = phaseDegrees(residue.re, residue.im); break;
+      case 's': v = pole.re; break;
+      default: v = pole.im; break;
+    }
+    items[count++] = v;
+  }
+  return formatRecord(line.format, std::span<const FormatItem>(items.data(), count));
+}
+
+}  // namespace
+
+std::vector<Record> termRecords(const ResponseExpansion& e) {
+  std::vector<Record> out;
+  const int m = e.poles.count;
+  for (int k = 1; k <= m;) {
+    const int shape = termShape(e.poles, k);
+    const TermShapeLines& lines = kShapes[static_cast<std::size_t>(shape)];
+    const ComplexValue pole = e.poles.pole[k];
+    out.push_back(termRecord(lines.first, e.residues[k], pole));
+    if (!lines.second.format.empty()) out.push_back(termRecord(lines.second, e.residues[k + 1], pole));
+    k += termAdvance(shape);
+  }
+  if (e.impulse) {
+    out.push_back(Record{" ", false});
+    out.push_back(formatRecord("(1X, '--> ', G9.3, ' times an impulse function' )", {e.k0}));
+  }
+  return out;
+}
+
+}  // namespace zarb

@@ -1,0 +1,109 @@
+#include "tr/time_response.h"
+
+#include <cmath>
+#include <limits>
+
+#include "core/console/session.h"
+#include "plot/plot_commands.h"
+#include "tr/transient_run.h"
+
+namespace zarb {
+
+int TimeRun::stepsPerPoint() const {
+  constexpr int kSteps[] = {1, 10, 100};
+  return kSteps[iterationCount - 1];
+}
+
+double TimeRun::step() const { return tEnd / (static_cast<double>(pointCount) * stepsPerPoint()); }
+
+double inputValue(const InputFunction& f, double t, const TimeRun& run) {
+  switch (f.inputKind) {
+    case 2: return f.inputParam1;
+    case 3: return f.inputParam1 * t;
+    case 4: {
+      const double phase = 4.0 * std::atan(1.0) * f.inputParam3 / 180.0;
+      return f.inputParam1 * std::cos(f.inputParam2 * t + phase);
+    }
+    default: break;
+  }
+  if (t != 0.0) return 0.0;
+  return static_cast<double>(run.pointCount) * run.stepsPerPoint() / run.tEnd;
+}
+
+TimeStatus integrateResponse(const StateModel& model, const InputFunction& input, ResponseKind kind,
+                             const TimeRun& run, TimePlotData& plot, const std::function<void(int)>& progress) {
+  TimeStatus status = TimeStatus::Ok;
+  const int n = model.order;
+  const int m = run.stepsPerPoint();
+  const double h = run.step();
+  const int steps = run.pointCount * m + 1;
+  const bool driven = kind != ResponseKind::ZeroInput;
+  double yMin = 1.0e38;
+  double yMax = -1.0e38;
+  StateVector x{};
+  StateVector derivative{};
+  for (int s = 1; s <= steps; ++s) {
+    const double t = (s - 1) * h;
+    const double tPrevious = (s - 2) * h;
+    const double u = driven ? inputValue(input, t, run) : 0.0;
+    const double uPrevious = driven ? inputValue(input, tPrevious, run) : 0.0;
+    if (s == 1) {
+      x = kind == ResponseKind::ZeroState ? StateVector{} : model.x0;
+    } else {
+      for (int i = 1; i <= n; ++i) {
+        double sum = 0.0;
+        for (int j = 1; j <= n; ++j) sum += model.a[i][j] * x[j];
+        derivative[i] = sum;
+      }
+      for (int i = 1; i <= n; ++i) x[i] = x[i] + h * derivative[i] + h * model.b[i] * uPrevious;
+    }
+    if ((s - 1) % m != 0) continue;
+    const int k = (s - 1) / m + 1;
+    double y = 0.0;
+    for (int i = 1; i <= n; ++i) y += model.c[i] * x[i];
+    y += model.d * u;
+    if (!(std::fabs(y) <= kOverflowLimit)) {
+      status = TimeStatus::Overflow;  // the run goes on; no plot is drawn
+      y = std::isnan(y) ? 0.0 : std::copysign(kOverflowLimit, y);
+    }
+    plot.plotSamples[static_cast<std::size_t>(k - 1)] = static_cast<float>(y);
+    yMin = std::fmin(yMin, y);
+    yMax = std::fmax(yMax, y);
+    progress(k);
+  }
+  if (yMax - yMin < kMinimumSpan) {
+    const double centre = (yMax + yMin) / 2.0;
+    yMax = centre + kMinimumSpan / 2.0;
+    yMin = centre - kMinimumSpan / 2.0;
+  }
+  plot.yMin = static_cast<float>(yMin);
+  plot.yMax = static_cast<float>(yMax);
+  plot.tStart = 0.0f;
+  plot.tEnd = static_cast<float>(run.tEnd);
+  plot.pointCount = static_cast<std::int16_t>(run.pointCount);
+  return status;
+}
+
+int timeResponse(Session& s, ResponseKind kind) {
+  Console& con = s.console;
+  float tEnd = 0.0f;  // held in the plot record as typed
+  const NumberTarget target[] = {&tEnd};
+  con.readNumbers(" From time t=0 to time t=? (t in seconds) : ", target);
+  const TimeRun run{s.pointsPlotted, s.iterationCount, tEnd};
+  con.setCursor(24, 1);
+  con.print("(A,I3,\\)", {"     <-- Number of points complete out of ", static_cast<long long>(run.pointCount)});
+  const auto progress = [&con](int k) {
+    con.setCursor(24, 1);
+    con.print("(1X,I3,\\)", {static_cast<long long>(k)});
+  };
+  const TimeStatus status =
+      integrateResponse(transientStorage(s).run.model, s.input, kind, run, plotStorage(s).timePlot, progress);
+  if (status == TimeStatus::Ok) return 0;
+  con.setCursor(22, 1);
+  con.line("Real*4 overflow. Try narrower time range or a ");
+  con.line("larger iteration count number (press <RETURN>)");
+  con.readLine();
+  return 1;
+}
+
+}  // namespace zarb

@@ -1,0 +1,121 @@
+#include "tr/transient_run.h"
+
+#include <cstdint>
+#include <new>
+#include <string_view>
+
+#include "core/console/session.h"
+#include "plot/plot_commands.h"
+#include "tr/response_terms.h"
+#include "tr/time_response.h"
+
+namespace zarb {
+namespace {
+
+constexpr std::string_view kMenuLines[] = {
+    "1 = Zero input response (time function)",
+    "2 = Zero input response (plotted vs time)",
+    "3 = Zero state response (time function)",
+    "4 = Zero state response (plotted vs time)",
+    "5 = Complete response (time function)",
+    "6 = Complete response (plotted vs time)",
+    "7 = Change number of points plotted",
+    "8 = Change iteration count number",
+    "X = Exit",
+};
+
+constexpr std::string_view kIterationLines[] = {
+    "1 <==> fastest, use for narrow time range",
+    "2 <==> slower, use for wider time range",
+    "3 <==> VERY slow, use only for wide ranges",
+    "3 is generally the most accurate",
+};
+
+// Commands 1 to 6: the response of each pair of commands.
+constexpr ResponseKind kResponses[] = {ResponseKind::ZeroInput, ResponseKind::ZeroState, ResponseKind::Complete};
+
+void showMenu(Session& s) {
+  Console& con = s.console;
+  con.setTextMode();
+  con.print("(26X,A)", {"TRANSIENT ANALYSIS (sub-menu)"});
+  con.emptyLine();
+  con.print("(1X,'Number of points to be plotted = ', I3)", {static_cast<long long>(s.pointsPlotted)});
+  con.print("(1X,'Iteration count number = ', I2)", {static_cast<long long>(s.iterationCount)});
+  con.emptyLine();
+  for (std::string_view line : kMenuLines) con.line(line);
+  con.emptyLine();
+}
+
+// Reads an integer until it lies in [low, high].
+int askInteger(Console& con, std::string_view promptText, int low, int high) {
+  std::int16_t value = 0;
+  const NumberTarget target[] = {&value};
+  do {
+    con.readNumbers(promptText, target);
+  } while (value < low || value > high);
+  return value;
+}
+
+void plotResponse(Session& s, ResponseKind kind) {
+  TimePlotData& plot = plotStorage(s).timePlot;
+  plot.responseCode = {static_cast<char>(kind), ' '};
+  if (timeResponse(s, kind) != 0) return;
+  drawTimePlot(s);
+  savePlotFile(s, plot);
+}
+
+}  // namespace
+
+std::unique_ptr<AnalysisStorage> allocateTransientStorage() {
+  return std::unique_ptr<AnalysisStorage>(new (std::nothrow) TransientStorage());
+}
+
+TransientStorage& transientStorage(Session& s) { return static_cast<TransientStorage&>(*s.storage); }
+
+bool buildTransientRun(Session& s) {
+  TransientStorage& st = transientStorage(s);
+  TransientRun& run = st.run;
+  ReactiveReport report;
+  const bool built = buildReactiveModel(s.circuit, Program::TR, st.network, report) &&
+                     buildStateModel(st.network, s.circuit.output, Program::TR, run.model, report) &&
+                     computeTransferFunction(run.model, Program::TR, run.tf, run.terms, report);
+  printReport(s.console, s.circuit, report);
+  if (!built) s.runAborted = true;
+  return built;
+}
+
+void transientMenu(Session& s) {
+  Console& con = s.console;
+  TimePlotData& plot = plotStorage(s).timePlot;
+  if (s.circuit.output.outputKind == 1) plot.quantityCode = code2("V ");
+  if (s.circuit.output.outputKind == 2) plot.quantityCode = code2("C ");
+  s.runAborted = false;
+  if (!buildTransientRun(s)) return;
+
+  bool redraw = true;
+  for (;;) {
+    if (redraw) showMenu(s);
+    redraw = true;
+    con.prompt(" Enter command (M to print menu) : ");
+    const char command = upcaseChar(con.readText(1)[0]);
+    switch (command) {
+      case '1':
+      case '3':
+      case '5':
+        redraw = responseTerms(s, kResponses[(command - '1') / 2]) == 0;
+        break;
+      case '2':
+      case '4':
+      case '6': plotResponse(s, kResponses[(command - '2') / 2]); break;
+      case '7': s.pointsPlotted = askInteger(con, " Number (between 50 and 200) ? ", 50, 200); break;
+      case '8':
+        for (std::string_view line : kIterationLines) con.line(line);
+        s.iterationCount = askInteger(con, " Enter 1, 2, or 3 : ", 1, 3);
+        break;
+      case 'X': return;
+      default: break;
+    }
+  }
+}
+
+}  // namespace zarb
