@@ -38,7 +38,7 @@ class ProgressLine {
   void show(int done, bool last) {
     const std::string count = formatRecord("(1X,I3\\)", {static_cast<long long>(done)}).text.substr(1);
     if (con_.mode() == ConsoleMode::Terminal) {
-      con_.put("\r" + count);
+      if (!last) con_.put("\r" + count);  // the last count is already shown
     } else if (last) {
       std::string shown = text_.substr(1);
       shown.replace(0, count.size(), count);

@@ -75,6 +75,32 @@ bool computeRun(Session& s, TfStorage& st) {
   return true;
 }
 
+// G: the gain in dB and the phase at one frequency. Where N(jw) or D(jw) is
+// exactly 0 the gain is minus or plus infinity (undefined where both are) and
+// the phase has no value: a line says so instead of a logarithm of zero.
+void gainAtFrequency(Console& con, const TransferFunction& tf) {
+  double f = 0.0;
+  const NumberTarget target[] = {&f};
+  for (;;) {
+    con.readNumbers(" Frequency : ", target);
+    const RangeCheck check = checkFrequency(f, tf.order);
+    if (check == RangeCheck::Legal) break;
+    con.line(check == RangeCheck::TooHigh ? "Frequency too high.  Transfer function polynomials would overflow."
+                                          : "Frequency too low.  Transfer function polynomials would underflow.");
+  }
+  const double gain = gainPhaseAt(tf, f, FrequencyQuantity::Gain);
+  if (std::isfinite(gain)) {
+    con.print("(' Gain in dB at ', G10.4,' rad/sec   =  ',G10.4)", {f, gain});
+    con.print("(' Phase in degrees is ', G10.4)", {gainPhaseAt(tf, f, FrequencyQuantity::Phase)});
+    return;
+  }
+  const std::string_view what = std::isnan(gain) ? "undefined (N(jw) = D(jw) = 0)"
+                                : gain < 0.0     ? "minus infinity (N(jw) = 0)"
+                                                 : "plus infinity (D(jw) = 0)";
+  con.print("(' Gain in dB at ', G10.4,' rad/sec   =  ',A)", {f, what});
+  con.line("Phase in degrees is undefined at this frequency");
+}
+
 void transferMenu(Session& s, const TfStorage& st) {
   Console& con = s.console;
   const TransferFunction& tf = st.transfer;
@@ -104,29 +130,6 @@ void transferMenu(Session& s, const TfStorage& st) {
 }
 
 }  // namespace
-
-void gainAtFrequency(Console& con, const TransferFunction& tf) {
-  double f = 0.0;
-  const NumberTarget target[] = {&f};
-  for (;;) {
-    con.readNumbers(" Frequency : ", target);
-    const RangeCheck check = checkFrequency(f, tf.order);
-    if (check == RangeCheck::Legal) break;
-    con.line(check == RangeCheck::TooHigh ? "Frequency too high.  Transfer function polynomials would overflow."
-                                          : "Frequency too low.  Transfer function polynomials would underflow.");
-  }
-  const double gain = gainPhaseAt(tf, f, FrequencyQuantity::Gain);
-  if (std::isfinite(gain)) {
-    con.print("(' Gain in dB at ', G10.4,' rad/sec   =  ',G10.4)", {f, gain});
-    con.print("(' Phase in degrees is ', G10.4)", {gainPhaseAt(tf, f, FrequencyQuantity::Phase)});
-    return;
-  }
-  const std::string_view what = std::isnan(gain) ? "undefined (N(jw) = D(jw) = 0)"
-                                : gain < 0.0     ? "minus infinity (N(jw) = 0)"
-                                                 : "plus infinity (D(jw) = 0)";
-  con.print("(' Gain in dB at ', G10.4,' rad/sec   =  ',A)", {f, what});
-  con.line("Phase in degrees is undefined at this frequency");
-}
 
 void runTransferAnalysis(Session& s) {
   TfStorage& st = tfStorage(s);

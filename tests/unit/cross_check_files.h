@@ -4,7 +4,6 @@
 #pragma once
 
 #include <algorithm>
-#include <cstdint>
 #include <filesystem>
 #include <istream>
 #include <sstream>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "core/circuit/device_list.h"
+#include "tests/unit/test_circuit.h"
 
 namespace zarb::test {
 
@@ -35,20 +35,14 @@ inline std::string zarbLine(const std::string& line, std::istringstream& words) 
   return what;
 }
 
-// Reads "CODE from to out cont value1 value2" into the device's fields
-// (not its code) and returns CODE.
-inline std::string readDeviceFields(std::istream& words, Device& d) {
+// Reads "CODE from to out cont value1 value2" into a device; the companion
+// slot of an AC two-slot device, "+", gets a blank code.
+inline Device readDevice(std::istream& words) {
   std::string code;
   int from = 0, to = 0, out = 0, cont = 0;
   float v1 = 0.0f, v2 = 0.0f;
   words >> code >> from >> to >> out >> cont >> v1 >> v2;
-  d.fromNode = static_cast<std::int16_t>(from);
-  d.toNode = static_cast<std::int16_t>(to);
-  d.outNode = static_cast<std::int16_t>(out);
-  d.contDevice = static_cast<std::int16_t>(cont);
-  d.value1 = v1;
-  d.value2 = v2;
-  return code;
+  return makeDevice(code == "+" ? "" : code, from, to, v1, v2, cont, out);
 }
 
 }  // namespace zarb::test

@@ -48,11 +48,8 @@ Reference readCircuit(const fs::path& cir) {
       words >> ref.list.frequency;
     } else if (what == "slot") {
       Device& d = ref.list.slot(++s);
-      const std::string code = test::readDeviceFields(words, d);
-      if (code != "+") {
-        d.setCode(code);
-        ++ref.list.deviceCount;
-      }
+      d = test::readDevice(words);
+      if (!d.hasCode("   ")) ++ref.list.deviceCount;
     }
   }
   ref.list.slotCount = static_cast<std::int16_t>(s);

@@ -53,8 +53,7 @@ Reference readCircuit(const fs::path& cir) {
     std::istringstream words;
     const std::string what = test::zarbLine(line, words);
     if (what == "device") {
-      Device& d = ref.list.slot(++ref.list.deviceCount);
-      d.setCode(test::readDeviceFields(words, d));
+      ref.list.slot(++ref.list.deviceCount) = test::readDevice(words);
     } else if (what == "output") {
       words >> ref.list.output.outputDevice >> ref.list.output.outputKind;
     } else if (what == "omega") {
