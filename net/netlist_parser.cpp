@@ -86,7 +86,7 @@ struct Pending {
 };
 
 // What a V or I card gives: DC value, AC phasor, transient waveform.
-struct SourceSpec {
+struct SourceValues {
   bool hasDc = false;
   double dc = 0.0;
   bool hasAc = false;
@@ -384,7 +384,7 @@ class Parser {
   }
 
   bool readSource(const Card& c) {
-    SourceSpec s;
+    SourceValues s;
     std::size_t i = 3;
     const std::size_t n = c.tokens.size();
     while (i < n) {
@@ -473,7 +473,7 @@ class Parser {
     return true;
   }
 
-  bool readWaveform(const Pending& p, const SourceSpec& s, InputFunction& input) {
+  bool readWaveform(const Pending& p, const SourceValues& s, InputFunction& input) {
     const std::vector<double>& a = s.args;
     auto arg = [&](std::size_t i) { return i < a.size() ? a[i] : 0.0; };
     auto toFloat = [](double x) { return static_cast<float>(x); };
@@ -722,7 +722,7 @@ class Parser {
   std::vector<Pending> pending_;
   std::vector<Pending> couplings_;
   std::vector<Pending> extras_;
-  std::vector<std::pair<std::size_t, SourceSpec>> sources_;
+  std::vector<std::pair<std::size_t, SourceValues>> sources_;
   std::vector<int> usedAsControl_;
   NodeNumbering nodes_;
   Pending marker_;

@@ -54,7 +54,7 @@ struct NetlistImport {
 };
 
 // Fills list (emptied first; its capacity and pairedSlots are the caller's)
-// and, for the transient program, input. On a refusal both are unspecified:
+// and, for the transient program, input. On a refusal both may hold partial results:
 // the caller writes nothing.
 NetlistImport parseNetlist(std::string_view text, Program program, const ImportLimits& limits,
                            const std::optional<OutputChoice>& output, DeviceList& list, InputFunction& input);
