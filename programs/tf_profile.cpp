@@ -5,6 +5,8 @@
 #include "plot/plot_commands.h"
 #include "programs/plot_program_menu.h"
 #include "programs/profiles.h"
+#include "tf/tf_run.h"
+#include "tf/tf_storage.h"
 
 namespace zarb {
 namespace {
@@ -89,7 +91,7 @@ const Profile kProfile{
     .purposeLines = kPurpose,
     .menu = kMenu,
     .extraCommands = kExtraCommands,
-    .run = nullptr,
+    .run = runTransferAnalysis,
     .runChecksEmptyItself = false,
     .standByText = "Please stand by ...",
     .circuitExtension = ".CTF",
@@ -111,7 +113,7 @@ const Profile kProfile{
     .helpExtraLines = kHelpExtraLines,
     .helpPromptRow = 24,
     .pageHook = pageLine,
-    .allocateStorage = nullptr,
+    .allocateStorage = allocateTfStorage,
     .startUp = startUp,
     .options = plotProgramOptions(),
     .allocatePlotStorage = allocatePlotStorage,

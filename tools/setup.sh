@@ -14,6 +14,8 @@ command -v make >/dev/null 2>&1 || need+=(make)
 command -v pkg-config >/dev/null 2>&1 || need+=(pkg-config)
 [ -f /usr/share/consolefonts/Lat15-VGA8.psf.gz ] || need+=(console-setup-linux)
 command -v Xvfb >/dev/null 2>&1 || need+=(xvfb)
+# ngspice only for the cross-check, which a local run skips without it; CI asks for it.
+[ "${ZARB_CROSS_CHECK:-}" = 1 ] && ! command -v ngspice >/dev/null 2>&1 && need+=(ngspice)
 [ ${#need[@]} -eq 0 ] && exit 0
 if [ "$(id -u)" -eq 0 ]; then
   echo "Installing: ${need[*]}"

@@ -25,37 +25,12 @@ float askNumber(Console& con, std::string_view promptText,
   return value;
 }
 
-// The cosine A cos(w t + phi): poles at +-jw, Un = (-A w sin(phi'), A cos(phi'), 0), Ud = (w^2, 0, 1).
-void setCosineInput(InputFunction& f, float a, float w, float phaseDegrees) {
-  setUnitImpulse(f);
-  f.inputParam1 = a;
-  f.inputParam2 = w;
-  f.inputParam3 = phaseDegrees;
-  const float phase = 4.0f * std::atan(1.0f) * phaseDegrees / 180.0f;
-  f.inputKind = 4;
-  f.inputPoleCount = 2;
-  f.inputPoles = {ComplexPair{0.0f, w}, ComplexPair{0.0f, -w}};
-  f.inputNumerator = {-a * w * std::sin(phase), a * std::cos(phase), 0.0f};
-  f.inputDenominator = {w * w, 0.0f, 1.0f};
-}
-
 // Whether the cosine's record is one the program can compute with and save
 // (3e38 rad/sec would square to infinity).
 bool cosineFits(float a, float w, float phaseDegrees) {
   InputFunction f;
   setCosineInput(f, a, w, phaseDegrees);
   return isFinite(f);
-}
-
-// A step (kind 2, M/s) or a ramp (kind 3, S/s^2): poles at the origin.
-void setPowerInput(InputFunction& f, std::int16_t kind, float value) {
-  setUnitImpulse(f);
-  f.inputParam1 = value;
-  f.inputKind = kind;
-  f.inputPoleCount = static_cast<std::int16_t>(kind - 1);
-  f.inputNumerator = {value, 0.0f, 0.0f};
-  f.inputDenominator = {0.0f, 0.0f, 0.0f};
-  f.inputDenominator[static_cast<std::size_t>(kind - 1)] = 1.0f;
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include "core/circuit/device_catalog.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace zarb {
 namespace {
 
@@ -108,6 +111,14 @@ bool hasTwoSlotDevices(Program program) {
   for (const CatalogEntry& e : kCatalog)
     if (e.twoSlot() && e.form(program).available) return true;
   return false;
+}
+
+bool canBeControllingDevice(DeviceKind kind, Program program, bool current) {
+  constexpr DeviceKind kCurrentSensors[] = {DeviceKind::VS,  DeviceKind::CS,  DeviceKind::RES, DeviceKind::CAP,
+                                            DeviceKind::IND, DeviceKind::NOR, DeviceKind::SCR, DeviceKind::OCR,
+                                            DeviceKind::VVS, DeviceKind::CVS};
+  if (!catalogEntry(kind).form(program).available) return false;
+  return !current || std::find(std::begin(kCurrentSensors), std::end(kCurrentSensors), kind) != std::end(kCurrentSensors);
 }
 
 }  // namespace zarb

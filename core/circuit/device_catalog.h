@@ -86,4 +86,11 @@ const CatalogEntry& catalogEntry(DeviceKind kind);
 // Whether the program has devices that take a companion slot (XFM, ML).
 bool hasTwoSlotDevices(Program program);
 
+// Whether a device of this kind, in the program, can control a controlled
+// source: a VVS or VCS copies the voltage between the device's own nodes, which
+// every device has; a CVS or CCS (current) senses the current of its principal
+// element, which is the device's own current in a VS, CS, RES, CAP, IND, NOR,
+// SCR, OCR, VVS and CVS.
+bool canBeControllingDevice(DeviceKind kind, Program program, bool current);
+
 }  // namespace zarb

@@ -44,4 +44,29 @@ inline void setUnitImpulse(InputFunction& f) {
   f.inputPoles = {};
 }
 
+// A step (kind 2, M/s) or a ramp (kind 3, S/s^2): poles at the origin.
+inline void setPowerInput(InputFunction& f, std::int16_t kind, float value) {
+  setUnitImpulse(f);
+  f.inputParam1 = value;
+  f.inputKind = kind;
+  f.inputPoleCount = static_cast<std::int16_t>(kind - 1);
+  f.inputNumerator = {value, 0.0f, 0.0f};
+  f.inputDenominator = {0.0f, 0.0f, 0.0f};
+  f.inputDenominator[static_cast<std::size_t>(kind - 1)] = 1.0f;
+}
+
+// A cos(w t + phase degrees): (s A cos(phase') - A w sin(phase')) / (s^2 + w^2).
+inline void setCosineInput(InputFunction& f, float a, float w, float phaseDegrees) {
+  setUnitImpulse(f);
+  f.inputParam1 = a;
+  f.inputParam2 = w;
+  f.inputParam3 = phaseDegrees;
+  const float phase = 4.0f * std::atan(1.0f) * phaseDegrees / 180.0f;
+  f.inputKind = 4;
+  f.inputPoleCount = 2;
+  f.inputPoles = {ComplexPair{0.0f, w}, ComplexPair{0.0f, -w}};
+  f.inputNumerator = {-a * w * std::sin(phase), a * std::cos(phase), 0.0f};
+  f.inputDenominator = {w * w, 0.0f, 1.0f};
+}
+
 }  // namespace zarb

@@ -14,26 +14,16 @@
 namespace zarb {
 namespace {
 
-// The devices whose principal element carries the device's own current, so
-// that a current-controlled source can reroute it through its sensing network.
-constexpr DeviceKind kCurrentSensors[] = {DeviceKind::VS,  DeviceKind::CS,  DeviceKind::RES, DeviceKind::CAP,
-                                          DeviceKind::IND, DeviceKind::NOR, DeviceKind::SCR, DeviceKind::OCR,
-                                          DeviceKind::VVS, DeviceKind::CVS};
-
 Program programOf(Domain domain) { return domain == Domain::DC ? Program::DC : Program::AC; }
 
 const CatalogEntry* entryOf(const Device& d, Domain domain) {
   return findDevice(d.codeText(), programOf(domain));
 }
 
-// Whether a device of the program can control a source: a VVS or VCS copies
-// the voltage between the device's own nodes, which every device has; a CVS
-// or CCS (current) reroutes the device's principal element.
+// Whether a device of the program can control a source (the rule is the catalog's).
 bool canSense(const Device& d, Program program, bool current) {
   const CatalogEntry* e = findDevice(d.codeText(), program);
-  if (!e) return false;  // a code with no model
-  return !current || std::find(std::begin(kCurrentSensors), std::end(kCurrentSensors), e->kind) !=
-                         std::end(kCurrentSensors);
+  return e && canBeControllingDevice(e->kind, program, current);  // a code with no model cannot
 }
 
 bool currentControlled(const Device& d) { return d.hasCode("CVS") || d.hasCode("CCS"); }

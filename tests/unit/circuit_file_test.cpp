@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/unit/test_circuit.h"
 #include "tests/unit/test_hex.h"
 
 namespace zarb {
@@ -15,6 +16,7 @@ namespace {
 
 using test::concat;
 using test::hexBytes;
+using test::makeDevice;
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();
@@ -26,20 +28,6 @@ DeviceList emptyList(Program p) {
   list.contDeviceLimit = p == Program::AC ? 50 : 40;
   clearCircuit(list);
   return list;
-}
-
-Device makeDevice(std::string_view code, int from, int to, float v1 = 0.0f, float v2 = 0.0f, int cont = 0,
-                  int out = 0, float v3 = 0.0f) {
-  Device d;
-  d.setCode(code);
-  d.fromNode = static_cast<std::int16_t>(from);
-  d.toNode = static_cast<std::int16_t>(to);
-  d.outNode = static_cast<std::int16_t>(out);
-  d.contDevice = static_cast<std::int16_t>(cont);
-  d.value1 = v1;
-  d.value2 = v2;
-  d.value3 = v3;
-  return d;
 }
 
 // Fills slots 1.. with the devices and sets both counts.

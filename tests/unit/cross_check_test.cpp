@@ -16,6 +16,7 @@
 #include "core/network/complex.h"
 #include "core/network/model_network.h"
 #include "core/network/nodal.h"
+#include "tests/unit/cross_check_files.h"
 
 namespace zarb {
 namespace {
@@ -37,9 +38,8 @@ Reference readCircuit(const fs::path& cir) {
   std::string line;
   int s = 0;
   while (std::getline(in, line)) {
-    std::istringstream words(line);
-    std::string star, zarb, what;
-    if (!(words >> star >> zarb >> what) || star != "*" || zarb != "zarb") continue;
+    std::istringstream words;
+    const std::string what = test::zarbLine(line, words);
     if (what == "ac") {
       ref.domain = Domain::AC;
       ref.list.capacity = 50;
@@ -47,21 +47,9 @@ Reference readCircuit(const fs::path& cir) {
     } else if (what == "frequency") {
       words >> ref.list.frequency;
     } else if (what == "slot") {
-      std::string code;
-      int from, to, out, cont;
-      float v1, v2;
-      words >> code >> from >> to >> out >> cont >> v1 >> v2;
       Device& d = ref.list.slot(++s);
-      if (code != "+") {
-        d.setCode(code);
-        ++ref.list.deviceCount;
-      }
-      d.fromNode = static_cast<std::int16_t>(from);
-      d.toNode = static_cast<std::int16_t>(to);
-      d.outNode = static_cast<std::int16_t>(out);
-      d.contDevice = static_cast<std::int16_t>(cont);
-      d.value1 = v1;
-      d.value2 = v2;
+      d = test::readDevice(words);
+      if (!d.hasCode("   ")) ++ref.list.deviceCount;
     }
   }
   ref.list.slotCount = static_cast<std::int16_t>(s);
@@ -84,12 +72,8 @@ Reference readCircuit(const fs::path& cir) {
 }
 
 std::vector<Reference> readAll() {
-  std::vector<fs::path> files;
-  for (const auto& e : fs::directory_iterator(fs::path(ZARB_TEST_DATA) / "cross_check"))
-    if (e.path().extension() == ".cir") files.push_back(e.path());
-  std::sort(files.begin(), files.end());
   std::vector<Reference> refs;
-  for (const fs::path& f : files) refs.push_back(readCircuit(f));
+  for (const fs::path& f : test::crossCheckCircuits("cross_check")) refs.push_back(readCircuit(f));
   return refs;
 }
 

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/circuit/device_list.h"
@@ -20,6 +21,21 @@ struct Dev {
   int cont = 0;
   int out = 0;
 };
+
+// One device with its fields; the code is blank padded.
+inline Device makeDevice(std::string_view code, int from, int to, float v1 = 0.0f, float v2 = 0.0f, int cont = 0,
+                         int out = 0, float v3 = 0.0f) {
+  Device d;
+  d.setCode(code);
+  d.fromNode = static_cast<std::int16_t>(from);
+  d.toNode = static_cast<std::int16_t>(to);
+  d.outNode = static_cast<std::int16_t>(out);
+  d.contDevice = static_cast<std::int16_t>(cont);
+  d.value1 = v1;
+  d.value2 = v2;
+  d.value3 = v3;
+  return d;
+}
 
 inline DeviceList makeList(const std::vector<Dev>& devs, bool ac, float omega = 1.0f) {
   DeviceList list;

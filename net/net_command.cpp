@@ -1,0 +1,248 @@
+#include "net/net_command.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/circuit/circuit_file.h"
+#include "core/circuit/disk_file.h"
+#include "core/circuit/file_names.h"
+#include "net/netlist_parser.h"
+#include "net/netlist_writer.h"
+#include "net/spice_number.h"
+#include "programs/profiles.h"
+
+namespace zarb {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kUsage =
+    "Usage:\n"
+    "  zarbnet export FILE [-o OUT.cir] [--probe] [--omega W]... [--tstop SECONDS]\n"
+    "                 [--points N] [--iterations N] [--sweep FROM TO]\n"
+    "  zarbnet import NETLIST --program dc|ac|tf|tr -o NAME [--output v:ELEMENT|i:ELEMENT]\n"
+    "  zarbnet --help | --version\n"
+    "\n"
+    "export writes the circuit file FILE (.CDC, .CAC, .CTF or .CTR) as a SPICE netlist\n"
+    "with the analysis of its program: .op (DC), .ac at the circuit's frequency (AC),\n"
+    ".ac sweep and .pz of the selected output (TF), .tran with uic (TR). --probe writes\n"
+    "a control block that prints what the program shows: each device's voltage vdK and\n"
+    "current idK through a zero-volt source in series (DC, AC); the poles, zeros and\n"
+    "the output phasor hK at each --omega (TF); the output at the program's sample\n"
+    "times (TR). TR: --tstop, --points and\n"
+    "--iterations set the time run (default 1 s, 200, 1); TF: --sweep the range in\n"
+    "rad/sec (default 0.01 to 1e7).\n"
+    "\n"
+    "import reads a netlist (R C L V I E G F H K, * comments, + continuations,\n"
+    "engineering suffixes) and writes a circuit file of the program: NAME is completed\n"
+    "as the program completes a typed name (NAME.CDC, ...). Node names become\n"
+    "consecutive numbers, ground is 0 or gnd; the mapping is printed. TF and TR: the\n"
+    "output is the voltage across (v:) or the current through (i:) an element's device.\n";
+
+struct ProgramName {
+  std::string_view word;  // "dc"
+  const Profile& (*profile)();
+};
+constexpr ProgramName kPrograms[] = {
+    {"dc", dcProfile}, {"ac", acProfile}, {"tf", tfProfile}, {"tr", trProfile}};
+
+char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool endsWithNoCase(std::string_view text, std::string_view end) {
+  if (text.size() < end.size()) return false;
+  for (std::size_t i = 0; i < end.size(); ++i)
+    if (lowerAscii(text[text.size() - end.size() + i]) != lowerAscii(end[i])) return false;
+  return true;
+}
+
+const Profile* profileOfFile(std::string_view file) {
+  for (const ProgramName& p : kPrograms)
+    if (endsWithNoCase(file, p.profile().circuitExtension)) return &p.profile();
+  return nullptr;
+}
+
+const Profile* profileNamed(std::string_view word) {
+  for (const ProgramName& p : kPrograms)
+    if (p.word == word) return &p.profile();
+  return nullptr;
+}
+
+DeviceList emptyList(const Profile& p) {
+  DeviceList list;
+  list.capacity = p.limits.deviceLimit;
+  list.pairedSlots = hasTwoSlotDevices(p.program);
+  clearCircuit(list);
+  return list;
+}
+
+int failure(const std::string& message) {
+  std::fprintf(stderr, "zarbnet: %s\n", message.c_str());
+  return 1;
+}
+
+int usageError(const std::string& message) {
+  std::fprintf(stderr, "zarbnet: %s (see zarbnet --help)\n", message.c_str());
+  return 2;
+}
+
+// The arguments after the command word.
+class Arguments {
+ public:
+  Arguments(int argc, char** argv) : args_(argv + 2, argv + argc) {}
+  bool empty() const { return at_ >= args_.size(); }
+  std::string next() { return args_[at_++]; }
+  std::optional<std::string> value() {
+    if (empty()) return std::nullopt;
+    return next();
+  }
+
+ private:
+  std::vector<std::string> args_;
+  std::size_t at_ = 0;
+};
+
+std::optional<double> number(const std::optional<std::string>& text) {
+  if (!text) return std::nullopt;
+  return parseSpiceNumber(*text);
+}
+
+int exportCommand(Arguments args) {
+  std::optional<std::string> file, out;
+  NetlistOptions options;
+  while (!args.empty()) {
+    const std::string a = args.next();
+    if (a == "-o") {
+      out = args.value();
+      if (!out) return usageError("-o needs a file name");
+    } else if (a == "--probe") {
+      options.probe = true;
+    } else if (a == "--tstop") {
+      std::optional<double> t = number(args.value());
+      if (!t || *t <= 0.0) return usageError("--tstop needs a time above 0");
+      options.endTime = *t;
+    } else if (a == "--points" || a == "--iterations") {
+      std::optional<double> n = number(args.value());
+      const bool points = a == "--points";
+      const double low = points ? 50 : 1, high = points ? 200 : 3;
+      if (!n || *n != static_cast<int>(*n) || *n < low || *n > high)
+        return usageError(a + " needs a whole number from " + spiceValue(low) + " to " + spiceValue(high));
+      (points ? options.points : options.iterationCount) = static_cast<int>(*n);
+    } else if (a == "--omega") {
+      std::optional<double> w = number(args.value());
+      if (!w || *w <= 0.0) return usageError("--omega needs a frequency above 0 (rad/sec)");
+      options.probeOmegas.push_back(*w);
+    } else if (a == "--sweep") {
+      std::optional<double> from = number(args.value()), to = number(args.value());
+      if (!from || !to || *from <= 0.0 || *to <= *from) return usageError("--sweep needs two frequencies 0 < FROM < TO");
+      options.sweepFrom = *from;
+      options.sweepTo = *to;
+    } else if (!a.empty() && a[0] == '-') {
+      return usageError("unknown option " + a);
+    } else if (file) {
+      return usageError("one circuit file at a time");
+    } else {
+      file = a;
+    }
+  }
+  if (!file) return usageError("export needs a circuit file");
+  const Profile* profile = profileOfFile(*file);
+  if (!profile) return failure(*file + ": not a circuit file (.CDC, .CAC, .CTF or .CTR)");
+  FileReadResult read = readWholeFile(*file);
+  if (!read.ok()) return failure(*file + ": " + read.reason);
+  DeviceList list = emptyList(*profile);
+  InputFunction input;
+  CircuitFileStatus status = decodeCircuit(profile->program, read.bytes, list, input);
+  if (status != CircuitFileStatus::Ok) return failure(*file + ": " + std::string(describe(status)));
+  options.title = fs::path(*file).filename().string();
+  NetlistText netlist = writeNetlist(profile->program, list, input, options);
+  if (!netlist.ok) return failure(*file + ": " + netlist.error);
+  if (!out) {
+    std::fputs(netlist.text.c_str(), stdout);
+    return std::fflush(stdout) == 0 ? 0 : failure("cannot write the netlist");
+  }
+  FileWriteResult written = writeFileAtomic(*out, netlist.text);
+  if (!written.ok()) return failure("cannot write " + *out + ": " + written.reason);
+  return 0;
+}
+
+int importCommand(Arguments args) {
+  std::optional<std::string> netlistFile, out, programWord;
+  std::optional<OutputChoice> output;
+  while (!args.empty()) {
+    const std::string a = args.next();
+    if (a == "-o") {
+      out = args.value();
+      if (!out) return usageError("-o needs a name");
+    } else if (a == "--program") {
+      programWord = args.value();
+      if (!programWord) return usageError("--program needs dc, ac, tf or tr");
+    } else if (a == "--output") {
+      std::optional<std::string> v = args.value();
+      if (!v || v->size() < 3 || (*v)[1] != ':' || ((*v)[0] != 'v' && (*v)[0] != 'i'))
+        return usageError("--output needs v:ELEMENT or i:ELEMENT");
+      output = OutputChoice{v->substr(2), (*v)[0] == 'i'};
+    } else if (!a.empty() && a[0] == '-') {
+      return usageError("unknown option " + a);
+    } else if (netlistFile) {
+      return usageError("one netlist at a time");
+    } else {
+      netlistFile = a;
+    }
+  }
+  if (!netlistFile) return usageError("import needs a netlist");
+  if (!programWord) return usageError("import needs --program dc|ac|tf|tr");
+  if (!out) return usageError("import needs -o NAME");
+  const Profile* profile = profileNamed(*programWord);
+  if (!profile) return usageError("--program must be dc, ac, tf or tr, not " + *programWord);
+  if (output && profile->program != Program::TF && profile->program != Program::TR)
+    return usageError("--output is for the tf and tr programs");
+
+  // The name the program itself would complete, so that typing NAME there loads it.
+  const fs::path typed(*out);
+  if (typed.filename().empty()) return usageError("-o needs a file name");
+  const fs::path target = typed.parent_path() / addExtension(typed.filename().string(), profile->circuitExtension);
+
+  FileReadResult read = readWholeFile(*netlistFile);
+  if (!read.ok()) return failure(*netlistFile + ": " + read.reason);
+  const std::string text(read.bytes.begin(), read.bytes.end());
+  DeviceList list = emptyList(*profile);
+  InputFunction input;
+  const ImportLimits limits{profile->limits.deviceLimit, profile->limits.nodeLimit};
+  NetlistImport imported = parseNetlist(text, profile->program, limits, output, list, input);
+  if (!imported.ok) {
+    const std::string where = imported.line > 0 ? " line " + std::to_string(imported.line) : "";
+    return failure(*netlistFile + where + ": " + imported.reason + "; nothing written");
+  }
+  RecordBytes bytes;
+  CircuitFileStatus status = encodeCircuit(profile->program, list, input, bytes);
+  if (status != CircuitFileStatus::Ok) return failure(*netlistFile + ": " + std::string(describe(status)) + "; nothing written");
+  FileWriteResult written = writeFileAtomic(target, bytes);
+  if (!written.ok()) return failure("cannot write " + target.string() + ": " + written.reason);
+  for (const std::string& n : imported.notes) std::printf("%s\n", n.c_str());
+  std::printf("%d devices written to %s\n", int{list.deviceCount}, target.string().c_str());
+  return 0;
+}
+
+}  // namespace
+
+int runNetCommand(int argc, char** argv) {
+  const std::string_view command = argc >= 2 ? argv[1] : "";
+  if (command == "--help" || command == "-h") {
+    std::fputs(kUsage.data(), stdout);
+    return 0;
+  }
+  if (command == "--version") {
+    std::puts("zarbnet 1.00");
+    return 0;
+  }
+  if (command == "export") return exportCommand(Arguments(argc, argv));
+  if (command == "import") return importCommand(Arguments(argc, argv));
+  if (command.empty()) return usageError("a command is needed: export or import");
+  return usageError("unknown command " + std::string(command));
+}
+
+}  // namespace zarb

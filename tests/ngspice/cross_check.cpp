@@ -1,0 +1,725 @@
+// Cross-check of the programs against ngspice. Every circuit file of the
+// examples and of the transcript fixtures, and every netlist of
+// tests/data/netlists (imported first: the round trip), is exported with
+// zarbnet, solved by ngspice, solved by our program, and the two compared
+// within the digits our program prints.
+//
+// Usage: cross_check BUILD_DIR SOURCE_DIR WORK_DIR
+// Exit status 0 all agree, 1 a disagreement or failure, 77 ngspice is not
+// installed (the test is then skipped, unless ZARB_REQUIRE_NGSPICE=1).
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <tuple>
+#include <vector>
+
+#include "plot/plot_file.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string quoted(const fs::path& p) {
+  std::string out = "'";
+  for (char c : p.string()) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+int shell(const std::string& command) {
+  const int status = std::system(command.c_str());
+  return (status != -1 && WIFEXITED(status)) ? WEXITSTATUS(status) : -1;
+}
+
+std::string readText(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) out.push_back(line);
+  return out;
+}
+
+std::string lowerExt(const fs::path& p) {
+  std::string e = p.extension().string();
+  std::transform(e.begin(), e.end(), e.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return e;
+}
+
+struct Tools {
+  fs::path build, source, work;
+  fs::path program(const std::string& name) const { return build / name; }
+};
+
+struct Complex {
+  double re = 0.0, im = 0.0;
+  double mag() const { return std::hypot(re, im); }
+  double phaseDegrees() const { return std::atan2(im, re) * 180.0 / 3.14159265358979323846; }
+};
+
+// ngspice's "vd3 = 1.5e+00" (DC) or "vd3 = 1.5e+00,-2.0e-01" (AC) lines.
+std::map<std::string, Complex> ngspiceValues(const std::string& output) {
+  std::map<std::string, Complex> values;
+  for (const std::string& line : lines(output)) {
+    const std::size_t eq = line.find(" = ");
+    if (eq == std::string::npos || line.size() < 3 || (line.rfind("vd", 0) != 0 && line.rfind("id", 0) != 0)) continue;
+    const std::string key = line.substr(0, eq);
+    const std::string value = line.substr(eq + 3);
+    const std::size_t comma = value.find(',');
+    char* end = nullptr;
+    Complex z;
+    z.re = std::strtod(value.c_str(), &end);
+    if (end == value.c_str()) continue;
+    if (comma != std::string::npos) z.im = std::strtod(value.c_str() + comma + 1, nullptr);
+    values[key] = z;
+  }
+  return values;
+}
+
+// A number as our program printed it, with the unit of its last digit.
+struct Printed {
+  std::string text;
+  double value = 0.0;
+  double unit = 0.0;
+};
+
+std::optional<Printed> printed(std::string text) {
+  text.erase(0, text.find_first_not_of(' '));
+  text.erase(text.find_last_not_of(' ') + 1);
+  if (text.empty()) return std::nullopt;
+  char* end = nullptr;
+  Printed p;
+  p.text = text;
+  p.value = std::strtod(text.c_str(), &end);
+  if (end == text.c_str()) return std::nullopt;
+  const std::size_t e = text.find_first_of("Ee");
+  const std::string mantissa = text.substr(0, e);
+  const std::size_t point = mantissa.find('.');
+  const int decimals = point == std::string::npos ? 0 : static_cast<int>(mantissa.size() - point - 1);
+  const int exponent = e == std::string::npos ? 0 : std::atoi(text.c_str() + e + 1);
+  p.unit = std::pow(10.0, exponent - decimals);
+  return p;
+}
+
+std::vector<std::string> cells(const std::string& row) {
+  std::vector<std::string> out;
+  std::size_t at = 0;
+  while (at < row.size()) {
+    std::size_t bar = row.find('|', at);
+    if (bar == std::string::npos) bar = row.size();
+    out.push_back(row.substr(at, bar - at));
+    at = bar + 1;
+  }
+  return out;
+}
+
+// The table rows of a listing, one vector of cells per row: DC one table
+// (volts and amps), AC two (voltage then current, magnitude and phase).
+std::vector<std::vector<std::string>> listingRows(const std::string& listing) {
+  std::vector<std::vector<std::string>> rows;
+  for (const std::string& text : lines(listing)) {
+    const std::string line = text.substr(std::min(text.size(), text.find_first_not_of(' ')));
+    if (line.rfind("|", 0) != 0 || line.find("DEVICE") != std::string::npos) continue;
+    rows.push_back(cells(line));
+  }
+  return rows;
+}
+
+struct Check {
+  std::string circuit;
+  std::string netlist;  // shown with a disagreement
+  int failures = 0;
+  int compared = 0;
+  int refused = 0;
+
+  void fail(const std::string& what) {
+    if (failures == 0) std::printf("---- %s: disagreement\n", circuit.c_str());
+    std::printf("  %s\n", what.c_str());
+    ++failures;
+  }
+};
+
+// Within the printed digits: half a unit of the last printed digit, plus a
+// little for ngspice's own model error (the op amp and nullor gain of 1e9),
+// with a floor of 1e-6 of the largest value of its kind for near-zero values.
+void compare(Check& c, const std::string& what, const Printed& ours, double theirs, double floor) {
+  ++c.compared;
+  const double tolerance = 0.5 * ours.unit * (1.0 + 1e-9) + 1e-6 * std::fabs(theirs) + floor;
+  if (!(std::fabs(ours.value - theirs) <= tolerance)) {
+    char text[256];
+    std::snprintf(text, sizeof text, "%s: ours %s, ngspice %.10g (tolerance %.3g)", what.c_str(), ours.text.c_str(),
+                  theirs, tolerance);
+    c.fail(text);
+  }
+}
+
+void comparePhase(Check& c, const std::string& what, const Printed& ours, double theirs) {
+  ++c.compared;
+  const double diff = std::remainder(ours.value - theirs, 360.0);
+  const double tolerance = 0.5 * ours.unit * (1.0 + 1e-9) + 1e-4;
+  if (!(std::fabs(diff) <= tolerance)) {
+    char text[256];
+    std::snprintf(text, sizeof text, "%s phase: ours %s, ngspice %.8g degrees", what.c_str(), ours.text.c_str(), theirs);
+    c.fail(text);
+  }
+}
+
+double largest(const std::map<std::string, Complex>& v, char kind) {
+  double m = 0.0;
+  for (const auto& [key, z] : v)
+    if (key[0] == kind) m = std::max(m, z.mag());
+  return m;
+}
+
+// Circuits where our program and ngspice differ for a reason that is known
+// and kept; the run says so instead of failing.
+constexpr const char* kKnownDifferences[][2] = {
+    {"transcripts.ac.reenter_after_load.files.BIG.CAC",
+     "its VCS and both companion slots hold stale outNode values (4, 3, 7); the AC program's node count takes in "
+     "the outNode of every slot, as the modelled network's rule says, so nodes 4 to 7 have no element and the "
+     "nodal system is singular (\"No solution found\"); the netlist has no such nodes and ngspice solves it (all "
+     "zero: the circuit has no source)"},
+};
+
+const char* knownDifference(const std::string& circuit) {
+  for (const auto& [name, why] : kKnownDifferences)
+    if (circuit == name) return why;
+  return nullptr;
+}
+
+// Runs ngspice in batch mode on a netlist; returns its standard output (its
+// messages go to a file of their own, so that they cannot split a line).
+std::string runNgspice(const Tools& t, const fs::path& netlist, const fs::path& out) {
+  shell("cd " + quoted(t.work) + " && ngspice -b " + quoted(netlist) + " >" + quoted(out) + " 2>" +
+        quoted(fs::path(out).replace_extension(".stderr")));
+  return readText(out);
+}
+
+// Runs our program on the circuit with the answers that write its listing.
+std::optional<std::string> ourListing(const Tools& t, const fs::path& circuit, bool ac, const fs::path& dir,
+                                      std::string& transcript) {
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const std::string ext = ac ? ".CAC" : ".CDC";
+  fs::copy_file(circuit, dir / ("C" + ext));
+  // AC: "Y" proceeds after a connectivity warning, and the sub-menu takes
+  // the extra ones for an unknown command.
+  const std::string answers = ac ? "\nL\nC\nR\nY\nY\nY\nW\nRESULT\nX\nX\n" : "\nL\nC\nR\nW\nRESULT\n\nX\n";
+  std::ofstream(dir / "answers") << answers;
+  shell("cd " + quoted(dir) + " && " + quoted(t.program(ac ? "zarbac" : "zarbdc")) + " <answers >transcript 2>&1");
+  transcript = readText(dir / "transcript");
+  if (!fs::exists(dir / "RESULT.LST")) return std::nullopt;
+  return readText(dir / "RESULT.LST");
+}
+
+void checkNetwork(const Tools& t, const fs::path& circuit, const std::string& name, bool ac, Check& c) {
+  const fs::path dir = t.work / name;
+  fs::create_directories(t.work);
+  const fs::path netlist = t.work / (name + ".cir");
+  std::string transcript;
+  const std::optional<std::string> listing = ourListing(t, circuit, ac, dir, transcript);
+  const fs::path refusal = t.work / (name + ".refusal");
+  if (shell(quoted(t.program("zarbnet")) + " export " + quoted(circuit) + " --probe -o " + quoted(netlist) + " 2>" +
+            quoted(refusal)) != 0) {
+    // zarbnet refuses what our program refuses, in the same words.
+    std::string why = readText(refusal);
+    why = why.substr(std::min(why.size(), why.find(": device #") + 2));
+    why = why.substr(0, why.find('\n'));
+    auto lowered = [](std::string text) {
+      std::transform(text.begin(), text.end(), text.begin(), [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+      return text;
+    };
+    if (!listing && !why.empty() && lowered(transcript).find(lowered(why)) != std::string::npos) {
+      ++c.compared;
+      std::printf("---- %s: both refuse it: %s\n", c.circuit.c_str(), why.c_str());
+      return;
+    }
+    c.fail("zarbnet export refused the circuit: " + readText(refusal));
+    return;
+  }
+  const fs::path plain = t.work / (name + ".plain.cir");
+  shell(quoted(t.program("zarbnet")) + " export " + quoted(circuit) + " -o " + quoted(plain));
+  c.netlist = readText(plain);
+  const fs::path out = t.work / (name + ".ngspice");
+  const std::string ngspiceText = runNgspice(t, netlist, out);
+  const std::map<std::string, Complex> theirs = ngspiceValues(ngspiceText);
+  if (!listing && transcript.find("No solution found") != std::string::npos) {
+    if (ngspiceText.find("singular matrix") != std::string::npos || theirs.empty()) {
+      ++c.compared;
+      std::printf("---- %s: neither program solves it (ours: No solution found; ngspice: singular matrix)\n",
+                  c.circuit.c_str());
+      return;
+    }
+    // The ideal op amp and the nullor stand for a gain of 1e9 in the netlist.
+    // Where the ideal circuit has no solution, ngspice's values grow with that
+    // gain: solved once more at 1e12, they are about a thousand times larger.
+    const std::string text = readText(netlist);
+    if (text.find("1e+09") != std::string::npos) {
+      std::string higher = text;
+      for (std::size_t at; (at = higher.find("1e+09")) != std::string::npos;) higher.replace(at, 5, "1e+12");
+      const fs::path again = t.work / (name + ".gain.cir");
+      std::ofstream(again) << higher;
+      const std::map<std::string, Complex> grown = ngspiceValues(runNgspice(t, again, t.work / (name + ".gain.ngspice")));
+      double before = 0.0, after = 0.0;
+      for (const auto& [key, z] : theirs) before = std::max(before, z.mag());
+      for (const auto& [key, z] : grown) after = std::max(after, z.mag());
+      if (after > 100.0 * before) {
+        ++c.compared;
+        std::printf("---- %s: no solution in the ideal limit (ours: No solution found; ngspice's values grow with "
+                    "the op-amp gain: %.3g at 1e9, %.3g at 1e12)\n",
+                    c.circuit.c_str(), before, after);
+        return;
+      }
+    }
+  }
+  if (!listing) {
+    c.fail("our program wrote no listing; its transcript ends:");
+    const std::vector<std::string> l = lines(transcript);
+    for (std::size_t i = l.size() > 8 ? l.size() - 8 : 0; i < l.size(); ++i) std::printf("    %s\n", l[i].c_str());
+    return;
+  }
+  const std::vector<std::vector<std::string>> rows = listingRows(*listing);
+  // Rows our program added (the AC connectivity repair) are not in the netlist.
+  std::size_t exported = 0;
+  while (theirs.count("vd" + std::to_string(exported + 1))) ++exported;
+  const std::size_t perTable = ac ? rows.size() / 2 : rows.size();
+  if (exported == 0 || exported > perTable) {
+    c.fail("ngspice gave " + std::to_string(exported) + " rows, our listing " + std::to_string(perTable) + " (see " +
+           out.string() + ")");
+    return;
+  }
+  const double floorV = 1e-6 * largest(theirs, 'v'), floorI = 1e-6 * largest(theirs, 'i');
+  for (std::size_t r = 1; r <= exported; ++r) {
+    const std::string key = std::to_string(r);
+    if (!theirs.count("vd" + key) || !theirs.count("id" + key)) {
+      c.fail("ngspice gave no result for row " + key + " (see " + out.string() + ")");
+      return;
+    }
+    const Complex v = theirs.at("vd" + key), i = theirs.at("id" + key);
+    const std::string device = "row " + key + " " + rows[r - 1][1];
+    if (!ac) {
+      const std::optional<Printed> volts = printed(rows[r - 1].size() > 5 ? rows[r - 1][5] : "");
+      const std::optional<Printed> amps = printed(rows[r - 1].size() > 6 ? rows[r - 1][6] : "");
+      if (!volts || !amps) {
+        c.fail(device + ": unreadable listing row");
+        continue;
+      }
+      compare(c, device + " volts", *volts, v.re, floorV);
+      compare(c, device + " amps", *amps, i.re, floorI);
+      continue;
+    }
+    const std::vector<std::string>& vr = rows[r - 1];
+    const std::vector<std::string>& ir = rows[perTable + r - 1];
+    for (const auto& [row, z, floor, kind] :
+         {std::tuple{vr, v, floorV, std::string(" voltage")}, std::tuple{ir, i, floorI, std::string(" current")}}) {
+      const std::optional<Printed> mag = printed(row.size() > 6 ? row[6] : "");
+      const std::optional<Printed> phase = printed(row.size() > 7 ? row[7] : "");
+      if (!mag || !phase) {
+        c.fail(device + kind + ": unreadable listing row");
+        continue;
+      }
+      compare(c, device + kind + " magnitude", *mag, z.mag(), floor);
+      // A phase means something only where the magnitude stands out of the noise.
+      if (z.mag() > 1e3 * floor && z.mag() > 1e-12) comparePhase(c, device + kind, *phase, z.phaseDegrees());
+    }
+  }
+}
+
+// What our programs refuse by design, and what it means: such a circuit is
+// reported, not compared.
+constexpr const char* kRefusals[][2] = {
+    {"Too many reactive elements", "more than 9 states, the transient program's limit"},
+    {"The order of the network is too large.", "more than 10 states, the transfer-function program's limit"},
+    {"Could not solve system", "a loop of capacitors and voltage sources or a cutset of inductors and current sources"},
+    {"Real*4 overflow", "the forward-Euler integration overflows over this time span"},
+};
+
+bool refusedByUs(const std::string& transcript, Check& c) {
+  for (const auto& [message, meaning] : kRefusals)
+    if (transcript.find(message) != std::string::npos) {
+      std::printf("---- %s: not compared: our program refuses it (\"%s\": %s)\n", c.circuit.c_str(), message, meaning);
+      ++c.refused;
+      return true;
+    }
+  return false;
+}
+
+// Runs our program in a folder of its own on a copy of the circuit, with
+// these answers; returns what it printed.
+std::string runOurs(const Tools& t, const std::string& program, const fs::path& circuit, const std::string& ext,
+                    const fs::path& dir, const std::string& answers) {
+  fs::create_directories(dir);
+  fs::copy_file(circuit, dir / ("C" + ext), fs::copy_options::overwrite_existing);
+  std::ofstream(dir / "answers") << answers;
+  shell("cd " + quoted(dir) + " && " + quoted(t.program(program)) + " <answers >transcript 2>&1");
+  return readText(dir / "transcript");
+}
+
+std::string exportNetlist(const Tools& t, const fs::path& circuit, const fs::path& netlist, const std::string& options,
+                          Check& c) {
+  const fs::path plain = fs::path(netlist).replace_extension(".plain.cir");
+  shell(quoted(t.program("zarbnet")) + " export " + quoted(circuit) + " -o " + quoted(plain));
+  c.netlist = readText(plain);
+  if (shell(quoted(t.program("zarbnet")) + " export " + quoted(circuit) + " " + options + " -o " + quoted(netlist)) != 0) {
+    c.fail("zarbnet export refused the circuit");
+    return {};
+  }
+  return runNgspice(t, netlist, fs::path(netlist).replace_extension(".ngspice"));
+}
+
+// "-5000.        +    j * -5000." lines under a heading, up to the next prompt.
+std::vector<std::pair<Printed, Printed>> ourRoots(const std::string& transcript, const std::string& heading,
+                                                  bool& found) {
+  std::vector<std::pair<Printed, Printed>> roots;
+  const std::size_t at = transcript.find(heading);
+  found = at != std::string::npos;
+  if (!found) return roots;
+  for (const std::string& line : lines(transcript.substr(at + heading.size()))) {
+    if (line.find("Press <RETURN>") != std::string::npos) break;
+    const std::size_t j = line.find("+    j *");
+    if (j == std::string::npos) continue;
+    std::optional<Printed> re = printed(line.substr(0, j)), im = printed(line.substr(j + 8));
+    if (re && im) roots.push_back({*re, *im});
+  }
+  return roots;
+}
+
+// ngspice's roots after "zarb pol" or "zarb zer": "pole(1) = re,im", or
+// "all = re,im" for a single one.
+std::vector<Complex> ngspiceRoots(const std::string& output, const std::string& marker, bool& found) {
+  std::vector<Complex> roots;
+  const std::size_t at = output.find(marker);
+  found = at != std::string::npos;
+  if (!found) return roots;
+  for (const std::string& line : lines(output.substr(at + marker.size()))) {
+    if (line.find("zarb ") == 0) break;
+    const std::size_t eq = line.find(" = ");
+    if (eq == std::string::npos || (line.rfind("pole(", 0) != 0 && line.rfind("zero(", 0) != 0 && line.rfind("all", 0) != 0))
+      continue;
+    const std::string value = line.substr(eq + 3);
+    Complex z;
+    z.re = std::strtod(value.c_str(), nullptr);
+    const std::size_t comma = value.find(',');
+    if (comma != std::string::npos) z.im = std::strtod(value.c_str() + comma + 1, nullptr);
+    roots.push_back(z);
+  }
+  return roots;
+}
+
+// Each of our roots against the nearest of ngspice's, within the printed
+// digits and 1e-6 of the root's size (the precision of ngspice's root search).
+void compareRoots(Check& c, const std::string& what, const std::vector<std::pair<Printed, Printed>>& ours,
+                  std::vector<Complex> theirs) {
+  std::string list;
+  for (const Complex& z : theirs) list += " " + std::to_string(z.re) + (z.im < 0 ? "" : "+") + std::to_string(z.im) + "j";
+  if (ours.size() != theirs.size()) {
+    c.fail(what + ": ours " + std::to_string(ours.size()) + ", ngspice " + std::to_string(theirs.size()) + ":" + list);
+    return;
+  }
+  for (const auto& [re, im] : ours) {
+    ++c.compared;
+    std::size_t best = 0;
+    double bestDistance = INFINITY;
+    for (std::size_t i = 0; i < theirs.size(); ++i) {
+      const double d = std::hypot(theirs[i].re - re.value, theirs[i].im - im.value);
+      if (d < bestDistance) bestDistance = d, best = i;
+    }
+    const Complex z = theirs[best];
+    const double size = 1e-6 * z.mag();
+    const bool near = std::fabs(re.value - z.re) <= 0.5 * re.unit * (1.0 + 1e-9) + size &&
+                      std::fabs(im.value - z.im) <= 0.5 * im.unit * (1.0 + 1e-9) + size;
+    if (!near) c.fail(what + ": ours " + re.text + " + j " + im.text + ", ngspice's nearest of" + list);
+    theirs.erase(theirs.begin() + static_cast<std::ptrdiff_t>(best));
+  }
+}
+
+std::optional<Printed> after(const std::string& line, const std::string& label) {
+  const std::size_t at = line.find(label);
+  if (at == std::string::npos) return std::nullopt;
+  return printed(line.substr(at + label.size()));
+}
+
+// TF: poles and zeros, and the gain and phase at three frequencies around them.
+void checkTransferFunction(const Tools& t, const fs::path& circuit, const std::string& name, Check& c) {
+  const fs::path dir = t.work / name;
+  const std::string roots = runOurs(t, "zarbtf", circuit, ".CTF", dir, "\nL\nC\nR\nP\n\nZ\n\nX\nX\n");
+  bool havePoles = false, haveZeros = false;
+  const auto poles = ourRoots(roots, "Poles of the system :", havePoles);
+  const auto zeros = ourRoots(roots, "Zeros of the system :", haveZeros);
+  if (!havePoles) {
+    if (refusedByUs(roots, c)) return;
+    c.fail("our program printed no poles; it said:");
+    for (const std::string& l : lines(roots)) std::printf("    %s\n", l.c_str());
+    return;
+  }
+  // Frequencies below, among and above the poles (1 rad/sec and 1000 without any).
+  double low = INFINITY, high = 0.0;
+  for (const auto& [re, im] : poles) {
+    const double m = std::hypot(re.value, im.value);
+    if (m > 0.0) low = std::min(low, m), high = std::max(high, m);
+  }
+  if (high == 0.0) low = 1.0, high = 1000.0;
+  const std::vector<double> omegas = {low / 10.0, std::sqrt(low * high) * 1.1, high * 10.0};
+  std::string gains = "\nL\nC\nR\n";
+  std::string options = "--probe";
+  for (double w : omegas) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.6g", w);
+    gains += "G\n" + std::string(text) + "\n";
+    options += " --omega " + std::string(text);
+  }
+  const std::string ours = runOurs(t, "zarbtf", circuit, ".CTF", dir, gains + "X\nX\n");
+  const std::string theirs = exportNetlist(t, circuit, t.work / (name + ".cir"), options, c);
+  if (theirs.empty()) return;
+
+  bool ngPoles = false, ngZeros = false;
+  compareRoots(c, "poles", poles, ngspiceRoots(theirs, "zarb pol", ngPoles));
+  const std::vector<Complex> theirZeros = ngspiceRoots(theirs, "zarb zer", ngZeros);
+  if (ngZeros && haveZeros) compareRoots(c, "zeros", zeros, theirZeros);
+
+  const std::map<std::string, Complex> phasors = [&] {
+    std::map<std::string, Complex> v;
+    for (const std::string& line : lines(theirs)) {
+      const std::size_t eq = line.find(" = ");
+      if (line.size() < 2 || line[0] != 'h' || eq == std::string::npos) continue;
+      Complex z;
+      const std::string value = line.substr(eq + 3);
+      z.re = std::strtod(value.c_str(), nullptr);
+      const std::size_t comma = value.find(',');
+      if (comma != std::string::npos) z.im = std::strtod(value.c_str() + comma + 1, nullptr);
+      v[line.substr(0, eq)] = z;
+    }
+    return v;
+  }();
+  std::size_t k = 0;
+  std::vector<std::string> out = lines(ours);
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    std::optional<Printed> gain = after(out[i], "rad/sec   =  ");
+    if (!gain) continue;
+    ++k;
+    const std::string key = "h" + std::to_string(k);
+    if (!phasors.count(key)) {
+      c.fail("ngspice gave no " + key);
+      continue;
+    }
+    const Complex h = phasors.at(key);
+    const std::string at = "at " + std::to_string(omegas[k - 1]) + " rad/sec";
+    compare(c, "gain in dB " + at, *gain, 20.0 * std::log10(h.mag()), 1e-6);
+    std::optional<Printed> phase = i + 1 < out.size() ? after(out[i + 1], "Phase in degrees is") : std::nullopt;
+    if (phase) comparePhase(c, at, *phase, h.phaseDegrees());
+  }
+  if (k != omegas.size()) c.fail("our program printed " + std::to_string(k) + " gains for " + std::to_string(omegas.size()) + " frequencies");
+}
+
+std::optional<zarb::TimePlotData> ourTimePlot(const Tools& t, const fs::path& circuit, const fs::path& dir,
+                                              int iterationCount, double endTime, std::string& transcript) {
+  char answers[160];
+  std::snprintf(answers, sizeof answers, "\nL\nC\nR\n8\n%d\n6\n%.17g\n\nS\nPLOT\nX\nX\n", iterationCount, endTime);
+  fs::remove(dir / "PLOT.PTR");
+  transcript = runOurs(t, "zarbtr", circuit, ".CTR", dir, answers);
+  const std::string bytes = readText(dir / "PLOT.PTR");
+  zarb::TimePlotData plot;
+  if (bytes.empty() ||
+      zarb::decodePlotFile(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), plot) != zarb::PlotFileStatus::Ok)
+    return std::nullopt;
+  return plot;
+}
+
+// TR: the complete response's samples (200 points, 100 Euler steps each)
+// against ngspice's, within the forward-Euler error, which the same run with
+// 10 steps a point measures: the method is of first order, so the error of
+// the finer run is about a ninth of the difference between the two.
+void checkTransient(const Tools& t, const fs::path& circuit, const std::string& name, Check& c) {
+  const fs::path dir = t.work / name;
+  std::string transcript;
+  // The time span from the circuit's poles (ngspice's): five of the slowest
+  // time constants, or three of the slowest periods, but short enough for the
+  // finer run's steps to stay well within the fastest pole's time scale.
+  bool havePoles = false;
+  const std::vector<Complex> poles =
+      ngspiceRoots(exportNetlist(t, circuit, t.work / (name + ".poles.cir"), "--probe --tstop 1", c), "zarb pol", havePoles);
+  double endTime = 2.0;
+  if (!poles.empty()) {
+    double slow = INFINITY, fast = 0.0;
+    for (const Complex& p : poles) {
+      const double span = std::fabs(p.re) > 0.0 ? 5.0 / std::fabs(p.re) : 3.0 * 2.0 * 3.14159265358979 / std::fabs(p.im);
+      if (std::isfinite(span)) slow = std::min(slow, 1.0 / span);
+      fast = std::max(fast, p.mag());
+    }
+    endTime = std::isfinite(slow) ? 1.0 / slow : 2.0;
+    if (fast > 0.0) endTime = std::min(endTime, 4000.0 / fast);
+  }
+  char tstop[64];
+  std::snprintf(tstop, sizeof tstop, "%.6g", endTime);
+  endTime = std::strtod(tstop, nullptr);
+  const std::optional<zarb::TimePlotData> fine = ourTimePlot(t, circuit, dir, 3, endTime, transcript);
+  const std::optional<zarb::TimePlotData> coarse = ourTimePlot(t, circuit, dir, 2, endTime, transcript);
+  if (!fine || !coarse) {
+    if (refusedByUs(transcript, c)) return;
+    c.fail("our program saved no plot; it said:");
+    const std::vector<std::string> l = lines(transcript);
+    for (std::size_t i = l.size() > 12 ? l.size() - 12 : 0; i < l.size(); ++i) std::printf("    %s\n", l[i].c_str());
+    return;
+  }
+  const std::string theirs = exportNetlist(t, circuit, t.work / (name + ".cir"),
+                                           "--probe --tstop " + std::string(tstop) + " --points 200 --iterations 3", c);
+  std::vector<double> samples;
+  const std::size_t tranAt = theirs.find("zarb tran");
+  for (const std::string& line : lines(tranAt == std::string::npos ? theirs : theirs.substr(tranAt))) {
+    char* end = nullptr;
+    const long index = std::strtol(line.c_str(), &end, 10);
+    if (end == line.c_str() || *end != '\t' || index != static_cast<long>(samples.size())) continue;
+    samples.push_back(std::strtod(end, nullptr));
+  }
+  const int n = fine->pointCount;
+  if (static_cast<int>(samples.size()) != n + 1) {
+    c.fail("ngspice gave " + std::to_string(samples.size()) + " samples for " + std::to_string(n + 1));
+    return;
+  }
+  double scale = 0.0;
+  for (double y : samples) scale = std::max(scale, std::fabs(y));
+  std::vector<double> euler(static_cast<std::size_t>(n) + 1);
+  for (int k = 0; k <= n; ++k)
+    euler[static_cast<std::size_t>(k)] =
+        std::fabs(double{coarse->plotSamples[static_cast<std::size_t>(k)]} - fine->plotSamples[static_cast<std::size_t>(k)]) / 9.0;
+  // An impulse enters as one step's pulse: its sample at t = 0 is no value of the response.
+  const int first = c.netlist.find("PULSE(") != std::string::npos ? 1 : 0;
+  int mismatches = 0;
+  for (int k = first; k <= n; ++k) {
+    double error = 0.0;
+    for (int j = std::max(0, k - 2); j <= std::min(n, k + 2); ++j) error = std::max(error, euler[static_cast<std::size_t>(j)]);
+    const double ours = fine->plotSamples[static_cast<std::size_t>(k)], ng = samples[static_cast<std::size_t>(k)];
+    const double tolerance = 3.0 * error + 1e-5 * scale + 1e-6 * std::fabs(ng);
+    ++c.compared;
+    if (!(std::fabs(ours - ng) <= tolerance) && ++mismatches <= 5) {
+      char text[200];
+      std::snprintf(text, sizeof text, "t = %.6g: ours %.8g, ngspice %.8g (tolerance %.3g)", endTime * k / n, ours, ng,
+                    tolerance);
+      c.fail(text);
+    }
+  }
+  if (mismatches > 5) c.fail(std::to_string(mismatches - 5) + " more samples disagree");
+}
+
+struct Circuit {
+  fs::path file;
+  std::string name;
+};
+
+std::vector<Circuit> circuitsToCheck(const Tools& t) {
+  std::vector<Circuit> out;
+  auto add = [&](const fs::path& dir, const std::string& prefix) {
+    std::vector<fs::path> files;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(dir, ec))
+      if (e.is_regular_file()) files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    for (const fs::path& f : files) {
+      const std::string ext = lowerExt(f);
+      if (ext == ".cdc" || ext == ".cac" || ext == ".ctf" || ext == ".ctr") out.push_back({f, prefix + f.filename().string()});
+    }
+  };
+  add(t.source / "examples", "examples.");
+  std::vector<fs::path> fixtures;
+  for (const auto& program : fs::directory_iterator(t.source / "tests" / "transcripts"))
+    if (program.is_directory())
+      for (const auto& e : fs::directory_iterator(program.path()))
+        if (e.is_directory()) fixtures.push_back(e.path());
+  std::sort(fixtures.begin(), fixtures.end());
+  for (const fs::path& d : fixtures)
+    add(d, "transcripts." + d.parent_path().filename().string() + "." + d.filename().string() + ".");
+  return out;
+}
+
+// The netlists of tests/data/netlists, named PROGRAM_NAME.cir, imported into
+// circuit files of their program.
+std::vector<Circuit> importedNetlists(const Tools& t, int& failures) {
+  std::vector<Circuit> out;
+  std::vector<fs::path> files;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(t.source / "tests" / "data" / "netlists", ec))
+    if (lowerExt(e.path()) == ".cir") files.push_back(e.path());
+  std::sort(files.begin(), files.end());
+  const fs::path dir = t.work / "imported";
+  fs::create_directories(dir);
+  for (const fs::path& f : files) {
+    const std::string stem = f.stem().string();
+    const std::string program = stem.substr(0, stem.find('_'));
+    const fs::path target = dir / stem.substr(0, std::min<std::size_t>(stem.size(), 8));
+    const fs::path log = t.work / (stem + ".import");
+    if (shell(quoted(t.program("zarbnet")) + " import " + quoted(f) + " --program " + program + " -o " +
+              quoted(target) + " >" + quoted(log) + " 2>&1") != 0) {
+      std::printf("---- %s: zarbnet import refused it:\n%s", f.filename().string().c_str(), readText(log).c_str());
+      ++failures;
+      continue;
+    }
+    std::string ext = program == "dc" ? ".CDC" : program == "ac" ? ".CAC" : program == "tf" ? ".CTF" : ".CTR";
+    fs::path written = target;
+    written += ext;
+    out.push_back({written, "netlists." + stem});
+  }
+  return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 4) {
+    std::fprintf(stderr, "usage: cross_check BUILD_DIR SOURCE_DIR WORK_DIR\n");
+    return 2;
+  }
+  const Tools t{fs::absolute(argv[1]), fs::absolute(argv[2]), fs::absolute(argv[3])};
+  if (shell("command -v ngspice >/dev/null 2>&1") != 0) {
+    const char* require = std::getenv("ZARB_REQUIRE_NGSPICE");
+    if (require && std::string(require) == "1") {
+      std::printf("ngspice is not installed, and ZARB_REQUIRE_NGSPICE=1 asks for the cross-check\n");
+      return 1;
+    }
+    std::printf("ngspice is not installed: the cross-check against ngspice is skipped\n");
+    return 77;
+  }
+  fs::remove_all(t.work);
+  fs::create_directories(t.work);
+  int failures = 0, circuits = 0, compared = 0, refused = 0, known = 0;
+  std::vector<Circuit> all = circuitsToCheck(t);
+  for (Circuit& c : importedNetlists(t, failures)) all.push_back(c);
+  for (const Circuit& circuit : all) {
+    Check c;
+    c.circuit = circuit.name;
+    const std::string ext = lowerExt(circuit.file);
+    if (ext == ".cdc" || ext == ".cac") {
+      checkNetwork(t, circuit.file, circuit.name, ext == ".cac", c);
+    } else if (ext == ".ctf") {
+      checkTransferFunction(t, circuit.file, circuit.name, c);
+    } else {
+      checkTransient(t, circuit.file, circuit.name, c);
+    }
+    if (c.failures > 0 && knownDifference(c.circuit)) {
+      std::printf("  a known difference: %s\n", knownDifference(c.circuit));
+      ++known;
+    } else if (c.failures > 0) {
+      std::printf("  the circuit, as exported:\n");
+      for (const std::string& line : lines(c.netlist)) std::printf("    %s\n", line.c_str());
+      ++failures;
+    }
+    ++circuits;
+    compared += c.compared;
+    refused += c.refused;
+  }
+  std::printf("%d circuits, %d values compared with ngspice, %d circuits disagree, %d known differences, %d refused "
+              "by our program\n",
+              circuits, compared, failures, known, refused);
+  return failures == 0 ? 0 : 1;
+}

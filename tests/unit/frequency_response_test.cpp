@@ -1,0 +1,133 @@
+// The transfer-function sub-menu's own rules: the frequency-range checks, the
+// sweep that fills the frequency plot record, and the split of the solution
+// time into hours, minutes, seconds and hundredths.
+#include "tf/frequency_response.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <limits>
+
+#include "reactive/gain_phase.h"
+#include "reactive/transfer_function.h"
+#include "tf/elapsed_time.h"
+
+namespace zarb {
+namespace {
+
+TransferFunction makeTf(std::initializer_list<double> num, std::initializer_list<double> den) {
+  TransferFunction tf;
+  tf.order = static_cast<int>(den.size()) - 1;
+  std::size_t k = 0;
+  for (double v : num) tf.num[k++] = v;
+  k = 0;
+  for (double v : den) tf.den[k++] = v;
+  return tf;
+}
+
+TEST(FrequencyRange, ChecksInOrder) {
+  constexpr double kHuge = 1e300;
+  struct Case {
+    double low, high;
+    int order;
+    RangeCheck expected;
+  } cases[] = {
+      {1, 1, 2, RangeCheck::Equal},          {0, 0, 2, RangeCheck::Equal},  // equal wins over not positive
+      {0, 10, 2, RangeCheck::NotPositive},   {-1, 10, 2, RangeCheck::NotPositive},
+      {10, -1, 2, RangeCheck::NotPositive},  {1, 10, 2, RangeCheck::Legal},
+      {10, 1, 2, RangeCheck::Legal},         // either order
+      {1, 1e153, 2, RangeCheck::Legal},      {1, 1e154, 2, RangeCheck::TooHigh},  // 2 * 154 > 307
+      {1e-153, 1, 2, RangeCheck::Legal},     {1e-154, 1, 2, RangeCheck::TooLow},
+      {1e29, 1e30, 10, RangeCheck::Legal},   {1e29, 1e30, 11, RangeCheck::TooHigh},  // 300 and 330
+      {1e-300, kHuge, 0, RangeCheck::Legal},  // a constant never overflows
+      {1e-31, 1, 10, RangeCheck::TooLow},    {1e31, 1e-31, 10, RangeCheck::TooHigh},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(checkFrequencyRange(c.low, c.high, c.order), c.expected) << c.low << " " << c.high << " n=" << c.order;
+  EXPECT_EQ(checkFrequency(0.0, 10), RangeCheck::Legal);  // G at 0: every power above 0 is exactly 0
+  EXPECT_EQ(checkFrequency(-1e40, 10), RangeCheck::TooHigh);
+}
+
+TEST(FrequencySweep, SamplesEvenlyInLogFrequency) {
+  const TransferFunction tf = makeTf({1, 0}, {1, 1});  // 1 / (s + 1)
+  FrequencyPlotData data;
+  int calls = 0;
+  auto count = [](void* c, int done) { *static_cast<int*>(c) = done; };
+  frequencySweep(tf, code2(kGainPlot), 0.01, 100.0, 40, data, count, &calls);
+  EXPECT_EQ(calls, 41);
+  EXPECT_EQ(data.pointCount, 40);
+  EXPECT_TRUE(sameCode(data.plotKind, kGainPlot));
+  EXPECT_FLOAT_EQ(data.logFreqLow, -2.0f);
+  EXPECT_FLOAT_EQ(data.logFreqHigh, 2.0f);
+  for (int i = 0; i <= 40; ++i) {
+    const double w = std::pow(10.0, -2.0 + 4.0 * i / 40);
+    EXPECT_FLOAT_EQ(data.plotSamples[static_cast<std::size_t>(i)], static_cast<float>(-10.0 * std::log10(1 + w * w)));
+  }
+  EXPECT_EQ(data.yMax, data.plotSamples[0]);
+  EXPECT_EQ(data.yMin, data.plotSamples[40]);
+
+  frequencySweep(tf, code2(kPhasePlot), 0.01, 100.0, 10, data);
+  EXPECT_TRUE(sameCode(data.plotKind, kPhasePlot));
+  EXPECT_NEAR(data.plotSamples[5], -45.0f, 1e-4);
+}
+
+TEST(FrequencySweep, FlatResponseGetsAHundredthAroundItsValue) {
+  const TransferFunction tf = makeTf({-2}, {1});  // order 0, gain -2
+  FrequencyPlotData data;
+  frequencySweep(tf, code2(kGainPlot), 1, 10, 10, data);
+  const float g = static_cast<float>(20 * std::log10(2.0));
+  EXPECT_FLOAT_EQ(data.plotSamples[10], g);
+  EXPECT_FLOAT_EQ(data.yMax, static_cast<float>(g + 0.005));
+  EXPECT_FLOAT_EQ(data.yMin, static_cast<float>(g - 0.005));
+  frequencySweep(tf, code2(kPhasePlot), 1, 10, 10, data);
+  EXPECT_FLOAT_EQ(data.plotSamples[3], 180.0f);
+}
+
+// A notch (s^2 + 1)/(s^2 + s + 1) sampled from 0.1 to 10 in 10 steps hits
+// w = 1 exactly: the gain there is minus infinity and is drawn at the bottom
+// of the value axis, which the finite samples set. Likewise a pole on the
+// axis, s / (s^2 + 1), runs off the top.
+TEST(FrequencySweep, ExactZeroOrPoleOnASampleStaysOnTheAxis) {
+  FrequencyPlotData data;
+  frequencySweep(makeTf({1, 0, 1}, {1, 1, 1}), code2(kGainPlot), 0.1, 10, 10, data);
+  ASSERT_TRUE(std::isinf(gainPhaseAt(makeTf({1, 0, 1}, {1, 1, 1}), 1.0, FrequencyQuantity::Gain)));
+  float lowestOther = std::numeric_limits<float>::max();
+  for (int i = 0; i <= 10; ++i) {
+    EXPECT_TRUE(std::isfinite(data.plotSamples[static_cast<std::size_t>(i)]));
+    if (i != 5) lowestOther = std::min(lowestOther, data.plotSamples[static_cast<std::size_t>(i)]);
+  }
+  EXPECT_EQ(data.plotSamples[5], data.yMin);
+  EXPECT_EQ(data.yMin, lowestOther);
+
+  frequencySweep(makeTf({0, 1, 0}, {1, 0, 1}), code2(kGainPlot), 0.1, 10, 10, data);
+  EXPECT_TRUE(std::isfinite(data.plotSamples[5]));
+  EXPECT_EQ(data.plotSamples[5], data.yMax);
+}
+
+TEST(ElapsedTime, SplitsIntoHoursMinutesSecondsHundredths) {
+  using namespace std::chrono;
+  struct Case {
+    steady_clock::duration d;
+    int h, m, s, cs;
+  } cases[] = {
+      {microseconds(37), 0, 0, 0, 0},
+      {milliseconds(9), 0, 0, 0, 0},          // hundredths are truncated
+      {milliseconds(10), 0, 0, 0, 1},
+      {milliseconds(999), 0, 0, 0, 99},
+      {seconds(61) + milliseconds(250), 0, 1, 1, 25},
+      {hours(2) + minutes(59) + seconds(59) + milliseconds(990), 2, 59, 59, 99},
+      {-seconds(1), 0, 0, 0, 0},
+      {hours(40000), 32767, 59, 59, 99},
+  };
+  for (const Case& c : cases) {
+    const ElapsedTime t = splitElapsed(c.d);
+    EXPECT_EQ(t.hours, c.h);
+    EXPECT_EQ(t.minutes, c.m);
+    EXPECT_EQ(t.seconds, c.s);
+    EXPECT_EQ(t.hundredths, c.cs);
+  }
+}
+
+}  // namespace
+}  // namespace zarb

@@ -1,0 +1,69 @@
+#include "net/net_command.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/circuit/circuit_file.h"
+#include "tests/unit/test_temp_dir.h"
+
+namespace zarb {
+namespace {
+
+int run(std::vector<std::string> args) {
+  args.insert(args.begin(), "zarbnet");
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  return runNetCommand(static_cast<int>(argv.size()), argv.data());
+}
+
+constexpr const char* kDivider = "divider\nV1 in 0 10\nR1 in out 1k\nR2 out gnd 2k\n";
+
+TEST(NetCommand, ExitStatusesOfTheCommandLine) {
+  EXPECT_EQ(run({"--help"}), 0);
+  EXPECT_EQ(run({}), 2);
+  EXPECT_EQ(run({"convert"}), 2);
+  EXPECT_EQ(run({"export"}), 2);
+  EXPECT_EQ(run({"import", "x.cir", "-o", "x"}), 2);                       // no --program
+  EXPECT_EQ(run({"import", "x.cir", "--program", "xy", "-o", "x"}), 2);
+  EXPECT_EQ(run({"import", "x.cir", "--program", "dc", "--output", "v:R1", "-o", "x"}), 2);
+  EXPECT_EQ(run({"export", "a.CDC", "--tstop", "-1"}), 2);
+}
+
+TEST(NetCommand, ImportWritesALoadableFileUnderTheNameTheProgramCompletes) {
+  test::TempDir dir;
+  dir.write("div.cir", kDivider);
+  ASSERT_EQ(run({"import", (dir / "div.cir").string(), "--program", "dc", "-o", (dir / "divider.cir").string()}), 0);
+  const std::string bytes = dir.read("divider.CDC");
+  DeviceList list;
+  InputFunction input;
+  ASSERT_EQ(decodeCircuit(Program::DC, std::vector<std::uint8_t>(bytes.begin(), bytes.end()), list, input),
+            CircuitFileStatus::Ok);
+  EXPECT_EQ(list.deviceCount, 3);
+
+  // A long name is cut to the 8 characters a program reads.
+  ASSERT_EQ(run({"import", (dir / "div.cir").string(), "--program", "ac", "-o", (dir / "longername").string()}), 0);
+  EXPECT_TRUE(dir.entries().count("longerna.CAC"));
+
+  ASSERT_EQ(run({"export", (dir / "divider.CDC").string(), "-o", (dir / "back.cir").string()}), 0);
+  EXPECT_EQ(dir.read("back.cir").rfind("divider.CDC\n", 0), 0u);
+  EXPECT_NE(dir.read("back.cir").find("R3 2 0 2000\n"), std::string::npos);
+}
+
+TEST(NetCommand, ARefusedImportOrExportWritesNothing) {
+  test::TempDir dir;
+  dir.write("bad.cir", "bad\nR1 1 0 1k\nQ1 1 2 0 npn\n");
+  dir.write("old.CDC", "keep");
+  EXPECT_EQ(run({"import", (dir / "bad.cir").string(), "--program", "dc", "-o", (dir / "old").string()}), 1);
+  EXPECT_EQ(dir.read("old.CDC"), "keep");
+  EXPECT_EQ(run({"import", (dir / "missing.cir").string(), "--program", "dc", "-o", (dir / "new").string()}), 1);
+  EXPECT_FALSE(dir.entries().count("new.CDC"));
+
+  EXPECT_EQ(run({"export", (dir / "old.CDC").string(), "-o", (dir / "out.cir").string()}), 1);  // not a circuit file
+  EXPECT_EQ(run({"export", (dir / "bad.cir").string()}), 1);                                    // no circuit extension
+  EXPECT_FALSE(dir.entries().count("out.cir"));
+}
+
+}  // namespace
+}  // namespace zarb

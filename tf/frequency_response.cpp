@@ -1,0 +1,147 @@
+#include "tf/frequency_response.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "core/console/console.h"
+#include "core/console/format.h"
+#include "core/console/session.h"
+#include "plot/plot_commands.h"
+#include "reactive/gain_phase.h"
+
+namespace zarb {
+namespace {
+
+constexpr double kExponentLimit = 307.0;  // decimal exponents the double evaluation can reach
+
+// The line " nnn <-- Number of points completed out  NNN": the count is written
+// over the first columns of the total's record. A terminal sees it count up;
+// plain output gets the finished line once.
+class ProgressLine {
+ public:
+  ProgressLine(Console& con, int total)
+      : con_(con), text_(formatRecord("(5X, '<-- Number of points completed out ', I3\\)", {static_cast<long long>(total)}).text) {
+    if (con_.mode() == ConsoleMode::Terminal) {
+      con_.endLine();
+      con_.put(text_.substr(1));
+    }
+  }
+  static void update(void* self, int done) { static_cast<ProgressLine*>(self)->show(done, false); }
+  void finish(int done) {
+    show(done, true);
+    con_.endLine();
+  }
+
+ private:
+  void show(int done, bool last) {
+    const std::string count = formatRecord("(1X,I3\\)", {static_cast<long long>(done)}).text.substr(1);
+    if (con_.mode() == ConsoleMode::Terminal) {
+      if (!last) con_.put("\r" + count);  // the last count is already shown
+    } else if (last) {
+      std::string shown = text_.substr(1);
+      shown.replace(0, count.size(), count);
+      con_.put(shown);
+    }
+  }
+
+  Console& con_;
+  std::string text_;
+};
+
+bool allZero(const TransferFunction& tf) {
+  for (int k = 0; k <= tf.order; ++k)
+    if (tf.num[static_cast<std::size_t>(k)] != 0.0) return false;
+  return true;
+}
+
+void reportRange(Console& con, RangeCheck check) {
+  con.line("Illegal Frequency Response range.");
+  switch (check) {
+    case RangeCheck::Legal: return;
+    case RangeCheck::Equal: con.line("Frequencies must be different."); return;
+    case RangeCheck::NotPositive: con.line("Frequencies must be greater than zero."); return;
+    case RangeCheck::TooHigh: con.line("Frequency range too high.  Transfer function polynomials would overflow."); return;
+    case RangeCheck::TooLow: con.line("Frequency range too low.  Transfer function polynomials would underflow."); return;
+  }
+}
+
+}  // namespace
+
+RangeCheck checkFrequency(double frequency, int order) {
+  const double w = std::fabs(frequency);
+  if (order == 0 || w == 0.0) return RangeCheck::Legal;
+  if (order * std::log10(w) > kExponentLimit) return RangeCheck::TooHigh;
+  if (order * std::log10(w) < -kExponentLimit) return RangeCheck::TooLow;
+  return RangeCheck::Legal;
+}
+
+RangeCheck checkFrequencyRange(double low, double high, int order) {
+  if (low == high) return RangeCheck::Equal;
+  if (!(low > 0.0) || !(high > 0.0)) return RangeCheck::NotPositive;
+  if (checkFrequency(std::max(low, high), order) == RangeCheck::TooHigh) return RangeCheck::TooHigh;
+  if (checkFrequency(std::min(low, high), order) == RangeCheck::TooLow) return RangeCheck::TooLow;
+  return RangeCheck::Legal;
+}
+
+void frequencySweep(const TransferFunction& tf, Code2 kind, double low, double high, int pointCount,
+                    FrequencyPlotData& data, void (*afterSample)(void*, int), void* context) {
+  const FrequencyQuantity quantity = sameCode(kind, kGainPlot) ? FrequencyQuantity::Gain : FrequencyQuantity::Phase;
+  const double logLow = std::log10(low), logHigh = std::log10(high);
+  data.pointCount = static_cast<std::int16_t>(pointCount);
+  data.plotKind = kind;
+  data.logFreqLow = static_cast<float>(logLow);
+  data.logFreqHigh = static_cast<float>(logHigh);
+  double yMin = std::numeric_limits<double>::infinity(), yMax = -yMin;
+  for (int i = 0; i <= pointCount; ++i) {
+    const double x = logLow + (logHigh - logLow) * i / pointCount;
+    const double v = gainPhaseAt(tf, std::pow(10.0, x), quantity);
+    data.plotSamples[static_cast<std::size_t>(i)] = static_cast<float>(v);
+    if (std::isfinite(v)) {
+      yMin = std::min(yMin, static_cast<double>(static_cast<float>(v)));
+      yMax = std::max(yMax, static_cast<double>(static_cast<float>(v)));
+    }
+    if (afterSample) afterSample(context, i + 1);
+  }
+  if (yMin > yMax) yMin = yMax = 0.0;  // no finite sample at all
+  // An exact zero (-inf dB, or 0/0) runs off the bottom of the axis, a pole off the top.
+  for (int i = 0; i <= pointCount; ++i) {
+    float& v = data.plotSamples[static_cast<std::size_t>(i)];
+    if (!std::isfinite(v)) v = static_cast<float>(v > 0.0f ? yMax : yMin);
+  }
+  if (yMax - yMin < 0.01) {
+    const double centre = (yMax + yMin) / 2.0;
+    yMax = centre + 0.005;
+    yMin = centre - 0.005;
+  }
+  data.yMin = static_cast<float>(yMin);
+  data.yMax = static_cast<float>(yMax);
+}
+
+bool frequencyResponse(Session& s, const TransferFunction& tf, Code2 kind) {
+  Console& con = s.console;
+  if (allZero(tf)) {
+    con.line("The transfer function is zero at every frequency: there is no response to plot.");
+    return false;
+  }
+  double low = 0.0, high = 0.0;
+  const NumberTarget range[] = {&low, &high};
+  for (;;) {
+    con.readNumbers(" Enter frequency range (low, high) : ", range);
+    const RangeCheck check = checkFrequencyRange(low, high, tf.order);
+    if (check == RangeCheck::Legal) break;
+    reportRange(con, check);
+  }
+  if (low > high) std::swap(low, high);
+  PlotStorage& plots = plotStorage(s);
+  const int n = s.pointsPlotted;
+  ProgressLine progress(con, n + 1);
+  frequencySweep(tf, kind, low, high, n, plots.frequencyPlot, ProgressLine::update, &progress);
+  progress.finish(n + 1);
+  drawFrequencyPlot(s);
+  savePlotFile(s, plots.frequencyPlot);
+  return true;
+}
+
+}  // namespace zarb

@@ -1,0 +1,41 @@
+// The F and A commands of the transfer-function sub-menu: the frequency range
+// with its checks, the sweep that fills the frequency plot record, and the
+// progress line shown while it runs.
+#pragma once
+
+#include "plot/plot_data.h"
+
+namespace zarb {
+
+class Console;
+struct Session;
+struct TransferFunction;
+
+enum class RangeCheck { Legal, Equal, NotPositive, TooHigh, TooLow };
+
+// The checks of a typed range, in this order: the two ends equal, an end not
+// above 0, and an end at which the polynomials of the given order would leave
+// the double range (order * log10 of the higher end above 307, of the lower end
+// below -307). The ends may come in either order.
+RangeCheck checkFrequencyRange(double low, double high, int order);
+
+// The exponent test alone, for one frequency (its magnitude; 0 is legal):
+// Legal, TooHigh or TooLow.
+RangeCheck checkFrequency(double frequency, int order);
+
+// Fills the record for the range (low < high): pointCount N, plotKind, the two
+// log10 ends and N + 1 samples evenly spaced in log10 from low to high, each
+// the gain in dB or the phase in degrees, then yMin and yMax (at least 0.01
+// apart). Where the gain is infinite (an exact zero or pole on the sampled
+// frequency) the sample is drawn at the end of the value axis the curve runs
+// off. afterSample(done) is called after each sample.
+void frequencySweep(const TransferFunction& tf, Code2 kind, double low, double high, int pointCount,
+                    FrequencyPlotData& data, void (*afterSample)(void* context, int done) = nullptr,
+                    void* context = nullptr);
+
+// The whole command: the range dialogue, the sweep with its progress line,
+// the plot and the save dialogue. Returns false (nothing plotted, a message
+// on the screen) when the transfer function is zero at every frequency.
+bool frequencyResponse(Session& session, const TransferFunction& tf, Code2 kind);
+
+}  // namespace zarb

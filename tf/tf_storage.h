@@ -1,0 +1,30 @@
+// The working tables of the transfer-function program, allocated once at
+// start-up: what one analysis run builds (modelled network, state model,
+// transfer function) and keeps while its sub-menu is open. The plot record
+// lives in the plot layer's tables.
+#pragma once
+
+#include <memory>
+
+#include "core/console/profile.h"
+#include "reactive/reactive_model.h"
+#include "reactive/state_model.h"
+#include "reactive/transfer_function.h"
+#include "tf/elapsed_time.h"
+
+namespace zarb {
+
+struct Session;
+
+struct TfStorage : AnalysisStorage {
+  ReactiveNetwork network;
+  StateModel state;
+  TransferFunction transfer;
+  AdjugateTerms terms;
+  ElapsedTime elapsed;  // of the last run
+};
+
+std::unique_ptr<AnalysisStorage> allocateTfStorage();
+TfStorage& tfStorage(Session& session);
+
+}  // namespace zarb

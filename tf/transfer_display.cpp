@@ -1,0 +1,30 @@
+#include "tf/transfer_display.h"
+
+#include <string>
+
+#include "core/console/console.h"
+#include "reactive/transfer_function.h"
+
+namespace zarb {
+
+void showTransferFunction(Console& con, const TransferFunction& tf) {
+  con.setTextMode();
+  con.line("General form of  Nth  order transfer function : ");
+  con.emptyLine();
+  con.line("N(M)*S**(M)  +  N(M-1)*S**(M-1)  +  N(M-2)*S**(M-2)  ...  +  N(0)");
+  con.line(std::string(67, '-'));
+  con.line(" D(N)*S**(N)  +  D(N-1)*S**(N-1)  +  D(N-2)*S**(N-2)  ...  +  D(0)");
+  con.emptyLine();
+  con.print("(A,I2)", {" System order =  ", static_cast<long long>(tf.order)});
+  con.emptyLine();
+  for (int k = tf.order; k >= 0; --k) {
+    const auto i = static_cast<std::size_t>(k);
+    con.print("(' N(', I2, ')  =  ', G11.5, 10X, 'D(', I2, ') = ', G11.5)",
+              {static_cast<long long>(k), tf.num[i], static_cast<long long>(k), tf.den[i]});
+  }
+  con.emptyLine();
+  con.print("(A,\\)", {" Press <RETURN> to continue"});
+  con.readLine();
+}
+
+}  // namespace zarb
