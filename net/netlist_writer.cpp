@@ -554,7 +554,8 @@ class Writer {
     }
     for (std::size_t i = 0; i < options_.probeOmegas.size(); ++i) {
       const double hz = options_.probeOmegas[i] / (2.0 * std::numbers::pi);
-      const std::string h = "h" + std::to_string(i + 1);
+      std::string h(1, 'h');
+      h += std::to_string(i + 1);
       card("ac lin 1 " + num(hz) + " " + num(hz));
       card("let " + h + " = v(out)");
       card("print " + h);

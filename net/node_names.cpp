@@ -37,7 +37,10 @@ std::vector<std::string> NodeNumbering::mappingLines() const {
 std::string spiceNode(int node) { return std::to_string(node); }
 
 std::string internalNode(int device, std::string_view tag) {
-  return "n" + std::to_string(device) + std::string(tag);
+  std::string name(1, 'n');
+  name += std::to_string(device);
+  name += tag;
+  return name;
 }
 
 }  // namespace zarb

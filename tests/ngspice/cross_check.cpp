@@ -423,7 +423,10 @@ std::vector<Complex> ngspiceRoots(const std::string& output, const std::string& 
 void compareRoots(Check& c, const std::string& what, const std::vector<std::pair<Printed, Printed>>& ours,
                   std::vector<Complex> theirs) {
   std::string list;
-  for (const Complex& z : theirs) list += " " + std::to_string(z.re) + (z.im < 0 ? "" : "+") + std::to_string(z.im) + "j";
+  for (const Complex& z : theirs) {
+    list += ' ';
+    list += std::to_string(z.re) + (z.im < 0 ? "" : "+") + std::to_string(z.im) + "j";
+  }
   if (ours.size() != theirs.size()) {
     c.fail(what + ": ours " + std::to_string(ours.size()) + ", ngspice " + std::to_string(theirs.size()) + ":" + list);
     return;

@@ -166,8 +166,14 @@ TEST(NetlistParser, TransientInputsAndInitialValues) {
 
 TEST(NetlistParser, RefusesWithTheLineAndTheReason) {
   std::string manyNodes = "t\n", manyDevices = "t\n";
-  for (int n = 1; n <= 31; ++n) manyNodes += "R" + std::to_string(n) + " " + std::to_string(n) + " 0 1\n";
-  for (int n = 1; n <= 41; ++n) manyDevices += "R" + std::to_string(n) + " 1 0 1\n";
+  for (int n = 1; n <= 31; ++n) {
+    manyNodes += 'R';
+    manyNodes += std::to_string(n) + " " + std::to_string(n) + " 0 1\n";
+  }
+  for (int n = 1; n <= 41; ++n) {
+    manyDevices += 'R';
+    manyDevices += std::to_string(n) + " 1 0 1\n";
+  }
   struct Case {
     std::string text;
     Program program;
