@@ -1,5 +1,6 @@
 #include "tr/partial_fractions.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -74,6 +75,21 @@ ComplexValue polarQuotient(ComplexValue a, ComplexValue b) {
   const double m = magnitude(a.re, a.im) / magnitude(b.re, b.im);
   const double angle = phaseDegrees(a.re, a.im) - phaseDegrees(b.re, b.im);
   return {phasorRe(m, angle), phasorIm(m, angle)};
+}
+
+void joinDoubleRoots(PoleList& poles, int circuitPoles) {
+  auto& p = poles.pole;
+  for (int i = 1; i <= poles.count; ++i) {
+    for (int j = i + 1; j <= poles.count; ++j) {
+      const ComplexValue d = minus(p[i], p[j]);
+      const double size = std::max(magnitude(p[i].re, p[i].im), magnitude(p[j].re, p[j].im));
+      if (magnitude(d.re, d.im) > kDoubleRootSpread * size || identical(p[i], p[j])) continue;
+      ComplexValue joined{0.5 * (p[i].re + p[j].re), 0.5 * (p[i].im + p[j].im)};
+      if (j > circuitPoles) joined = p[j];
+      p[i] = joined;
+      p[j] = joined;
+    }
+  }
 }
 
 bool groupPoles(PoleList& poles) {

@@ -35,6 +35,15 @@ ComplexValue evaluateNumerator(const ResponsePolynomial& n, ComplexValue s);
 // a / b in polar form: magnitude ratio and angle difference in degrees.
 ComplexValue polarQuotient(ComplexValue a, ComplexValue b);
 
+// The root finder places the two roots of a double root of D(s) only to about
+// the square root of the rounding error apart, often as a conjugate pair with
+// a tiny imaginary part. Poles closer than kDoubleRootSpread of their size
+// are joined here into one value (an input pole, which is exact, wins over a
+// computed one), so that the grouping pairs them; the exact expansion of two
+// such distinct poles would print huge cancelling terms instead.
+inline constexpr double kDoubleRootSpread = 1e-6;
+void joinDoubleRoots(PoleList& poles, int circuitPoles);
+
 // Orders the poles so that a conjugate follows its pole and an identical pole
 // follows the first of a pair, which gets its doubleFlag. Poles compare by
 // their values rounded to single precision. Returns false on a third

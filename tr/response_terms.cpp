@@ -68,6 +68,7 @@ ResponseStatus expandResponse(const TransientRun& run, const InputFunction& inpu
   }
   for (std::size_t i = 6; i < numerator.size(); ++i)
     if (numerator[i] != 0.0) return ResponseStatus::NumeratorTooHigh;
+  joinDoubleRoots(poles, n);
   if (!groupPoles(poles)) return ResponseStatus::MoreThanDoublePole;
   computeResidues(poles, numerator, out.residues);
   return ResponseStatus::Ok;

@@ -176,6 +176,37 @@ TEST(ComputeResidues, ClosePolesAreSimplePoles) {
   }
 }
 
+// Two computed roots closer than the finder can place a double root are one
+// double pole; an exact input pole wins over the computed one beside it;
+// poles that are merely close stay apart.
+TEST(JoinDoubleRoots, JoinsOnlyWhatTheFinderCannotTellApart) {
+  struct Case {
+    const char* what;
+    std::vector<C> poles;
+    int circuitPoles;
+    std::vector<C> joined;
+  };
+  const C j(0.0, 1.0);
+  const std::vector<Case> cases = {
+      {"double real root split into a conjugate pair", {-10.0 + 1.8e-8 * j, -10.0 - 1.8e-8 * j}, 2, {-10.0, -10.0}},
+      {"double real root split along the axis", {-2.0, -2.000001}, 2, {-2.0000005, -2.0000005}},
+      {"computed pole beside the exact input pole", {-3.0 * j, 3.000002 * j, 3.0 * j, -3.0 * j}, 2,
+       {-3.0 * j, 3.0 * j, 3.0 * j, -3.0 * j}},
+      {"close poles stay apart", {-1.0, -1.00001, -1.0 + 1e-4 * j, -1.0 - 1e-4 * j}, 4,
+       {-1.0, -1.00001, -1.0 + 1e-4 * j, -1.0 - 1e-4 * j}},
+      {"a root at the origin beside the step's pole", {0.0, -5.0, 0.0}, 2, {0.0, -5.0, 0.0}},
+  };
+  for (const Case& c : cases) {
+    PoleList list;
+    for (C v : c.poles) list.pole[static_cast<std::size_t>(++list.count)] = {v.real(), v.imag()};
+    joinDoubleRoots(list, c.circuitPoles);
+    for (std::size_t i = 0; i < c.joined.size(); ++i) {
+      EXPECT_DOUBLE_EQ(list.pole[i + 1].re, c.joined[i].real()) << c.what << " pole " << i + 1;
+      EXPECT_DOUBLE_EQ(list.pole[i + 1].im, c.joined[i].imag()) << c.what << " pole " << i + 1;
+    }
+  }
+}
+
 TEST(TermShape, ClassOfThePolePlusFourForADoublePole) {
   PoleList list = poleList({{0.0, 0.0}, {-1.0, 0.0}, {0.0, 2.0}, {-1.0, 2.0}, {1e-50, 2.0}});
   const int expected[] = {1, 2, 3, 4, 3};

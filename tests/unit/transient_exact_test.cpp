@@ -500,5 +500,23 @@ TEST(TransientExact, ClosePolesPrintTheirOwnTerms) {
   EXPECT_EQ(sorted(got), sorted({" --> -1.00     * EXP ( -.400E-01 * t ) ", " -->  1.00    "}));
 }
 
+// Two equal RC sections with a unity buffer: a double pole of the circuit
+// itself, which the root finder returns as two roots a little apart. Under a
+// unit step the output is exactly 1 - e^(-10 t) - 10 t e^(-10 t).
+TEST(TransientExact, ACircuitsOwnDoublePolePrintsAsOne) {
+  Circuit c{"buffered RC sections",
+            {{"VS", 1, 0}, {"RES", 1, 2, 1.0f}, {"CAP", 2, 0, 0.1f, 0.0f}, {"VVS", 3, 0, 1.0f, 0.0f, 3},
+             {"RES", 3, 4, 1.0f}, {"CAP", 4, 0, 0.1f, 0.0f}},
+            6, 1, {2, 1.0}, {}, {}, {}, {}, 1.0, 1};
+  Built b;
+  ASSERT_TRUE(build(c, b));
+  ResponseExpansion e;
+  ASSERT_EQ(expandResponse(b.run, c.input.record(), ResponseKind::ZeroState, e), ResponseStatus::Ok);
+  std::vector<std::string> got;
+  for (const Record& r : termRecords(e)) got.push_back(r.text);
+  EXPECT_EQ(sorted(got), sorted({" --> -10.0     * t * EXP ( -10.0     * t )",
+                                 " --> -1.00     * EXP ( -10.0     * t ) ", " -->  1.00    "}));
+}
+
 }  // namespace
 }  // namespace zarb
