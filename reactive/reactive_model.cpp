@@ -222,7 +222,7 @@ bool buildReactiveModel(DeviceList& list, Program program, ReactiveNetwork& net,
   int highest = 0;
   for (int k = 1; k <= list.deviceCount; ++k) {
     const Device& d = list.slot(k);
-    highest = std::max({highest, int{d.fromNode}, int{d.toNode}, int{d.outNode}});
+    highest = std::max({highest, int{d.fromNode}, int{d.toNode}, d.usedOutNode()});
   }
   const ReactiveMessage tooLarge =
       tf ? ReactiveMessage::EquivalentNetworkTooLarge : ReactiveMessage::ModeledNetworkTooLarge;

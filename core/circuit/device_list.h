@@ -28,6 +28,9 @@ struct Device {
   bool isControlledSource() const {
     return hasCode("VCS") || hasCode("CVS") || hasCode("VVS") || hasCode("CCS");
   }
+  // The output node of an op amp; the field means nothing for other devices
+  // (a file may hold anything there), so the analyses count it as ground.
+  int usedOutNode() const { return hasCode("IOA") || hasCode("NOA") ? outNode : 0; }
 };
 
 // outputKind: 1 = voltage across the device, 2 = current through it, 0 = not chosen.

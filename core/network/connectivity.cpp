@@ -11,7 +11,7 @@ int occupiedSlots(const DeviceList& list) { return std::clamp(int{list.slotCount
 void addDeviceNodes(ReachedNodes& reached, const Device& d) {
   reached.add(d.fromNode);
   reached.add(d.toNode);
-  reached.add(d.outNode);
+  reached.add(d.usedOutNode());
 }
 
 }  // namespace
@@ -29,7 +29,7 @@ int connectivityMaxNode(const DeviceList& list) {
   int maxNode = 0;
   for (int s = 1; s <= occupiedSlots(list); ++s) {
     const Device& d = list.slot(s);
-    maxNode = std::max({maxNode, int{d.fromNode}, int{d.toNode}, int{d.outNode}});
+    maxNode = std::max({maxNode, int{d.fromNode}, int{d.toNode}, d.usedOutNode()});
   }
   return maxNode;
 }

@@ -28,9 +28,9 @@ bool canSense(const Device& d, Program program, bool current) {
 
 bool currentControlled(const Device& d) { return d.hasCode("CVS") || d.hasCode("CCS"); }
 
-bool hasNegativeNode(const Device& d) { return d.fromNode < 0 || d.toNode < 0 || d.outNode < 0; }
+bool hasNegativeNode(const Device& d) { return d.fromNode < 0 || d.toNode < 0 || d.usedOutNode() < 0; }
 
-int highestNode(const Device& d) { return std::max({int{d.fromNode}, int{d.toNode}, int{d.outNode}}); }
+int highestNode(const Device& d) { return std::max({int{d.fromNode}, int{d.toNode}, d.usedOutNode()}); }
 
 ModelOutcome refusal(ModelStatus status, int device = 0, int other = 0) { return {status, device, other}; }
 

@@ -186,16 +186,12 @@ double largest(const std::map<std::string, Complex>& v, char kind) {
 // Circuits where our program and ngspice differ for a reason that is known
 // and kept; the run says so instead of failing.
 constexpr const char* kKnownDifferences[][2] = {
-    {"transcripts.ac.reenter_after_load.files.BIG.CAC",
-     "its VCS and both companion slots hold stale outNode values (4, 3, 7); the AC program's node count takes in "
-     "the outNode of every slot, as the modelled network's rule says, so nodes 4 to 7 have no element and the "
-     "nodal system is singular (\"No solution found\"); the netlist has no such nodes and ngspice solves it (all "
-     "zero: the circuit has no source)"},
+    {"", ""},  // none at present; an entry is {circuit, why}
 };
 
 const char* knownDifference(const std::string& circuit) {
   for (const auto& [name, why] : kKnownDifferences)
-    if (circuit == name) return why;
+    if (*name != '\0' && circuit == name) return why;
   return nullptr;
 }
 

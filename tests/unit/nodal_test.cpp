@@ -279,3 +279,25 @@ TEST(SolveNodal, AcPhasors) {
 
 }  // namespace
 }  // namespace zarb
+
+namespace zarb {
+namespace {
+
+// The output-node field means something only to an op amp; whatever a file
+// holds there for another device neither adds nodes nor refuses the circuit.
+TEST(SolveNodal, OutNodeOfDevicesOtherThanOpAmpsIsIgnored) {
+  const std::vector<Dev> divider = {{"VS", 1, 0, 10.0f, 0.0f, 0, 7},
+                                    {"RES", 1, 2, 1000.0f, 0.0f, 0, -3},
+                                    {"RES", 2, 0, 1000.0f, 0.0f, 0, 12}};
+  for (bool ac : {false, true}) {
+    SCOPED_TRACE(ac ? "AC" : "DC");
+    Solved r = ac ? solveAc(divider) : solveDc(divider);
+    ASSERT_EQ(r.model, ModelStatus::Ok);
+    ASSERT_EQ(r.status, SolveStatus::Ok);
+    EXPECT_EQ(r.network.nodeCount, 3);  // nodes 1 and 2 and the source's internal node
+    expectNear(r.voltage(3).re, 5.0, "lower resistor");
+  }
+}
+
+}  // namespace
+}  // namespace zarb
