@@ -21,6 +21,7 @@ constexpr StatusText kStatusTexts[] = {
     {PlotFileStatus::BadPointCount, "the point count is out of range"},
     {PlotFileStatus::BadSample, "a sample record has the wrong size"},
     {PlotFileStatus::BadValue, "a value is not a finite number"},
+    {PlotFileStatus::EmptyAxis, "an axis of the plot ends where it starts, or before"},
 };
 
 constexpr std::size_t kFrequencyHeaderBytes = 20;
@@ -115,6 +116,8 @@ PlotFileStatus decodePlotFile(std::span<const std::uint8_t> file, FrequencyPlotD
   };
   PlotFileStatus status =
       decodeCommon(file, kFrequencyHeaderBytes, kFrequencyPointsMin, kFrequencyPointsMax, header, d.plotSamples);
+  if (status == PlotFileStatus::Ok && !(d.logFreqHigh > d.logFreqLow && d.yMax > d.yMin))
+    status = PlotFileStatus::EmptyAxis;
   if (status == PlotFileStatus::Ok) out = d;
   return status;
 }
@@ -133,6 +136,7 @@ PlotFileStatus decodePlotFile(std::span<const std::uint8_t> file, TimePlotData& 
   };
   PlotFileStatus status =
       decodeCommon(file, kTimeHeaderBytes, kTimePointsMin, kTimePointsMax, header, d.plotSamples);
+  if (status == PlotFileStatus::Ok && !(d.tEnd > d.tStart && d.yMax > d.yMin)) status = PlotFileStatus::EmptyAxis;
   if (status == PlotFileStatus::Ok) out = d;
   return status;
 }

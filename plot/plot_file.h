@@ -32,6 +32,7 @@ enum class PlotFileStatus : std::uint8_t {
   BadPointCount,  // pointCount outside the range of the kind
   BadSample,      // a sample record has the wrong size
   BadValue,       // a real that is not a finite number
+  EmptyAxis,      // the end of an axis not above its start: nothing to draw on
 };
 
 // Why a file was refused, as the end of a one-line message.

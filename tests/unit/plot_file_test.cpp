@@ -140,6 +140,12 @@ TEST(PlotFile, RefusedFilesLeaveTheRecordUnchanged) {
       {"header of 18 bytes", shortHeader, PlotFileStatus::BadHeader},
       {"NaN sample", nanSample, PlotFileStatus::BadValue},
       {"infinite yMax", infiniteScale, PlotFileStatus::BadValue},
+      {"one frequency", [] { FrequencyPlotData d = smallGainPlot(); d.logFreqHigh = d.logFreqLow; return encodePlotFile(d); }(),
+       PlotFileStatus::EmptyAxis},
+      {"frequencies reversed", [] { FrequencyPlotData d = smallGainPlot(); d.logFreqHigh = 0.5f; return encodePlotFile(d); }(),
+       PlotFileStatus::EmptyAxis},
+      {"one value", [] { FrequencyPlotData d = smallGainPlot(); d.yMin = d.yMax; return encodePlotFile(d); }(),
+       PlotFileStatus::EmptyAxis},
   };
   for (const Case& c : cases) {
     FrequencyPlotData record = smallGainPlot();
@@ -158,6 +164,16 @@ TEST(PlotFile, RefusedFilesLeaveTheRecordUnchanged) {
     TimePlotData record = flatTimePlot();
     EXPECT_EQ(decodePlotFile(file, record), PlotFileStatus::BadPointCount) << n;
     EXPECT_EQ(record.pointCount, 50);
+  }
+  // A plot drawn over no time, or no value range, has no axis to draw on.
+  for (auto change : {+[](TimePlotData& t) { t.tEnd = 0.0f; }, +[](TimePlotData& t) { t.tEnd = -1.0f; },
+                      +[](TimePlotData& t) { t.yMax = t.yMin; }}) {
+    TimePlotData t = flatTimePlot();
+    change(t);
+    TimePlotData record = flatTimePlot();
+    record.pointCount = 60;
+    EXPECT_EQ(decodePlotFile(encodePlotFile(t), record), PlotFileStatus::EmptyAxis);
+    EXPECT_EQ(record.pointCount, 60);
   }
   // A frequency file is not a time file: its header has the wrong size.
   TimePlotData record = flatTimePlot();
