@@ -39,19 +39,26 @@ void reportRange(Console& con, RangeCheck check) {
 
 }  // namespace
 
-RangeCheck checkFrequency(double frequency, int order) {
+RangeCheck checkFrequency(double frequency, const TransferFunction& tf) {
   const double w = std::fabs(frequency);
+  const int order = tf.order;
   if (order == 0 || w == 0.0) return RangeCheck::Legal;
-  if (order * std::log10(w) > kExponentLimit) return RangeCheck::TooHigh;
-  if (order * std::log10(w) < -kExponentLimit) return RangeCheck::TooLow;
+  const double exponent = std::log10(w);
+  // Each term c w^k of the evaluation, the coefficient's size included: a large
+  // coefficient leaves the range before its power does.
+  for (int k = 0; k <= order && k < kPolynomialSize; ++k)
+    for (double c : {tf.num[static_cast<std::size_t>(k)], tf.den[static_cast<std::size_t>(k)]})
+      if (c != 0.0 && std::log10(std::fabs(c)) + k * exponent > kExponentLimit) return RangeCheck::TooHigh;
+  if (order * exponent > kExponentLimit) return RangeCheck::TooHigh;
+  if (order * exponent < -kExponentLimit) return RangeCheck::TooLow;
   return RangeCheck::Legal;
 }
 
-RangeCheck checkFrequencyRange(double low, double high, int order) {
+RangeCheck checkFrequencyRange(double low, double high, const TransferFunction& tf) {
   if (low == high) return RangeCheck::Equal;
   if (!(low > 0.0) || !(high > 0.0)) return RangeCheck::NotPositive;
-  if (checkFrequency(std::max(low, high), order) == RangeCheck::TooHigh) return RangeCheck::TooHigh;
-  if (checkFrequency(std::min(low, high), order) == RangeCheck::TooLow) return RangeCheck::TooLow;
+  if (checkFrequency(std::max(low, high), tf) == RangeCheck::TooHigh) return RangeCheck::TooHigh;
+  if (checkFrequency(std::min(low, high), tf) == RangeCheck::TooLow) return RangeCheck::TooLow;
   return RangeCheck::Legal;
 }
 
@@ -99,7 +106,7 @@ bool frequencyResponse(Session& s, const TransferFunction& tf, Code2 kind) {
   const NumberTarget range[] = {&low, &high};
   for (;;) {
     con.readNumbers(" Enter frequency range (low, high) : ", range);
-    const RangeCheck check = checkFrequencyRange(low, high, tf.order);
+    const RangeCheck check = checkFrequencyRange(low, high, tf);
     if (check == RangeCheck::Legal) break;
     reportRange(con, check);
   }

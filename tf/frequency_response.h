@@ -14,14 +14,15 @@ struct TransferFunction;
 enum class RangeCheck { Legal, Equal, NotPositive, TooHigh, TooLow };
 
 // The checks of a typed range, in this order: the two ends equal, an end not
-// above 0, and an end at which the polynomials of the given order would leave
-// the double range (order * log10 of the higher end above 307, of the lower end
-// below -307). The ends may come in either order.
-RangeCheck checkFrequencyRange(double low, double high, int order);
+// above 0, and an end at which the polynomials would leave the double range
+// (a term c w^k of N or D whose decimal exponent, log10|c| + k log10 w, is
+// above 307 at the higher end; order * log10 of the lower end below -307). The
+// ends may come in either order.
+RangeCheck checkFrequencyRange(double low, double high, const TransferFunction& tf);
 
 // The exponent test alone, for one frequency (its magnitude; 0 is legal):
 // Legal, TooHigh or TooLow.
-RangeCheck checkFrequency(double frequency, int order);
+RangeCheck checkFrequency(double frequency, const TransferFunction& tf);
 
 // Fills the record for the range (low < high): pointCount N, plotKind, the two
 // log10 ends and N + 1 samples evenly spaced in log10 from low to high, each

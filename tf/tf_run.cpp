@@ -83,7 +83,7 @@ void gainAtFrequency(Console& con, const TransferFunction& tf) {
   const NumberTarget target[] = {&f};
   for (;;) {
     con.readNumbers(" Frequency : ", target);
-    const RangeCheck check = checkFrequency(f, tf.order);
+    const RangeCheck check = checkFrequency(f, tf);
     if (check == RangeCheck::Legal) break;
     con.line(check == RangeCheck::TooHigh ? "Frequency too high.  Transfer function polynomials would overflow."
                                           : "Frequency too low.  Transfer function polynomials would underflow.");

@@ -43,10 +43,31 @@ TEST(FrequencyRange, ChecksInOrder) {
       {1e-300, kHuge, 0, RangeCheck::Legal},  // a constant never overflows
       {1e-31, 1, 10, RangeCheck::TooLow},    {1e31, 1e-31, 10, RangeCheck::TooHigh},
   };
+  // 1 / s^n: the exponent of the highest power alone decides.
+  auto powerOnly = [](int order) {
+    TransferFunction tf;
+    tf.order = order;
+    tf.num[0] = 1.0;
+    tf.den[static_cast<std::size_t>(order)] = 1.0;
+    return tf;
+  };
   for (const Case& c : cases)
-    EXPECT_EQ(checkFrequencyRange(c.low, c.high, c.order), c.expected) << c.low << " " << c.high << " n=" << c.order;
-  EXPECT_EQ(checkFrequency(0.0, 10), RangeCheck::Legal);  // G at 0: every power above 0 is exactly 0
-  EXPECT_EQ(checkFrequency(-1e40, 10), RangeCheck::TooHigh);
+    EXPECT_EQ(checkFrequencyRange(c.low, c.high, powerOnly(c.order)), c.expected)
+        << c.low << " " << c.high << " n=" << c.order;
+  EXPECT_EQ(checkFrequency(0.0, powerOnly(10)), RangeCheck::Legal);  // G at 0: every power above 0 is exactly 0
+  EXPECT_EQ(checkFrequency(-1e40, powerOnly(10)), RangeCheck::TooHigh);
+}
+
+// A large coefficient leaves the double range before its power does: 100 s
+// at 1e307 rad/sec is 1e309. Refused, not shown as a pole.
+TEST(FrequencyRange, LargeCoefficientsOverflowFirst) {
+  const TransferFunction highPass = makeTf({0, 100}, {1, 1});  // 100 s / (s + 1)
+  EXPECT_EQ(checkFrequency(1e305, highPass), RangeCheck::Legal);
+  EXPECT_NEAR(gainPhaseAt(highPass, 1e305, FrequencyQuantity::Gain), 40.0, 1e-9);
+  EXPECT_EQ(checkFrequency(1e306, highPass), RangeCheck::TooHigh);
+  EXPECT_EQ(checkFrequency(1e307, highPass), RangeCheck::TooHigh);
+  EXPECT_EQ(checkFrequencyRange(1, 1e307, highPass), RangeCheck::TooHigh);
+  EXPECT_EQ(checkFrequencyRange(1, 1e300, highPass), RangeCheck::Legal);
 }
 
 TEST(FrequencySweep, SamplesEvenlyInLogFrequency) {
