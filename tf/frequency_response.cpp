@@ -45,13 +45,18 @@ RangeCheck checkFrequency(double frequency, const TransferFunction& tf) {
   if (order == 0 || w == 0.0) return RangeCheck::Legal;
   const double exponent = std::log10(w);
   // Each term c w^k of the evaluation, the coefficient's size included: a large
-  // coefficient leaves the range before its power does.
-  for (int k = 0; k <= order && k < kPolynomialSize; ++k)
-    for (double c : {tf.num[static_cast<std::size_t>(k)], tf.den[static_cast<std::size_t>(k)]})
-      if (c != 0.0 && std::log10(std::fabs(c)) + k * exponent > kExponentLimit) return RangeCheck::TooHigh;
+  // coefficient leaves the range before its power does, and a small one of a
+  // power of w falls to 0 first (a false zero of N or D).
   if (order * exponent > kExponentLimit) return RangeCheck::TooHigh;
-  if (order * exponent < -kExponentLimit) return RangeCheck::TooLow;
-  return RangeCheck::Legal;
+  RangeCheck check = order * exponent < -kExponentLimit ? RangeCheck::TooLow : RangeCheck::Legal;
+  for (int k = 0; k <= order && k < kPolynomialSize; ++k)
+    for (double c : {tf.num[static_cast<std::size_t>(k)], tf.den[static_cast<std::size_t>(k)]}) {
+      if (c == 0.0) continue;
+      const double termExponent = std::log10(std::fabs(c)) + k * exponent;
+      if (termExponent > kExponentLimit) return RangeCheck::TooHigh;
+      if (k > 0 && termExponent < -kExponentLimit) check = RangeCheck::TooLow;
+    }
+  return check;
 }
 
 RangeCheck checkFrequencyRange(double low, double high, const TransferFunction& tf) {

@@ -68,6 +68,11 @@ TEST(FrequencyRange, LargeCoefficientsOverflowFirst) {
   EXPECT_EQ(checkFrequency(1e307, highPass), RangeCheck::TooHigh);
   EXPECT_EQ(checkFrequencyRange(1, 1e307, highPass), RangeCheck::TooHigh);
   EXPECT_EQ(checkFrequencyRange(1, 1e300, highPass), RangeCheck::Legal);
+  // And a small one underflows first: 1e-20 s at 1e-290 would be 0, a false zero.
+  const TransferFunction tiny = makeTf({0, 1e-20}, {1, 1});
+  EXPECT_EQ(checkFrequency(1e-280, tiny), RangeCheck::Legal);
+  EXPECT_EQ(checkFrequency(1e-290, tiny), RangeCheck::TooLow);
+  EXPECT_EQ(checkFrequencyRange(1e-290, 1, tiny), RangeCheck::TooLow);
 }
 
 TEST(FrequencySweep, SamplesEvenlyInLogFrequency) {
