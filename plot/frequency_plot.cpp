@@ -208,8 +208,16 @@ void readoutDialog(PlotDisplay& display, const FrequencyPlotData& d, const GainP
     if (key == 13) break;
     double next = omega;
     switch (key) {
-      case 'L': step *= 10; showStep(screen, step); break;
-      case 'R': step *= 0.1; showStep(screen, step); break;
+      // A step that would leave the normal doubles is refused: from infinity
+      // or 0 no key would lead back.
+      case 'L':
+      case 'R': {
+        const double changed = step * (key == 'L' ? 10.0 : 0.1);
+        if (!std::isnormal(changed)) continue;
+        step = changed;
+        showStep(screen, step);
+        break;
+      }
       case 'U': next = omega + step; if (next > omegaMax) continue; break;
       case 'D': next = omega - step; if (next < omegaMin) continue; break;
       default: continue;

@@ -193,6 +193,19 @@ TEST(Readout, Keys) {
   EXPECT_EQ(phase.last[11].substr(2, 9), "-4.50E+01");
 }
 
+// The step stays a number: an L that would make it infinite, or an R that
+// would take it below the normal doubles, is refused, so the way back works.
+TEST(Readout, StepStaysWithinTheDoubles) {
+  const GainPhaseSource source{lowPass, nullptr};
+  Readout r = runReadout(std::string(400, 'L') + std::string(308, 'R') + "U", source);
+  EXPECT_EQ(r.last[0].substr(64, 14), " Change=1.E+00");
+  EXPECT_EQ(r.last[22].substr(38, 10), "1.0010E+03");
+  EXPECT_EQ(r.log.shown.size(), 1u + 308 + 308 + 1);
+  r = runReadout(std::string(400, 'R') + std::string(307, 'L') + "U", source);
+  EXPECT_EQ(r.last[0].substr(64, 14), " Change=1.E+00");
+  EXPECT_EQ(r.last[22].substr(38, 10), "1.0010E+03");
+}
+
 TEST(Readout, WithoutTransferFunction) {
   Readout r = runReadout("UDL\n", GainPhaseSource{});
   ASSERT_EQ(r.log.shown.size(), 1u);
