@@ -14,10 +14,10 @@ struct TransferFunction;
 enum class RangeCheck { Legal, Equal, NotPositive, TooHigh, TooLow };
 
 // The checks of a typed range, in this order: the two ends equal, an end not
-// above 0, and an end at which the polynomials would leave the double range
-// (a term c w^k of N or D whose decimal exponent, log10|c| + k log10 w, is
-// above 307 at the higher end; order * log10 of the lower end below -307). The
-// ends may come in either order.
+// above 0, and an end at which the polynomials would leave the double range:
+// at the higher end a term c w^k of N or D whose decimal exponent,
+// log10|c| + k log10 w, is above 307; at the lower end order * log10 w, or the
+// exponent of a term with k >= 1, below -307. The ends may come in either order.
 RangeCheck checkFrequencyRange(double low, double high, const TransferFunction& tf);
 
 // The exponent test alone, for one frequency (its magnitude; 0 is legal):
