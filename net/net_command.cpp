@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "core/circuit/circuit_file.h"
@@ -164,6 +165,8 @@ int exportCommand(Arguments args) {
     std::fputs(netlist.text.c_str(), stdout);
     return std::fflush(stdout) == 0 ? 0 : failure("cannot write the netlist");
   }
+  std::error_code same;
+  if (fs::equivalent(*file, *out, same)) return failure("cannot write " + *out + ": it is the circuit file read");
   FileWriteResult written = writeFileAtomic(*out, netlist.text);
   if (!written.ok()) return failure("cannot write " + *out + ": " + written.reason);
   return 0;

@@ -65,5 +65,16 @@ TEST(NetCommand, ARefusedImportOrExportWritesNothing) {
   EXPECT_FALSE(dir.entries().count("out.cir"));
 }
 
+TEST(NetCommand, ExportNeverWritesOverTheCircuitItReads) {
+  test::TempDir dir;
+  dir.write("div.cir", kDivider);
+  ASSERT_EQ(run({"import", (dir / "div.cir").string(), "--program", "dc", "-o", (dir / "divider").string()}), 0);
+  const std::string circuit = dir.read("divider.CDC");
+  for (const std::string out : {"divider.CDC", "./divider.CDC"}) {
+    EXPECT_EQ(run({"export", (dir / "divider.CDC").string(), "-o", (dir / out).string()}), 1) << out;
+    EXPECT_EQ(dir.read("divider.CDC"), circuit) << out;
+  }
+}
+
 }  // namespace
 }  // namespace zarb
