@@ -207,6 +207,9 @@ int importCommand(Arguments args) {
   // The name the program itself would complete, so that typing NAME there loads it.
   const fs::path typed(*out);
   if (typed.filename().empty()) return usageError("-o needs a file name");
+  if (typed.filename().string().front() == ' ' || !isPlainFileName(typed.filename().string()))
+    return usageError("-o " + escapedText(typed.filename().string()) +
+                      ": the programs cannot type a name that starts with a blank or holds a control character");
   const fs::path target = typed.parent_path() / addExtension(typed.filename().string(), profile->circuitExtension);
 
   FileReadResult read = readWholeFile(*netlistFile);

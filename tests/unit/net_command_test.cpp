@@ -65,6 +65,15 @@ TEST(NetCommand, ARefusedImportOrExportWritesNothing) {
   EXPECT_FALSE(dir.entries().count("out.cir"));
 }
 
+TEST(NetCommand, ImportRefusesANameTheProgramsRefuse) {
+  test::TempDir dir;
+  dir.write("div.cir", kDivider);
+  for (const std::string name : {"a\tb", "x\x1b[2Jy", "del\x7f", " lead"}) {
+    EXPECT_EQ(run({"import", (dir / "div.cir").string(), "--program", "dc", "-o", (dir / name).string()}), 2) << name;
+  }
+  EXPECT_EQ(dir.entries().size(), 1u);
+}
+
 TEST(NetCommand, ExportNeverWritesOverTheCircuitItReads) {
   test::TempDir dir;
   dir.write("div.cir", kDivider);
