@@ -221,14 +221,15 @@ int importCommand(Arguments args) {
   NetlistImport imported = parseNetlist(text, profile->program, limits, output, list, input);
   if (!imported.ok) {
     const std::string where = imported.line > 0 ? " line " + std::to_string(imported.line) : "";
-    return failure(*netlistFile + where + ": " + imported.reason + "; nothing written");
+    return failure(*netlistFile + where + ": " + escapedText(imported.reason) + "; nothing written");
   }
   RecordBytes bytes;
   CircuitFileStatus status = encodeCircuit(profile->program, list, input, bytes);
   if (status != CircuitFileStatus::Ok) return failure(*netlistFile + ": " + std::string(describe(status)) + "; nothing written");
   FileWriteResult written = writeFileAtomic(target, bytes);
   if (!written.ok()) return failure("cannot write " + target.string() + ": " + written.reason);
-  for (const std::string& n : imported.notes) std::printf("%s\n", n.c_str());
+  // The notes quote the netlist: its bytes reach the terminal escaped.
+  for (const std::string& n : imported.notes) std::printf("%s\n", escapedText(n).c_str());
   std::printf("%d devices written to %s\n", int{list.deviceCount}, target.string().c_str());
   return 0;
 }

@@ -74,6 +74,22 @@ TEST(NetCommand, ImportRefusesANameTheProgramsRefuse) {
   EXPECT_EQ(dir.entries().size(), 1u);
 }
 
+TEST(NetCommand, NetlistTextReachesTheTerminalEscaped) {
+  test::TempDir dir;
+  dir.write("esc.cir", "ti\x1b[2Jtle\nV1 a\x1b[31m 0 1\nR1 a\x1b[31m 0 1k\n");
+  dir.write("bad.cir", "title\nR1 1 0 \x1b[2J\n");
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(run({"import", (dir / "esc.cir").string(), "--program", "dc", "-o", (dir / "esc").string()}), 0);
+  const std::string notes = testing::internal::GetCapturedStdout();
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(run({"import", (dir / "bad.cir").string(), "--program", "dc", "-o", (dir / "bad").string()}), 1);
+  const std::string refusal = testing::internal::GetCapturedStderr();
+  for (const std::string& text : {notes, refusal}) {
+    EXPECT_EQ(text.find('\x1b'), std::string::npos) << text;
+    EXPECT_NE(text.find("\\x1B["), std::string::npos) << text;
+  }
+}
+
 TEST(NetCommand, ExportNeverWritesOverTheCircuitItReads) {
   test::TempDir dir;
   dir.write("div.cir", kDivider);
