@@ -7,6 +7,7 @@
 
 #include "core/console/console.h"
 #include "core/console/format.h"
+#include "core/console/progress_counter.h"
 #include "core/console/session.h"
 #include "plot/plot_commands.h"
 #include "reactive/gain_phase.h"
@@ -16,39 +17,8 @@ namespace {
 
 constexpr double kExponentLimit = 307.0;  // decimal exponents the double evaluation can reach
 
-// The line " nnn <-- Number of points completed out  NNN": the count is written
-// over the first columns of the total's record. A terminal sees it count up;
-// plain output gets the finished line once.
-class ProgressLine {
- public:
-  ProgressLine(Console& con, int total)
-      : con_(con), text_(formatRecord("(5X, '<-- Number of points completed out ', I3\\)", {static_cast<long long>(total)}).text) {
-    if (con_.mode() == ConsoleMode::Terminal) {
-      con_.endLine();
-      con_.put(text_.substr(1));
-    }
-  }
-  static void update(void* self, int done) { static_cast<ProgressLine*>(self)->show(done, false); }
-  void finish(int done) {
-    show(done, true);
-    con_.endLine();
-  }
-
- private:
-  void show(int done, bool last) {
-    const std::string count = formatRecord("(1X,I3\\)", {static_cast<long long>(done)}).text.substr(1);
-    if (con_.mode() == ConsoleMode::Terminal) {
-      if (!last) con_.put("\r" + count);  // the last count is already shown
-    } else if (last) {
-      std::string shown = text_.substr(1);
-      shown.replace(0, count.size(), count);
-      con_.put(shown);
-    }
-  }
-
-  Console& con_;
-  std::string text_;
-};
+// The progress line " nnn <-- Number of points completed out  NNN".
+void showProgress(void* counter, int done) { static_cast<ProgressCounter*>(counter)->show(done); }
 
 bool allZero(const TransferFunction& tf) {
   for (int k = 0; k <= tf.order; ++k)
@@ -136,8 +106,9 @@ bool frequencyResponse(Session& s, const TransferFunction& tf, Code2 kind) {
   if (low > high) std::swap(low, high);
   PlotStorage& plots = plotStorage(s);
   const int n = s.pointsPlotted;
-  ProgressLine progress(con, n + 1);
-  frequencySweep(tf, kind, low, high, n, plots.frequencyPlot, ProgressLine::update, &progress);
+  ProgressCounter progress(
+      con, formatRecord("(5X, '<-- Number of points completed out ', I3\\)", {static_cast<long long>(n + 1)}).text);
+  frequencySweep(tf, kind, low, high, n, plots.frequencyPlot, showProgress, &progress);
   progress.finish(n + 1);
   drawFrequencyPlot(s);
   savePlotFile(s, plots.frequencyPlot);

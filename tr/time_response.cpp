@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include "core/console/format.h"
+#include "core/console/progress_counter.h"
 #include "core/console/session.h"
 #include "plot/plot_commands.h"
 #include "tr/transient_run.h"
@@ -90,14 +92,18 @@ int timeResponse(Session& s, ResponseKind kind) {
   const NumberTarget target[] = {&tEnd};
   con.readNumbers(" From time t=0 to time t=? (t in seconds) : ", target);
   const TimeRun run{s.pointsPlotted, s.iterationCount, tEnd};
-  con.setCursor(24, 1);
-  con.print("(A,I3,\\)", {"     <-- Number of points complete out of ", static_cast<long long>(run.pointCount)});
-  const auto progress = [&con](int k) {
-    con.setCursor(24, 1);
-    con.print("(1X,I3,\\)", {static_cast<long long>(k)});
+  // Row 24: " nnn <-- Number of points complete out of NNN", counted over its first columns.
+  ProgressCounter counter(
+      con, formatRecord("(A,I3,\\)", {"     <-- Number of points complete out of ", static_cast<long long>(run.pointCount)}).text,
+      24);
+  int done = 0;
+  const auto progress = [&](int k) {
+    counter.show(k);
+    done = k;
   };
   const TimeStatus status =
       integrateResponse(transientStorage(s).run.model, s.input, kind, run, plotStorage(s).timePlot, progress);
+  counter.finish(done);
   if (status == TimeStatus::Ok) return 0;
   con.setCursor(22, 1);
   con.line("Real*4 overflow. Try narrower time range or a ");

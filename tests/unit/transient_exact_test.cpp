@@ -488,16 +488,21 @@ namespace {
 
 // The terms of the slow RC under a unit step from v(0) = 0, exactly
 // 1 - e^(-0.04 t), as they print.
+// The zero-state term lines of a circuit, sorted; empty when it does not expand.
+std::vector<std::string> zeroStateTerms(const Circuit& c) {
+  Built b;
+  ResponseExpansion e;
+  if (!build(c, b) || expandResponse(b.run, c.input.record(), ResponseKind::ZeroState, e) != ResponseStatus::Ok)
+    return {};
+  std::vector<std::string> got;
+  for (const Record& r : termRecords(e)) got.push_back(r.text);
+  return sorted(got);
+}
+
 TEST(TransientExact, ClosePolesPrintTheirOwnTerms) {
   Circuit c{"slow RC step", {{"VS", 1, 0}, {"RES", 1, 2, 1000.0f}, {"CAP", 2, 0, 0.025f, 0.0f}}, 3, 1, {2, 1.0},
             {}, {}, {}, {}, 1.0, 1};
-  Built b;
-  ASSERT_TRUE(build(c, b));
-  ResponseExpansion e;
-  ASSERT_EQ(expandResponse(b.run, c.input.record(), ResponseKind::ZeroState, e), ResponseStatus::Ok);
-  std::vector<std::string> got;
-  for (const Record& r : termRecords(e)) got.push_back(r.text);
-  EXPECT_EQ(sorted(got), sorted({" --> -1.00     * EXP ( -.400E-01 * t ) ", " -->  1.00    "}));
+  EXPECT_EQ(zeroStateTerms(c), sorted({" --> -1.00     * EXP ( -.400E-01 * t ) ", " -->  1.00    "}));
 }
 
 // Two equal RC sections with a unity buffer: a double pole of the circuit
@@ -508,13 +513,7 @@ TEST(TransientExact, ACircuitsOwnDoublePolePrintsAsOne) {
             {{"VS", 1, 0}, {"RES", 1, 2, 1.0f}, {"CAP", 2, 0, 0.1f, 0.0f}, {"VVS", 3, 0, 1.0f, 0.0f, 3},
              {"RES", 3, 4, 1.0f}, {"CAP", 4, 0, 0.1f, 0.0f}},
             6, 1, {2, 1.0}, {}, {}, {}, {}, 1.0, 1};
-  Built b;
-  ASSERT_TRUE(build(c, b));
-  ResponseExpansion e;
-  ASSERT_EQ(expandResponse(b.run, c.input.record(), ResponseKind::ZeroState, e), ResponseStatus::Ok);
-  std::vector<std::string> got;
-  for (const Record& r : termRecords(e)) got.push_back(r.text);
-  EXPECT_EQ(sorted(got), sorted({" --> -10.0     * t * EXP ( -10.0     * t )",
+  EXPECT_EQ(zeroStateTerms(c), sorted({" --> -10.0     * t * EXP ( -10.0     * t )",
                                  " --> -1.00     * EXP ( -10.0     * t ) ", " -->  1.00    "}));
 }
 

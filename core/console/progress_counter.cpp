@@ -1,0 +1,52 @@
+#include "core/console/progress_counter.h"
+
+#include <utility>
+
+#include "core/console/format.h"
+
+namespace zarb {
+namespace {
+
+std::string countText(int done) {
+  return formatRecord("(1X,I3\\)", {static_cast<long long>(done)}).text.substr(1);
+}
+
+}  // namespace
+
+ProgressCounter::ProgressCounter(Console& con, std::string record, int row)
+    : con_(con), text_(std::move(record)), row_(row) {
+  if (con_.mode() != ConsoleMode::Terminal) return;
+  if (row_ > 0)
+    con_.setCursor(row_, 1);
+  else
+    con_.endLine();
+  con_.put(text_.substr(1));
+}
+
+void ProgressCounter::placeCount(int done) {
+  if (row_ > 0)
+    con_.setCursor(row_, 1);
+  else
+    con_.put("\r");
+  con_.put(countText(done));
+}
+
+void ProgressCounter::show(int done) {
+  if (con_.mode() == ConsoleMode::Terminal) placeCount(done);
+}
+
+void ProgressCounter::finish(int done) {
+  if (con_.mode() == ConsoleMode::Terminal) {
+    placeCount(done);
+    if (row_ > 0) return;  // a line of the screen's own, left as it stands
+  } else {
+    std::string shown = text_.substr(1);
+    const std::string count = countText(done);
+    shown.replace(0, count.size(), count);
+    if (row_ > 0) con_.setCursor(row_, 1);
+    con_.put(shown);
+  }
+  con_.endLine();
+}
+
+}  // namespace zarb
