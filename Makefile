@@ -5,18 +5,22 @@ ARGS   ?=
 JOBS   ?= $(shell nproc 2>/dev/null || echo 2)
 PROGRAMS := dc ac tf tr
 
-.PHONY: all build setup run test clean
+.PHONY: all build setup setup-test run test clean
 
 all: build
 
+# The programs need fewer packages than the tests: make run asks only for theirs.
 setup:
 	@tools/setup.sh
+
+setup-test:
+	@tools/setup.sh test
 
 $(BUILD)/CMakeCache.txt: | setup
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 
 build: setup $(BUILD)/CMakeCache.txt
-	cmake --build $(BUILD) -j $(JOBS)
+	cmake --build $(BUILD) -j $(JOBS) --target $(addprefix zarb,$(PROGRAMS)) zarbnet
 
 # The programs complete typed names to 8 characters in the current folder, so they
 # run in work/ (ignored by git), which holds copies of the example circuits.
@@ -27,7 +31,10 @@ run: build
 	@for f in examples/*; do [ -f "$$f" ] && [ ! -e "work/$$(basename "$$f")" ] && cp "$$f" work/ ; done; true
 	@cd work && { $(abspath $(BUILD))/zarb$(P) $(ARGS); status=$$?; [ $$status -le 1 ] || exit $$status; }
 
-test: build
+# Configured again, so that test packages installed since the first build are found.
+test: setup-test $(BUILD)/CMakeCache.txt
+	cmake -S . -B $(BUILD) >/dev/null
+	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 clean:

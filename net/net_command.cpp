@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "core/circuit/circuit_file.h"
@@ -24,24 +25,26 @@ constexpr std::string_view kUsage =
     "Usage:\n"
     "  zarbnet export FILE [-o OUT.cir] [--probe] [--omega W]... [--tstop SECONDS]\n"
     "                 [--points N] [--iterations N] [--sweep FROM TO]\n"
-    "  zarbnet import NETLIST --program dc|ac|tf|tr -o NAME [--output v:ELEMENT|i:ELEMENT]\n"
+    "  zarbnet import NETLIST --program dc|ac|tf|tr -o NAME\n"
+    "                 [--output v:ELEMENT|i:ELEMENT]\n"
     "  zarbnet --help | --version\n"
     "\n"
-    "export writes the circuit file FILE (.CDC, .CAC, .CTF or .CTR) as a SPICE netlist\n"
-    "with the analysis of its program: .op (DC), .ac at the circuit's frequency (AC),\n"
-    ".ac sweep and .pz of the selected output (TF), .tran with uic (TR). --probe writes\n"
-    "a control block that prints what the program shows: each device's voltage vdK and\n"
-    "current idK through a zero-volt source in series (DC, AC); the poles, zeros and\n"
-    "the output phasor hK at each --omega (TF); the output at the program's sample\n"
-    "times (TR). TR: --tstop, --points and\n"
-    "--iterations set the time run (default 1 s, 200, 1); TF: --sweep the range in\n"
-    "rad/sec (default 0.01 to 1e7).\n"
+    "export writes the circuit file FILE (.CDC, .CAC, .CTF or .CTR) as a SPICE\n"
+    "netlist with the analysis of its program: .op (DC), .ac at the circuit's\n"
+    "frequency (AC), .ac sweep and .pz of the selected output (TF), .tran with uic\n"
+    "(TR). --probe writes a control block that prints what the program shows: each\n"
+    "device's voltage vdK and current idK through a zero-volt source in series (DC,\n"
+    "AC); the poles, zeros and the output phasor hK at each --omega (TF); the output\n"
+    "at the program's sample times (TR). TR: --tstop, --points and --iterations set\n"
+    "the time run (default 1 s, 200, 1); TF: --sweep the range in rad/sec (default\n"
+    "0.01 to 1e7).\n"
     "\n"
     "import reads a netlist (R C L V I E G F H K, * comments, + continuations,\n"
-    "engineering suffixes) and writes a circuit file of the program: NAME is completed\n"
-    "as the program completes a typed name (NAME.CDC, ...). Node names become\n"
-    "consecutive numbers, ground is 0 or gnd; the mapping is printed. TF and TR: the\n"
-    "output is the voltage across (v:) or the current through (i:) an element's device.\n";
+    "engineering suffixes) and writes a circuit file of the program: NAME is\n"
+    "completed as the program completes a typed name (NAME.CDC, ...). Node names\n"
+    "become consecutive numbers, ground is 0 or gnd; the mapping is printed. TF and\n"
+    "TR: the output is the voltage across (v:) or the current through (i:) an\n"
+    "element's device.\n";
 
 struct ProgramName {
   std::string_view word;  // "dc"
@@ -164,6 +167,8 @@ int exportCommand(Arguments args) {
     std::fputs(netlist.text.c_str(), stdout);
     return std::fflush(stdout) == 0 ? 0 : failure("cannot write the netlist");
   }
+  std::error_code same;
+  if (fs::equivalent(*file, *out, same)) return failure("cannot write " + *out + ": it is the circuit file read");
   FileWriteResult written = writeFileAtomic(*out, netlist.text);
   if (!written.ok()) return failure("cannot write " + *out + ": " + written.reason);
   return 0;
@@ -204,6 +209,9 @@ int importCommand(Arguments args) {
   // The name the program itself would complete, so that typing NAME there loads it.
   const fs::path typed(*out);
   if (typed.filename().empty()) return usageError("-o needs a file name");
+  if (typed.filename().string().front() == ' ' || !isPlainFileName(typed.filename().string()))
+    return usageError("-o " + escapedText(typed.filename().string()) +
+                      ": the programs cannot type a name that starts with a blank or holds a control character");
   const fs::path target = typed.parent_path() / addExtension(typed.filename().string(), profile->circuitExtension);
 
   FileReadResult read = readWholeFile(*netlistFile);
@@ -215,14 +223,15 @@ int importCommand(Arguments args) {
   NetlistImport imported = parseNetlist(text, profile->program, limits, output, list, input);
   if (!imported.ok) {
     const std::string where = imported.line > 0 ? " line " + std::to_string(imported.line) : "";
-    return failure(*netlistFile + where + ": " + imported.reason + "; nothing written");
+    return failure(*netlistFile + where + ": " + escapedText(imported.reason) + "; nothing written");
   }
   RecordBytes bytes;
   CircuitFileStatus status = encodeCircuit(profile->program, list, input, bytes);
   if (status != CircuitFileStatus::Ok) return failure(*netlistFile + ": " + std::string(describe(status)) + "; nothing written");
   FileWriteResult written = writeFileAtomic(target, bytes);
   if (!written.ok()) return failure("cannot write " + target.string() + ": " + written.reason);
-  for (const std::string& n : imported.notes) std::printf("%s\n", n.c_str());
+  // The notes quote the netlist: its bytes reach the terminal escaped.
+  for (const std::string& n : imported.notes) std::printf("%s\n", escapedText(n).c_str());
   std::printf("%d devices written to %s\n", int{list.deviceCount}, target.string().c_str());
   return 0;
 }

@@ -1,21 +1,29 @@
 #!/usr/bin/env bash
 # Checks the tools the build needs and installs missing Debian packages when it can.
+# Usage: tools/setup.sh         what the programs need (make run)
+#        tools/setup.sh test    that and what the tests need as well (make test)
 set -u
 need=()
 command -v cmake >/dev/null 2>&1 || need+=(cmake)
 command -v g++ >/dev/null 2>&1 || need+=(g++)
 command -v make >/dev/null 2>&1 || need+=(make)
-[ -f /usr/lib/x86_64-linux-gnu/libgtest.a ] || [ -f /usr/lib/libgtest.a ] || [ -d /usr/src/googletest ] || need+=(libgtest-dev)
-# The plots: PNG and X11 for the presenters, the console font they convert,
-# libsixel and Xvfb for their tests.
+# The plots: PNG and X11 for the presenters, the console font they convert.
 [ -f /usr/include/png.h ] || need+=(libpng-dev)
 [ -f /usr/include/X11/Xlib.h ] || need+=(libx11-dev)
-[ -f /usr/include/sixel/sixel.h ] || need+=(libsixel-dev)
-command -v pkg-config >/dev/null 2>&1 || need+=(pkg-config)
 [ -f /usr/share/consolefonts/Lat15-VGA8.psf.gz ] || need+=(console-setup-linux)
-command -v Xvfb >/dev/null 2>&1 || need+=(xvfb)
-# ngspice only for the cross-check, which a local run skips without it; CI asks for it.
-[ "${ZARB_CROSS_CHECK:-}" = 1 ] && ! command -v ngspice >/dev/null 2>&1 && need+=(ngspice)
+if [ "${1:-}" = test ]; then
+  # GoogleTest; libsixel (found through pkg-config) and Xvfb for the plot tests;
+  # python3 for the tool that rebuilds the example plot files, xxd for the
+  # byte differences a failed transcript shows.
+  [ -f /usr/lib/x86_64-linux-gnu/libgtest.a ] || [ -f /usr/lib/libgtest.a ] || [ -d /usr/src/googletest ] || need+=(libgtest-dev)
+  [ -f /usr/include/sixel/sixel.h ] || need+=(libsixel-dev)
+  command -v pkg-config >/dev/null 2>&1 || need+=(pkg-config)
+  command -v Xvfb >/dev/null 2>&1 || need+=(xvfb)
+  command -v python3 >/dev/null 2>&1 || need+=(python3)
+  command -v xxd >/dev/null 2>&1 || need+=(xxd)
+  # ngspice only for the cross-check, which a local run skips without it; CI asks for it.
+  [ "${ZARB_CROSS_CHECK:-}" = 1 ] && ! command -v ngspice >/dev/null 2>&1 && need+=(ngspice)
+fi
 [ ${#need[@]} -eq 0 ] && exit 0
 if [ "$(id -u)" -eq 0 ]; then
   echo "Installing: ${need[*]}"

@@ -65,5 +65,41 @@ TEST(NetCommand, ARefusedImportOrExportWritesNothing) {
   EXPECT_FALSE(dir.entries().count("out.cir"));
 }
 
+TEST(NetCommand, ImportRefusesANameTheProgramsRefuse) {
+  test::TempDir dir;
+  dir.write("div.cir", kDivider);
+  for (const std::string name : {"a\tb", "x\x1b[2Jy", "del\x7f", " lead"}) {
+    EXPECT_EQ(run({"import", (dir / "div.cir").string(), "--program", "dc", "-o", (dir / name).string()}), 2) << name;
+  }
+  EXPECT_EQ(dir.entries().size(), 1u);
+}
+
+TEST(NetCommand, NetlistTextReachesTheTerminalEscaped) {
+  test::TempDir dir;
+  dir.write("esc.cir", "ti\x1b[2Jtle\nV1 a\x1b[31m 0 1\nR1 a\x1b[31m 0 1k\n");
+  dir.write("bad.cir", "title\nR1 1 0 \x1b[2J\n");
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(run({"import", (dir / "esc.cir").string(), "--program", "dc", "-o", (dir / "esc").string()}), 0);
+  const std::string notes = testing::internal::GetCapturedStdout();
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(run({"import", (dir / "bad.cir").string(), "--program", "dc", "-o", (dir / "bad").string()}), 1);
+  const std::string refusal = testing::internal::GetCapturedStderr();
+  for (const std::string& text : {notes, refusal}) {
+    EXPECT_EQ(text.find('\x1b'), std::string::npos) << text;
+    EXPECT_NE(text.find("\\x1B["), std::string::npos) << text;
+  }
+}
+
+TEST(NetCommand, ExportNeverWritesOverTheCircuitItReads) {
+  test::TempDir dir;
+  dir.write("div.cir", kDivider);
+  ASSERT_EQ(run({"import", (dir / "div.cir").string(), "--program", "dc", "-o", (dir / "divider").string()}), 0);
+  const std::string circuit = dir.read("divider.CDC");
+  for (const std::string out : {"divider.CDC", "./divider.CDC"}) {
+    EXPECT_EQ(run({"export", (dir / "divider.CDC").string(), "-o", (dir / out).string()}), 1) << out;
+    EXPECT_EQ(dir.read("divider.CDC"), circuit) << out;
+  }
+}
+
 }  // namespace
 }  // namespace zarb

@@ -2,7 +2,9 @@
 // renderings of the presenters decoded back to the screen they came from.
 #include <gtest/gtest.h>
 #include <png.h>
+#if ZARB_HAVE_SIXEL
 #include <sixel/sixel.h>
+#endif
 
 #include <string>
 #include <vector>
@@ -139,6 +141,9 @@ TEST(PlotRender, ShownDotsAreTheRasterUnderTheLabels) {
 }
 
 TEST(PlotRender, SixelDecodesToTheScreen) {
+#if !ZARB_HAVE_SIXEL
+  GTEST_SKIP() << "libsixel-dev is not installed: the sixel picture is not decoded";
+#else
   PlotScreen s = sampleScreen();
   std::string image = sixelImage(s);
   sixel_allocator_t* allocator = nullptr;
@@ -163,6 +168,7 @@ TEST(PlotRender, SixelDecodesToTheScreen) {
   sixel_allocator_free(allocator, pixels);
   sixel_allocator_free(allocator, palette);
   sixel_allocator_unref(allocator);
+#endif
 }
 
 TEST(PlotRender, PngDecodesToTheScreen) {
