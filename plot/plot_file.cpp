@@ -136,7 +136,9 @@ PlotFileStatus decodePlotFile(std::span<const std::uint8_t> file, TimePlotData& 
   };
   PlotFileStatus status =
       decodeCommon(file, kTimeHeaderBytes, kTimePointsMin, kTimePointsMax, header, d.plotSamples);
-  if (status == PlotFileStatus::Ok && !(d.tEnd > d.tStart && d.yMax > d.yMin)) status = PlotFileStatus::EmptyAxis;
+  // A time run keeps its end time as typed (0, or negative), so only the value
+  // axis must have a height.
+  if (status == PlotFileStatus::Ok && !(d.yMax > d.yMin)) status = PlotFileStatus::EmptyAxis;
   if (status == PlotFileStatus::Ok) out = d;
   return status;
 }

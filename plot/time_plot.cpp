@@ -1,10 +1,14 @@
 #include "plot/time_plot.h"
 
+#include <algorithm>
+
 #include "plot/graphics.h"
 #include "plot/plot_display.h"
 
 namespace zarb {
 namespace {
+
+constexpr double kLeastTimeSpan = 0.01;  // seconds, for a run whose samples all lie at t = 0
 
 struct CodeLabel {
   std::string_view code;
@@ -30,8 +34,12 @@ void drawTimeResponse(PlotDisplay& display, const TimePlotData& d, TimePlotLabel
 
   const NiceScale value = niceScale(d.yMin, d.yMax, 6);
   const double y0 = value.low, y1 = value.high, dy = value.step;
-  const double dt = niceScale(d.tStart, d.tEnd, 4).step;
-  const double t0 = d.tStart, t1 = d.tEnd;  // the time axis ends exactly at tEnd
+  // The time axis runs from the earlier to the later of tStart and tEnd and ends
+  // exactly there. A run with end time 0 has all its samples at t = 0: its
+  // axis gets the least span, as the value axis does.
+  const double tFirst = std::min<double>(d.tStart, d.tEnd), tLast = std::max<double>(d.tStart, d.tEnd);
+  const double t0 = tFirst, t1 = tLast > tFirst ? tLast : tFirst + kLeastTimeSpan;
+  const double dt = niceScale(t0, t1, 4).step;
   const double ux = (t1 - t0) / 121, uy = (y1 - y0) / 85;
   const int n = d.pointCount < 1 ? 1 : (d.pointCount >= kMaxPlotSamples ? kMaxPlotSamples - 1 : d.pointCount);
 
@@ -41,8 +49,10 @@ void drawTimeResponse(PlotDisplay& display, const TimePlotData& d, TimePlotLabel
   g.setWindow(t0 - (t1 - t0) * 24 / 121, t0 + (t1 - t0) * 126 / 121, y0 - (y1 - y0) * 9 / 85,
               y0 + (y1 - y0) * 91 / 85);
 
-  g.moveTo(t0, d.plotSamples[0]);
-  for (int i = 1; i <= n + 1; ++i) g.lineTo(t0 + (t1 - t0) * (i - 1) / n, d.plotSamples[static_cast<std::size_t>(i - 1)]);
+  // Sample i is at time tStart + (tEnd - tStart) (i - 1) / n, backwards for a negative end time.
+  const double ts = d.tStart, span = static_cast<double>(d.tEnd) - d.tStart;
+  g.moveTo(ts, d.plotSamples[0]);
+  for (int i = 1; i <= n + 1; ++i) g.lineTo(ts + span * (i - 1) / n, d.plotSamples[static_cast<std::size_t>(i - 1)]);
 
   g.moveTo(t0, y0);
   g.lineTo(t1, y0);
@@ -55,7 +65,7 @@ void drawTimeResponse(PlotDisplay& display, const TimePlotData& d, TimePlotLabel
     const double t = k * dt;
     // tEnd is a 32-bit real: a tick that rounds to it lies on the axis.
     const auto tRounded = static_cast<float>(t);
-    if (!(tRounded >= d.tStart && tRounded <= d.tEnd)) continue;
+    if (!(tRounded >= static_cast<float>(t0) && tRounded <= static_cast<float>(t1))) continue;
     g.moveTo(t, y1);
     g.lineTo(t, y0 - 0.8 * uy);
     g.moveTo(t - 0.7 * ux, y0 - 3 * uy);

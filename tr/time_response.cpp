@@ -90,9 +90,9 @@ int timeResponse(Session& s, ResponseKind kind) {
   Console& con = s.console;
   float tEnd = 0.0f;  // held in the plot record as typed
   const NumberTarget target[] = {&tEnd};
-  // A plot needs a time axis: an end time of 0 or below is asked for again.
-  do con.readNumbers(" From time t=0 to time t=? (t in seconds) : ", target);
-  while (!(tEnd > 0.0f));
+  // The end time is taken as typed: 0 plots the value at t = 0, a negative
+  // time integrates backwards; the plot draws either on a time axis of its own.
+  con.readNumbers(" From time t=0 to time t=? (t in seconds) : ", target);
   const TimeRun run{s.pointsPlotted, s.iterationCount, tEnd};
   // Row 24: " nnn <-- Number of points complete out of NNN", counted over its first columns.
   ProgressCounter counter(

@@ -165,15 +165,22 @@ TEST(PlotFile, RefusedFilesLeaveTheRecordUnchanged) {
     EXPECT_EQ(decodePlotFile(file, record), PlotFileStatus::BadPointCount) << n;
     EXPECT_EQ(record.pointCount, 50);
   }
-  // A plot drawn over no time, or no value range, has no axis to draw on.
-  for (auto change : {+[](TimePlotData& t) { t.tEnd = 0.0f; }, +[](TimePlotData& t) { t.tEnd = -1.0f; },
-                      +[](TimePlotData& t) { t.yMax = t.yMin; }}) {
+  // A plot of no value range has no axis to draw on.
+  {
     TimePlotData t = flatTimePlot();
-    change(t);
+    t.yMax = t.yMin;
     TimePlotData record = flatTimePlot();
     record.pointCount = 60;
     EXPECT_EQ(decodePlotFile(encodePlotFile(t), record), PlotFileStatus::EmptyAxis);
     EXPECT_EQ(record.pointCount, 60);
+  }
+  // A run to an end time of 0 or a negative one is kept as typed, so it loads.
+  for (float tEnd : {0.0f, -1.0f}) {
+    TimePlotData t = flatTimePlot();
+    t.tEnd = tEnd;
+    TimePlotData record = flatTimePlot();
+    EXPECT_EQ(decodePlotFile(encodePlotFile(t), record), PlotFileStatus::Ok) << tEnd;
+    EXPECT_EQ(record.tEnd, tEnd);
   }
   // A frequency file is not a time file: its header has the wrong size.
   TimePlotData record = flatTimePlot();
