@@ -24,7 +24,7 @@ bool validPresenter(std::string_view name) {
 }
 
 constexpr ProgramOption kOptions[] = {
-    {"--plot", "KIND", "where plots are shown: auto (the default), braille, sixel or window", validPresenter},
+    {"--plot", "KIND", "where plots show: auto (the default), braille, sixel or window", validPresenter},
     {"--png", "DIR", "also write every plot shown as a PNG file in folder DIR", nullptr},
 };
 
