@@ -1,6 +1,8 @@
-// The transient time run at its heaviest: order 9, 200 plotted points and
-// iteration count 3, that is 20,000 forward-Euler steps of a 9 x 9 state
-// matrix. `cmake -DZARB_BENCH=ON`, then run build/bench/transient_bench.
+// The transient time run at its heaviest: an order-9 response, 200 plotted
+// points, iteration count 3 (which no longer changes the work: the samples
+// are the closed form at each time). One run is the whole plot command: the
+// partial-fraction expansion (roots and residues) and the 201 samples.
+// `cmake -DZARB_BENCH=ON`, then run build/bench/transient_bench.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -8,6 +10,7 @@
 #include "reactive/reactive_model.h"
 #include "reactive/state_model.h"
 #include "tests/unit/test_circuit.h"
+#include "tr/response_terms.h"
 #include "tr/time_response.h"
 
 namespace zarb {
@@ -15,7 +18,7 @@ namespace {
 
 // Nine RC sections fed by a VS, each capacitor with v(0) = 1; the output is
 // the voltage of the last capacitor.
-StateModel ladderModel() {
+bool ladderRun(TransientRun& run) {
   std::vector<test::Dev> devices = {{"VS", 1, 0}};
   for (int node = 1; node <= 9; ++node) {
     devices.push_back({"RES", node, node + 1, 1000.0f});
@@ -24,28 +27,27 @@ StateModel ladderModel() {
   DeviceList list = test::makeList(devices, false);
   list.output = {static_cast<std::int16_t>(list.deviceCount), 1};
   static ReactiveNetwork net;
-  StateModel model;
   ReactiveReport report;
-  if (!buildReactiveModel(list, Program::TR, net, report) ||
-      !buildStateModel(net, list.output, Program::TR, model, report))
-    model.order = 0;
-  return model;
+  return buildReactiveModel(list, Program::TR, net, report) &&
+         buildStateModel(net, list.output, Program::TR, run.model, report) &&
+         computeTransferFunction(run.model, Program::TR, run.tf, run.terms, report) && run.model.order == 9;
 }
 
 void timeResponseOrder9(benchmark::State& state) {
-  const StateModel model = ladderModel();
+  static TransientRun run;
+  if (!ladderRun(run)) state.SkipWithError("the order-9 model was not built");
   InputFunction step;
-  step.inputKind = 2;
-  step.inputParam1 = 1.0f;
-  const TimeRun run{200, 3, 20.0};  // h = 1 ms; the fastest mode decays at about 4 per second
+  setPowerInput(step, 2, 1.0f);
+  const TimeRun time{200, 20.0};  // with iteration count 3 or 1 alike
   TimePlotData plot;
-  if (model.order != 9) state.SkipWithError("the order-9 model was not built");
   for (auto _ : state) {
-    const TimeStatus status = integrateResponse(model, step, ResponseKind::Complete, run, plot, [](int) {});
+    ResponseExpansion expansion;
+    const ResponseStatus expanded = expandResponse(run, step, ResponseKind::Complete, expansion, ExpansionUse::Samples);
+    const TimeStatus status = sampleResponse(expansion, time, plot, [](int) {});
+    benchmark::DoNotOptimize(expanded);
     benchmark::DoNotOptimize(status);
     benchmark::DoNotOptimize(plot.plotSamples.data());
   }
-  state.counters["steps"] = static_cast<double>(run.pointCount * run.stepsPerPoint());
 }
 BENCHMARK(timeResponseOrder9)->Unit(benchmark::kMicrosecond);
 

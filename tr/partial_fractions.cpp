@@ -29,7 +29,7 @@ ComplexValue minus(ComplexValue a, ComplexValue b) { return {a.re - b.re, a.im -
 
 ResponsePolynomial derivativeOf(const ResponsePolynomial& n) {
   ResponsePolynomial d{};
-  for (std::size_t i = 1; i < 6; ++i) d[i - 1] = static_cast<double>(i) * n[i];
+  for (std::size_t i = 1; i < n.size(); ++i) d[i - 1] = static_cast<double>(i) * n[i];
   return d;
 }
 
@@ -37,7 +37,7 @@ ResponsePolynomial derivativeOf(const ResponsePolynomial& n) {
 double numeratorScale(const ResponsePolynomial& n, ComplexValue s) {
   const double r = magnitude(s.re, s.im);
   double sum = 0.0;
-  for (std::size_t i = 0; i < 6; ++i) sum += std::fabs(n[i]) * std::pow(r, static_cast<double>(i));
+  for (std::size_t i = 0; i < n.size(); ++i) sum += std::fabs(n[i]) * std::pow(r, static_cast<double>(i));
   return sum;
 }
 
@@ -62,7 +62,8 @@ ComplexValue evaluateNumerator(const ResponsePolynomial& n, ComplexValue s) {
   const double r = magnitude(s.re, s.im);
   const double theta = (s.re == 0.0 && s.im == 0.0) ? 0.0 : std::atan2(s.im, s.re);
   ComplexValue sum{n[0], 0.0};
-  for (std::size_t i = 1; i < 6; ++i) {
+  for (std::size_t i = 1; i < n.size(); ++i) {
+    if (n[i] == 0.0) continue;
     const double k = static_cast<double>(i);
     const double rk = std::pow(r, k);
     sum.re += n[i] * rk * std::cos(k * theta);

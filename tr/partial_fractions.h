@@ -28,8 +28,8 @@ using ResidueList = std::array<ComplexValue, kPoleListCapacity + 1>;  // K(1..m)
 // P(s) := P(s) Q(s), the product cut to 12 coefficients.
 void multiplyQuadratic(ResponsePolynomial& p, const Quadratic& q);
 
-// N(s) from the coefficients of s^0 .. s^5, in polar form (r^k, cos k theta,
-// sin k theta); higher coefficients are not read.
+// N(s) in polar form (r^k, cos k theta, sin k theta). The printed terms hold
+// numerators of degree 5 at most; the samples of a plot evaluate any degree.
 ComplexValue evaluateNumerator(const ResponsePolynomial& n, ComplexValue s);
 
 // a / b in polar form: magnitude ratio and angle difference in degrees.

@@ -29,15 +29,18 @@ Quadratic widened(const std::array<float, 3>& q) { return {q[0], q[1], q[2]}; }
 
 }  // namespace
 
+std::string_view responseFailureText(ResponseStatus status) { return kFailureText[static_cast<std::size_t>(status)]; }
+
 ResponseStatus expandResponse(const TransientRun& run, const InputFunction& input, ResponseKind kind,
-                              ResponseExpansion& out) {
+                              ResponseExpansion& out, ExpansionUse use) {
   out = ResponseExpansion{};
   const StateModel& model = run.model;
   const int n = model.order;
   const Polynomial& den = run.tf.den;
 
   RootList roots;
-  if (polynomialRoots(den, n, roots) != RootStatus::Ok) return ResponseStatus::NotFactored;
+  const bool inputAlone = n == 0 && use == ExpansionUse::Samples;
+  if (!inputAlone && polynomialRoots(den, n, roots) != RootStatus::Ok) return ResponseStatus::NotFactored;
   PoleList& poles = out.poles;
   for (int k = 0; k < n; ++k) poles.pole[static_cast<std::size_t>(k + 1)] = {roots.re[k], roots.im[k]};
   for (std::size_t i = 0; i < 2; ++i)
@@ -66,7 +69,7 @@ ResponseStatus expandResponse(const TransientRun& run, const InputFunction& inpu
     out.k0 = numerator[m] / den[m];
     for (std::size_t i = 0; i <= m; ++i) numerator[i] -= out.k0 * den[i];
   }
-  for (std::size_t i = 6; i < numerator.size(); ++i)
+  for (std::size_t i = 6; i < numerator.size() && use == ExpansionUse::Terms; ++i)
     if (numerator[i] != 0.0) return ResponseStatus::NumeratorTooHigh;
   joinDoubleRoots(poles, n);
   if (!groupPoles(poles)) return ResponseStatus::MoreThanDoublePole;
@@ -80,7 +83,7 @@ int responseTerms(Session& s, ResponseKind kind) {
   ResponseExpansion expansion;
   const ResponseStatus status = expandResponse(transientStorage(s).run, s.input, kind, expansion);
   if (status != ResponseStatus::Ok) {
-    con.line(kFailureText[static_cast<std::size_t>(status)]);
+    con.line(responseFailureText(status));
     return 1;
   }
   con.setTextMode();

@@ -38,11 +38,13 @@ TEST(MultiplyQuadratic, MultipliesAndCutsToTwelveCoefficients) {
   EXPECT_EQ(high, expected);
 }
 
-TEST(EvaluateNumerator, PolarFormUpToTheFifthPower) {
+// Every coefficient: the samples of a plot expand numerators of any degree.
+TEST(EvaluateNumerator, PolarFormOfEveryPower) {
   ResponsePolynomial n{1.0, -2.0, 0.5, 0.0, 0.0, 3.0};
-  n[6] = 1.0e6;  // beyond s^5: never read
+  n[6] = -0.25;
+  n[11] = 1e-3;
   const C s(-0.7, 1.3);
-  const C exact = 1.0 - 2.0 * s + 0.5 * s * s + 3.0 * std::pow(s, 5);
+  const C exact = 1.0 - 2.0 * s + 0.5 * s * s + 3.0 * std::pow(s, 5) - 0.25 * std::pow(s, 6) + 1e-3 * std::pow(s, 11);
   const ComplexValue v = evaluateNumerator(n, {s.real(), s.imag()});
   EXPECT_NEAR(v.re, exact.real(), 1e-12);
   EXPECT_NEAR(v.im, exact.imag(), 1e-12);

@@ -14,6 +14,8 @@
 #include "plot/presenter.h"
 #include "plot/time_plot.h"
 #include "tests/unit/plot_test_support.h"
+#include "tr/response_terms.h"
+#include "tr/time_response.h"
 
 namespace zarb {
 namespace {
@@ -95,6 +97,34 @@ TEST(PlotRender, TimePlotWithNegativeValues) {
   }());
   EXPECT_EQ(labels.title, "Complete   response");
   EXPECT_EQ(labels.unit, "Volts");
+}
+
+// The resistor voltage of an RC (1 kohm, 1 uF) under a unit impulse, sampled
+// from its closed form: the impulse itself marked at t = 0 with its weight,
+// the regular part -1000 e^(-1000 t) drawn to its own scale.
+TEST(PlotRender, ExactImpulseResponseWithItsMark) {
+  TransientRun run;
+  run.model.order = 1;
+  run.model.a[1][1] = -1000.0;
+  run.model.b[1] = 1000.0;
+  run.model.c[1] = -1.0;
+  run.model.d = 1.0;
+  ReactiveReport report;
+  ASSERT_TRUE(computeTransferFunction(run.model, Program::TR, run.tf, run.terms, report));
+  ResponseExpansion e;
+  ASSERT_EQ(expandResponse(run, InputFunction{}, ResponseKind::ZeroState, e, ExpansionUse::Samples), ResponseStatus::Ok);
+  TimePlotData plot;
+  plot.responseCode = code2("S ");
+  ASSERT_EQ(sampleResponse(e, {200, 0.005}, plot, [](int) {}), TimeStatus::Ok);
+  EXPECT_FLOAT_EQ(plot.plotSamples[0], -1000.0f);
+  ASSERT_TRUE(plot.impulseWeight);
+  EXPECT_DOUBLE_EQ(*plot.impulseWeight, 1.0);
+  Drawn d;
+  TimePlotLabels labels;
+  drawTimeResponse(d.display, plot, labels);
+  expectGolden("time_impulse.pbm", rasterPbm(d.display.screen().raster()));
+  expectGolden("time_impulse.labels.txt", labelText(d.display.screen()));
+  EXPECT_NE(labelText(d.display.screen()).find("Impulse of weight 1.00E+00"), std::string::npos);
 }
 
 TEST(PlotRender, TimePlotLabelsKeepTheirTextForUnknownCodes) {

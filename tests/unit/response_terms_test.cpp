@@ -59,5 +59,41 @@ TEST(ExpandResponse, ImproperPartIsTheImpulseTerm) {
   EXPECT_DOUBLE_EQ(e.residues[1].re, 1.0);  // 1/s: the integrator's step
 }
 
+// The samples of a plot have no printed layout to fit: a numerator of degree 6
+// is expanded, and a circuit without poles of its own responds as its input.
+TEST(ExpandResponse, SamplesHaveNoPrintedLimits) {
+  ResponseExpansion e;
+  const InputFunction step = stepInput();
+  // Seven decoupled states x' = -k x from x = 1, all in the output: the
+  // zero-input numerator has degree 6, the response is the sum of e^(-k t).
+  TransientRun seven;
+  seven.model.order = 7;
+  for (int k = 1; k <= 7; ++k) {
+    seven.model.a[k][k] = -k;
+    seven.model.x0[k] = seven.model.c[k] = 1.0;
+  }
+  ReactiveReport report;
+  ASSERT_TRUE(computeTransferFunction(seven.model, Program::TR, seven.tf, seven.terms, report));
+  EXPECT_EQ(expandResponse(seven, step, ResponseKind::ZeroInput, e), ResponseStatus::NumeratorTooHigh);
+  ASSERT_EQ(expandResponse(seven, step, ResponseKind::ZeroInput, e, ExpansionUse::Samples), ResponseStatus::Ok);
+  ASSERT_EQ(e.poles.count, 7);
+  for (int k = 1; k <= 7; ++k) {
+    EXPECT_NEAR(e.residues[k].re, 1.0, 1e-9) << "pole " << e.poles.pole[k].re;
+    EXPECT_NEAR(e.residues[k].im, 0.0, 1e-12);
+  }
+  // Order 0 with d = 2 under the step: the constant 2.
+  ASSERT_EQ(expandResponse(integrators(0, 2.0), step, ResponseKind::ZeroState, e, ExpansionUse::Samples),
+            ResponseStatus::Ok);
+  ASSERT_EQ(e.poles.count, 1);
+  EXPECT_EQ(e.residues[1].re, 2.0);
+  // Under an impulse: the impulse term alone.
+  ASSERT_EQ(expandResponse(integrators(0, 2.0), InputFunction{}, ResponseKind::Complete, e, ExpansionUse::Samples),
+            ResponseStatus::Ok);
+  EXPECT_EQ(e.poles.count, 0);
+  EXPECT_TRUE(e.impulse);
+  EXPECT_EQ(e.k0, 2.0);
+}
+
+
 }  // namespace
 }  // namespace zarb
