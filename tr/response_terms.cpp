@@ -27,6 +27,23 @@ constexpr std::string_view title(ResponseKind kind) {
 
 Quadratic widened(const std::array<float, 3>& q) { return {q[0], q[1], q[2]}; }
 
+// Ud(s) as the product of (s - p) over the input's poles, in double
+// precision: the record's single-precision w^2 of a cosine would not vanish
+// at its own poles +-jw, and the complete response would gain two terms of
+// rounding residue.
+Quadratic inputDenominator(const InputFunction& input) {
+  Quadratic q{1.0, 0.0, 0.0};
+  for (int k = 0; k < input.inputPoleCount && k < 2; ++k) {
+    const ComplexPair p = input.inputPoles[static_cast<std::size_t>(k)];
+    if (p.im != 0.0f && k == 0 && input.inputPoleCount == 2) {  // a conjugate pair
+      const double re = p.re, im = p.im;
+      return {re * re + im * im, -2.0 * re, 1.0};
+    }
+    q = {-double{p.re} * q[0], q[0] - double{p.re} * q[1], q[1]};
+  }
+  return q;
+}
+
 }  // namespace
 
 std::string_view responseFailureText(ResponseStatus status) { return kFailureText[static_cast<std::size_t>(status)]; }
@@ -57,7 +74,7 @@ ResponseStatus expandResponse(const TransientRun& run, const InputFunction& inpu
     multiplyQuadratic(zeroState, widened(input.inputNumerator));
   }
   // Over the common denominator D(s) Ud(s).
-  if (kind == ResponseKind::Complete) multiplyQuadratic(zeroInput, widened(input.inputDenominator));
+  if (kind == ResponseKind::Complete) multiplyQuadratic(zeroInput, inputDenominator(input));
   ResponsePolynomial numerator{};
   for (std::size_t i = 0; i < numerator.size(); ++i) numerator[i] = zeroInput[i] + zeroState[i];
 
