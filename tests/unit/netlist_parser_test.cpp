@@ -110,6 +110,27 @@ TEST(NetlistParser, VoltageControlFindsTheDeviceAcrossItsNodesOrAddsAnOpenCircui
   expectDevice(i.list.slot(11), "OCR", 2, 1);
 }
 
+TEST(NetlistParser, SeveralCurrentControlledSourcesSenseOneSource) {
+  const Imported i = import(
+      "t\n"
+      "V1 1 0 10\n"
+      "R1 1 2 5\n"
+      "Vs 2 0 0\n"
+      "F1 0 3 Vs 2\n"
+      "R3 3 0 1\n"
+      "H1 4 0 Vs 3\n"
+      "R4 4 0 1\n"
+      "F2 0 5 Vs -1\n"
+      "R5 5 0 1\n",
+      Program::DC);
+  ASSERT_TRUE(i.result.ok) << i.result.reason;
+  ASSERT_EQ(i.list.deviceCount, 9);
+  expectDevice(i.list.slot(3), "SCR", 2, 0);
+  expectDevice(i.list.slot(4), "CCS", 0, 3, 2.0f, 3);
+  expectDevice(i.list.slot(6), "CVS", 4, 0, 3.0f, 3);
+  expectDevice(i.list.slot(8), "CCS", 0, 5, -1.0f, 3);
+}
+
 TEST(NetlistParser, AcSourcesFrequencyAndCoupledInductors) {
   const Imported i = import(
       "t\n"
@@ -195,7 +216,6 @@ TEST(NetlistParser, RefusesWithTheLineAndTheReason) {
       {"t\nL1 1 0 1m\nK1 L1 L9 0.5\n", Program::AC, 3, "both coupled elements must be inductors"},
       {"t\nR1 1 0 1\nR1 2 0 1\n", Program::DC, 3, "R1: a second element of this name"},
       {"t\nR1 1 0 1\nF1 1 0 Vx 2\n", Program::DC, 3, "'Vx' is no voltage source"},
-      {"t\nV1 1 0 0\nF1 1 0 V1 2\nH1 2 0 V1 2\nR1 2 0 1\n", Program::DC, 4, "F1 already senses V1"},
       {"t\nE1 1 0 poly(1) 2 0 1 1\n", Program::DC, 2, "'poly' sources are outside"},
       {"t\nV1 1 0 AC 1\nV2 2 0 AC 1\nR1 1 2 1\n", Program::TF, 3, "V2: a second input source (the first is V1)"},
       {"t\nR1 1 0 1\n", Program::TF, 0, "no source has an AC value"},
