@@ -69,18 +69,21 @@ TEST(NetlistParser, NamesCommentsContinuationsAndSources) {
       "Vamm out x 0\n"
       "Rx x 0 100\n"
       "F1 0 out Vamm 2\n"
+      "H1 hv 0 Vamm -3\n"  // a second source sensing the same ammeter
+      "Rh hv 0 1\n"
       ".op\n"
       ".end\n"
       "R9 junk after the end\n",
       Program::DC);
   ASSERT_TRUE(i.result.ok) << i.result.reason;
-  ASSERT_EQ(i.list.deviceCount, 7);
+  ASSERT_EQ(i.list.deviceCount, 9);
   expectDevice(i.list.slot(1), "VS ", 1, 0, 1.5f);
   expectDevice(i.list.slot(2), "RES", 1, 2, 4700.0f);
   expectDevice(i.list.slot(3), "RES", 2, 0, 2200.0f);
   expectDevice(i.list.slot(4), "CS ", 0, 2, 1e-3f);
   expectDevice(i.list.slot(5), "SCR", 2, 3);  // a zero-volt source: the ammeter of F1
   expectDevice(i.list.slot(7), "CCS", 0, 2, 2.0f, 5);
+  expectDevice(i.list.slot(8), "CVS", 4, 0, -3.0f, 5);
   const std::vector<std::string> wanted = {"title: title line: never a card", "node GND -> 0", "node in -> 1",
                                            "node out -> 2", "node x -> 3"};
   ASSERT_GE(i.result.notes.size(), wanted.size());
@@ -108,27 +111,6 @@ TEST(NetlistParser, VoltageControlFindsTheDeviceAcrossItsNodesOrAddsAnOpenCircui
   expectDevice(i.list.slot(7), "IOA", 3, 0, 0.0f, 0, 4);
   expectDevice(i.list.slot(9), "VVS", 5, 0, -3.0f, 4);
   expectDevice(i.list.slot(11), "OCR", 2, 1);
-}
-
-TEST(NetlistParser, SeveralCurrentControlledSourcesSenseOneSource) {
-  const Imported i = import(
-      "t\n"
-      "V1 1 0 10\n"
-      "R1 1 2 5\n"
-      "Vs 2 0 0\n"
-      "F1 0 3 Vs 2\n"
-      "R3 3 0 1\n"
-      "H1 4 0 Vs 3\n"
-      "R4 4 0 1\n"
-      "F2 0 5 Vs -1\n"
-      "R5 5 0 1\n",
-      Program::DC);
-  ASSERT_TRUE(i.result.ok) << i.result.reason;
-  ASSERT_EQ(i.list.deviceCount, 9);
-  expectDevice(i.list.slot(3), "SCR", 2, 0);
-  expectDevice(i.list.slot(4), "CCS", 0, 3, 2.0f, 3);
-  expectDevice(i.list.slot(6), "CVS", 4, 0, 3.0f, 3);
-  expectDevice(i.list.slot(8), "CCS", 0, 5, -1.0f, 3);
 }
 
 TEST(NetlistParser, AcSourcesFrequencyAndCoupledInductors) {

@@ -316,34 +316,6 @@ TEST(ReactiveModel, SizeLimitsAndRefusals) {
   EXPECT_EQ(report.refusalAt, 1);
 }
 
-// Zero-gain sources are replaced before the controlling devices are checked,
-// so they are sensed (and sense) as what they become.
-TEST(ReactiveModel, ZeroGainSourcesAreReplacedBeforeTheControlChecks) {
-  struct Case {
-    const char* name;
-    std::vector<Dev> devices;
-    int warnings;
-  };
-  const Case cases[] = {
-      {"a zero-gain CCS and CVS sense one resistor",
-       {{"VS", 1, 0}, {"RES", 1, 0, 1.0f}, {"CCS", 0, 2, 0.0f, 0, 2}, {"RES", 2, 0, 1.0f}, {"CVS", 3, 0, 0.0f, 0, 2},
-        {"RES", 3, 0, 1.0f}},
-       2},
-      {"a CCS senses a zero-gain VCS, an open circuit now",
-       {{"VS", 1, 0}, {"VCS", 0, 2, 0.0f, 0, 1}, {"RES", 2, 0, 1.0f}, {"CCS", 0, 3, 1.0f, 0, 2}, {"RES", 3, 0, 1.0f}},
-       1},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    DeviceList list = reactiveList(c.devices, 1, kVoltage);
-    ReactiveNetwork net;
-    ReactiveReport report;
-    EXPECT_TRUE(buildReactiveModel(list, Program::TF, net, report));
-    EXPECT_EQ(report.refusal.status, ModelStatus::Ok);
-    EXPECT_EQ(report.count, c.warnings);
-  }
-}
-
 TEST(ReactiveModel, SeveralSourcesNameTheInputAndTheZeroedOnes) {
   struct Case {
     std::vector<Dev> devices;
@@ -380,12 +352,16 @@ TEST(ReactiveModel, SeveralSourcesNameTheInputAndTheZeroedOnes) {
 
 // The reactive programs sense what the DC and AC programs sense: a voltage
 // across any device, a current through any device whose principal element
-// carries it (VVS and CVS included).
+// carries it (VVS and CVS included). The transfer-function program replaces
+// zero-gain sources before the controlling devices are checked, so they are
+// sensed (and sense) as what they become.
 TEST(ReactiveModel, ControllingDevicesFollowTheNetworkRule) {
   struct Case {
     const char* name;
     std::vector<Dev> devices;
     ModelStatus status;
+    int tfWarnings = 0;
+    ModelStatus trStatus = ModelStatus::Ok;  // the transient program's, where it differs (Ok: as status)
   };
   const Case cases[] = {
       {"VVS senses an op amp", {{"VS", 1, 0}, {"RES", 1, 2, 1.0f}, {"IOA", 0, 2, 0, 0, 0, 3}, {"RES", 2, 3, 1.0f},
@@ -400,6 +376,13 @@ TEST(ReactiveModel, ControllingDevicesFollowTheNetworkRule) {
                             {"RES", 3, 0, 1.0f}}, ModelStatus::ControlNotSuitable},
       {"CVS senses itself", {{"VS", 1, 0}, {"CVS", 2, 0, 1.0f, 0, 2}, {"RES", 2, 0, 1.0f}},
        ModelStatus::ControlNotSuitable},
+      {"a zero-gain CCS and CVS sense one resistor",
+       {{"VS", 1, 0}, {"RES", 1, 0, 1.0f}, {"CCS", 0, 2, 0.0f, 0, 2}, {"RES", 2, 0, 1.0f}, {"CVS", 3, 0, 0.0f, 0, 2},
+        {"RES", 3, 0, 1.0f}},
+       ModelStatus::Ok, 2},
+      {"a CCS senses a zero-gain VCS, an open circuit once replaced",
+       {{"VS", 1, 0}, {"VCS", 0, 2, 0.0f, 0, 1}, {"RES", 2, 0, 1.0f}, {"CCS", 0, 3, 1.0f, 0, 2}, {"RES", 3, 0, 1.0f}},
+       ModelStatus::Ok, 1, ModelStatus::ControlNotSuitable},
   };
   for (const Case& c : cases) {
     for (Program p : {Program::TF, Program::TR}) {
@@ -407,8 +390,10 @@ TEST(ReactiveModel, ControllingDevicesFollowTheNetworkRule) {
       DeviceList list = reactiveList(c.devices, 1, kVoltage);
       ReactiveNetwork net;
       ReactiveReport report;
-      EXPECT_EQ(buildReactiveModel(list, p, net, report), c.status == ModelStatus::Ok);
-      EXPECT_EQ(report.refusal.status, c.status);
+      const ModelStatus status = p == Program::TR && c.trStatus != ModelStatus::Ok ? c.trStatus : c.status;
+      EXPECT_EQ(buildReactiveModel(list, p, net, report), status == ModelStatus::Ok);
+      EXPECT_EQ(report.refusal.status, status);
+      EXPECT_EQ(report.count, p == Program::TF ? c.tfWarnings : 0);
     }
   }
 }
