@@ -49,11 +49,6 @@ struct ReactiveMessageText {
 const ReactiveMessageText& messageText(ReactiveMessage id);
 std::span<const std::string_view> messageLines(ReactiveMessage id);
 
-// What the steps of one run (modelling, state model, polynomials) had to say,
-// in the order it arose. refusal holds a device the modelling refused before
-// anything else (a negative node, a controlling device that does not exist or
-// cannot be sensed); it is printed with the DC and AC programs' wording
-// (reportModelFailure).
 // A circuit with several independent sources: the last one in the list is the
 // input, and every other one is set to zero (a VS becomes a short, a CS an
 // open circuit). Device numbers as the user sees them.
@@ -66,13 +61,18 @@ struct SourceChoice {
 // "Warning: device 4 is the input source; devices 1 and 2 are set to zero."
 std::string sourceChoiceLine(const SourceChoice& choice);
 
+// What the steps of one run (modelling, state model, polynomials) had to say,
+// in the order it arose. refusal holds a device the modelling refused (a
+// negative node, a controlling device that does not exist or cannot be
+// sensed); it is printed after the refusalAt messages that came before it,
+// with the DC and AC programs' wording (reportModelFailure).
 struct ReactiveReport {
   static constexpr int capacity = 64;
   std::array<ReactiveMessage, capacity> messages{};
   int count = 0;
   ModelOutcome refusal;
-  int refusalAt = 0;  // messages printed before the refusal
-  SourceChoice sources;  // the line of SeveralSources
+  int refusalAt = 0;      // messages printed before the refusal
+  SourceChoice sources;   // the line of SeveralSources
 
   void add(ReactiveMessage id);
   void refuse(const ModelOutcome& outcome) {
