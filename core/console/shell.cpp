@@ -53,8 +53,8 @@ void printUsage(const Profile& p) {
       "%.*s is an interactive program: run it, answer its prompts, and leave\n"
       "it with X at the main menu. Circuit files (*%.*s) are read from and\n"
       "written to the current folder. See README.md for a worked session.\n",
-      static_cast<int>(p.binaryName.size()), p.binaryName.data(), static_cast<int>(p.circuitExtension.size()),
-      p.circuitExtension.data());
+      static_cast<int>(p.binaryName.size()), p.binaryName.data(), static_cast<int>(p.circuitKind().extension.size()),
+      p.circuitKind().extension.data());
 }
 
 using GivenOptions = std::vector<std::pair<std::string_view, std::string>>;
@@ -125,7 +125,7 @@ void mainLoop(Session& s) {
     switch (command) {
       case 'L': loadCircuit(s); redraw = false; break;
       case 'S': saveCircuit(s); redraw = false; break;
-      case 'D': listFilesDialog(s, p.circuitExt3); redraw = false; break;
+      case 'D': listFilesDialog(s, p.circuitKind().ext3()); redraw = false; break;
       case 'E': circuitEditor(s); break;
       case 'R': runAnalysis(s, redraw); break;
       case 'X': s.exitRequested = true; break;
