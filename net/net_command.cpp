@@ -202,10 +202,12 @@ int importCommand(Arguments args) {
 
 }  // namespace
 
+std::string_view netUsage() { return kUsage; }
+
 int runNetCommand(int argc, char** argv) {
   const std::string_view command = argc >= 2 ? argv[1] : "";
   if (command == "--help" || command == "-h") {
-    std::fputs(kUsage.data(), stdout);
+    std::fwrite(kUsage.data(), 1, kUsage.size(), stdout);
     return 0;
   }
   if (command == "--version") {
