@@ -54,9 +54,11 @@ test: setup-test $(BUILD)/CMakeCache.txt
 	@tools/run_tests.sh $(BUILD) --output-on-failure -j $(JOBS)
 
 # The programs, their manual pages and the examples under PREFIX (the pages
-# name the examples folder, so the build is configured for that prefix).
+# name the examples folder, so the build is configured for that prefix; only
+# when it changes, so that `sudo make install` after a build rewrites nothing).
 install: setup $(BUILD)/CMakeCache.txt
-	@cmake -S . -B $(BUILD) -DCMAKE_INSTALL_PREFIX=$(PREFIX) >/dev/null
+	@grep -qxF 'CMAKE_INSTALL_PREFIX:PATH=$(abspath $(PREFIX))' $(BUILD)/CMakeCache.txt || \
+	  cmake -S . -B $(BUILD) -DCMAKE_INSTALL_PREFIX=$(abspath $(PREFIX)) >/dev/null
 	@tools/quiet_build.sh $(BUILD) -j $(JOBS) --target $(addprefix zarb,$(PROGRAMS)) zarbnet zarb_manual_pages
 	@DESTDIR=$(DESTDIR) cmake --install $(BUILD)
 

@@ -40,7 +40,7 @@ std::string roffLine(std::string_view text) {
 std::string programOptions(const Profile& profile) {
   std::string roff;
   for (const ProgramOption& o : usageOptions(profile)) {
-    roff += ".TP\n";
+    roff += roff.empty() ? ".TP 14n\n" : ".TP\n";  // the widest head and its value on the line
     if (o.valueName.empty())
       roff += ".B " + roffLine(o.name) + "\n";
     else
