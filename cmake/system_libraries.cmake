@@ -80,12 +80,17 @@ endfunction()
 zarb_system_library(png PNG::PNG png)
 zarb_system_library(x11 X11::X11 X11)
 
-# A program of the suite: built next to the others, linked static when it can be.
+# An executable linked as the programs are: static when it can be.
+function(zarb_link_as_program name)
+  if(ZARB_STATIC)
+    target_link_options(${name} PRIVATE -static)
+  endif()
+endfunction()
+
+# A program of the suite, built next to the others.
 function(zarb_program name)
   add_executable(${name} ${ARGN})
   target_compile_options(${name} PRIVATE ${ZARB_WARNINGS})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})
-  if(ZARB_STATIC)
-    target_link_options(${name} PRIVATE -static)
-  endif()
+  zarb_link_as_program(${name})
 endfunction()
