@@ -5,7 +5,7 @@ ARGS   ?=
 JOBS   ?= $(shell nproc 2>/dev/null || echo 2)
 PROGRAMS := dc ac tf tr
 
-.PHONY: all build setup setup-test run test clean
+.PHONY: all build setup setup-test setup-bench run test bench clean
 
 all: build
 
@@ -15,6 +15,9 @@ setup:
 
 setup-test:
 	@tools/setup.sh test
+
+setup-bench:
+	@tools/setup.sh bench
 
 $(BUILD)/CMakeCache.txt: | setup
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -37,5 +40,15 @@ test: setup-test $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# The benchmarks, in an optimised build of their own: the Google Benchmark
+# programs of bench/, then whole processes against ngspice (bench/end_to_end.py).
+BENCH_BUILD ?= build-bench
+RUNS ?= 30
+bench: setup-bench
+	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DZARB_BENCH=ON >/dev/null
+	cmake --build $(BENCH_BUILD) -j $(JOBS) --target benchmarks
+	@for b in $(BENCH_BUILD)/bench/*_bench; do echo "== $$b"; $$b || exit 1; done
+	python3 bench/end_to_end.py $(BENCH_BUILD) --runs $(RUNS)
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(BENCH_BUILD)

@@ -2,6 +2,7 @@
 # Checks the tools the build needs and installs missing Debian packages when it can.
 # Usage: tools/setup.sh         what the programs need (make run)
 #        tools/setup.sh test    that and what the tests need as well (make test)
+#        tools/setup.sh bench   that of the programs and what the benchmarks need (make bench)
 set -u
 need=()
 command -v cmake >/dev/null 2>&1 || need+=(cmake)
@@ -25,6 +26,14 @@ if [ "${1:-}" = test ]; then
   command -v xxd >/dev/null 2>&1 || need+=(xxd)
   # ngspice only for the cross-check, which a local run skips without it; CI asks for it.
   [ "${ZARB_CROSS_CHECK:-}" = 1 ] && ! command -v ngspice >/dev/null 2>&1 && need+=(ngspice)
+fi
+if [ "${1:-}" = bench ]; then
+  # Google Benchmark; ngspice, the peer of the end-to-end timing; hyperfine for
+  # its --hyperfine cross-check; python3 runs the timing script.
+  ls /usr/lib/*/cmake/benchmark/benchmarkConfig.cmake >/dev/null 2>&1 || need+=(libbenchmark-dev)
+  command -v ngspice >/dev/null 2>&1 || need+=(ngspice)
+  command -v hyperfine >/dev/null 2>&1 || need+=(hyperfine)
+  command -v python3 >/dev/null 2>&1 || need+=(python3)
 fi
 [ ${#need[@]} -eq 0 ] && exit 0
 if [ "$(id -u)" -eq 0 ]; then
