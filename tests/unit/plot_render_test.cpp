@@ -6,6 +6,7 @@
 #include <sixel/sixel.h>
 #endif
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -195,6 +196,62 @@ TEST(PlotRender, SixelDecodesToTheScreen) {
   ASSERT_GE(colours, 2);
   EXPECT_EQ(palette[3], 255);
   EXPECT_EQ(palette[0], 0);
+  sixel_allocator_free(allocator, pixels);
+  sixel_allocator_free(allocator, palette);
+  sixel_allocator_unref(allocator);
+#endif
+}
+
+// Scaled to a terminal's text area: the size that fits above the prompt row
+// with the proportions kept, and every lit pixel of the screen still lit
+// under the smaller picture (no line lost), nothing lit where the screen is dark.
+TEST(PlotRender, SixelScaledToTheTerminal) {
+  struct Fit {
+    int w, h, rows, width, height;
+  };
+  const Fit fits[] = {
+      {480, 325, 25, 480, 288},    // an 80 x 25 xterm with its 6 x 13 font
+      {804, 504, 25, 640, 384},    // 10 x 20: one whole scale fits
+      {1610, 1000, 25, 1280, 768}, // twice
+      {0, 0, 25, 640, 384},        // unknown size
+  };
+  for (const Fit& f : fits) {
+    const SixelSize size = fitSixel(f.w, f.h, f.rows);
+    EXPECT_EQ(size.width, f.width) << f.w << " x " << f.h;
+    EXPECT_EQ(size.height, f.height) << f.w << " x " << f.h;
+    if (f.h > 0) {
+      EXPECT_LE(size.height, f.h * (f.rows - 1) / f.rows) << "the prompt row stays free";
+    }
+  }
+#if !ZARB_HAVE_SIXEL
+  GTEST_SKIP() << "libsixel-dev is not installed: the sixel picture is not decoded";
+#else
+  PlotScreen s = sampleScreen();
+  std::string image = sixelImage(s, 480, 288);
+  sixel_allocator_t* allocator = nullptr;
+  ASSERT_EQ(sixel_allocator_new(&allocator, nullptr, nullptr, nullptr, nullptr), SIXEL_OK);
+  unsigned char* pixels = nullptr;
+  unsigned char* palette = nullptr;
+  int width = 0, height = 0, colours = 0;
+  ASSERT_EQ(sixel_decode_raw(reinterpret_cast<unsigned char*>(image.data()), static_cast<int>(image.size()), &pixels,
+                             &width, &height, &palette, &colours, allocator),
+            SIXEL_OK);
+  ASSERT_EQ(width, 480);
+  ASSERT_EQ(height, 288);
+  // Each pixel covers the screen's pixels from its own start to the next
+  // one's (at least one): lit exactly when one of them is.
+  auto first = [](int i, int to, int from) { return i * from / to; };
+  int wrong = 0;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      bool any = false;
+      const int top = first(y, 288, kPictureRows), left = first(x, 480, kRasterWidth);
+      for (int py = top; py < std::max(top + 1, first(y + 1, 288, kPictureRows)); ++py)
+        for (int px = left; px < std::max(left + 1, first(x + 1, 480, kRasterWidth)); ++px)
+          any = any || s.shownDot(px, py / 2);
+      wrong += (pixels[y * width + x] == 1) != any;
+    }
+  EXPECT_EQ(wrong, 0);
   sixel_allocator_free(allocator, pixels);
   sixel_allocator_free(allocator, palette);
   sixel_allocator_unref(allocator);
