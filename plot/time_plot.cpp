@@ -36,10 +36,16 @@ struct Frame {
 // from the zero line (or the nearer edge) to the edge its weight points to,
 // and its weight written beside the tip.
 void drawImpulseMark(Graphics& g, double weight, const Frame& f) {
-  const double base = std::clamp(0.0, f.y0, f.y1), tip = weight > 0 ? f.y1 : f.y0;
+  const double tip = weight > 0 ? f.y1 : f.y0;
+  double base = std::clamp(0.0, f.y0, f.y1);
+  if (base == tip) base = weight > 0 ? f.y0 : f.y1;  // no room from the zero line: the whole height
   const double head = weight > 0 ? -3 * f.uy : 3 * f.uy;
-  g.moveTo(0.0, base);
-  g.lineTo(0.0, tip);
+  // Two strokes side by side, so the arrow stands out from the frame at t = 0.
+  const double beside = f.t1 > 0.0 ? 0.4 * f.ux : -0.4 * f.ux;
+  for (double t : {0.0, beside}) {
+    g.moveTo(t, base);
+    g.lineTo(t, tip);
+  }
   for (double side : {-1.5, 1.5}) {
     g.moveTo(0.0, tip);
     g.lineTo(side * f.ux, tip + head);
