@@ -171,34 +171,52 @@ TEST(PlotRender, ShownDotsAreTheRasterUnderTheLabels) {
   EXPECT_GT(lit, 3);
 }
 
+#if ZARB_HAVE_SIXEL
+// A sixel picture decoded by libsixel: colour indices and the palette.
+struct Decoded {
+  bool ok = false;
+  int width = 0, height = 0;
+  std::vector<unsigned char> pixels, palette;
+  int pixel(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
+};
+
+Decoded decodeSixel(std::string image) {
+  Decoded d;
+  sixel_allocator_t* allocator = nullptr;
+  if (sixel_allocator_new(&allocator, nullptr, nullptr, nullptr, nullptr) != SIXEL_OK) return d;
+  unsigned char* pixels = nullptr;
+  unsigned char* palette = nullptr;
+  int colours = 0;
+  d.ok = sixel_decode_raw(reinterpret_cast<unsigned char*>(image.data()), static_cast<int>(image.size()), &pixels,
+                          &d.width, &d.height, &palette, &colours, allocator) == SIXEL_OK;
+  if (d.ok) {
+    d.pixels.assign(pixels, pixels + static_cast<std::size_t>(d.width) * static_cast<std::size_t>(d.height));
+    d.palette.assign(palette, palette + static_cast<std::size_t>(colours) * 3);
+  }
+  sixel_allocator_free(allocator, pixels);
+  sixel_allocator_free(allocator, palette);
+  sixel_allocator_unref(allocator);
+  return d;
+}
+#endif
+
 TEST(PlotRender, SixelDecodesToTheScreen) {
 #if !ZARB_HAVE_SIXEL
   GTEST_SKIP() << "libsixel-dev is not installed: the sixel picture is not decoded";
 #else
   PlotScreen s = sampleScreen();
-  std::string image = sixelImage(s);
-  sixel_allocator_t* allocator = nullptr;
-  ASSERT_EQ(sixel_allocator_new(&allocator, nullptr, nullptr, nullptr, nullptr), SIXEL_OK);
-  unsigned char* pixels = nullptr;
-  unsigned char* palette = nullptr;
-  int width = 0, height = 0, colours = 0;
-  ASSERT_EQ(sixel_decode_raw(reinterpret_cast<unsigned char*>(image.data()), static_cast<int>(image.size()), &pixels,
-                             &width, &height, &palette, &colours, allocator),
-            SIXEL_OK);
-  ASSERT_EQ(width, kRasterWidth);
-  ASSERT_EQ(height, kPictureRows);
+  const Decoded d = decodeSixel(sixelImage(s));
+  ASSERT_TRUE(d.ok);
+  ASSERT_EQ(d.width, kRasterWidth);
+  ASSERT_EQ(d.height, kPictureRows);
   int wrong = 0;
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x)
-      wrong += (pixels[y * width + x] == 1) != s.shownDot(x, y / 2);
+  for (int y = 0; y < d.height; ++y)
+    for (int x = 0; x < d.width; ++x) wrong += (d.pixel(x, y) == 1) != s.shownDot(x, y / 2);
   EXPECT_EQ(wrong, 0);
   // Colour 1 is white, colour 0 black.
-  ASSERT_GE(colours, 2);
-  EXPECT_EQ(palette[3], 255);
-  EXPECT_EQ(palette[0], 0);
-  sixel_allocator_free(allocator, pixels);
-  sixel_allocator_free(allocator, palette);
-  sixel_allocator_unref(allocator);
+  ASSERT_GE(d.palette.size(), 6u);
+  EXPECT_EQ(d.palette[3], 255);
+  EXPECT_EQ(d.palette[0], 0);
 #endif
 }
 
@@ -227,34 +245,24 @@ TEST(PlotRender, SixelScaledToTheTerminal) {
   GTEST_SKIP() << "libsixel-dev is not installed: the sixel picture is not decoded";
 #else
   PlotScreen s = sampleScreen();
-  std::string image = sixelImage(s, 480, 288);
-  sixel_allocator_t* allocator = nullptr;
-  ASSERT_EQ(sixel_allocator_new(&allocator, nullptr, nullptr, nullptr, nullptr), SIXEL_OK);
-  unsigned char* pixels = nullptr;
-  unsigned char* palette = nullptr;
-  int width = 0, height = 0, colours = 0;
-  ASSERT_EQ(sixel_decode_raw(reinterpret_cast<unsigned char*>(image.data()), static_cast<int>(image.size()), &pixels,
-                             &width, &height, &palette, &colours, allocator),
-            SIXEL_OK);
-  ASSERT_EQ(width, 480);
-  ASSERT_EQ(height, 288);
+  const Decoded d = decodeSixel(sixelImage(s, 480, 288));
+  ASSERT_TRUE(d.ok);
+  ASSERT_EQ(d.width, 480);
+  ASSERT_EQ(d.height, 288);
   // Each pixel covers the screen's pixels from its own start to the next
   // one's (at least one): lit exactly when one of them is.
   auto first = [](int i, int to, int from) { return i * from / to; };
   int wrong = 0;
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) {
+  for (int y = 0; y < d.height; ++y)
+    for (int x = 0; x < d.width; ++x) {
       bool any = false;
       const int top = first(y, 288, kPictureRows), left = first(x, 480, kRasterWidth);
       for (int py = top; py < std::max(top + 1, first(y + 1, 288, kPictureRows)); ++py)
         for (int px = left; px < std::max(left + 1, first(x + 1, 480, kRasterWidth)); ++px)
           any = any || s.shownDot(px, py / 2);
-      wrong += (pixels[y * width + x] == 1) != any;
+      wrong += (d.pixel(x, y) == 1) != any;
     }
   EXPECT_EQ(wrong, 0);
-  sixel_allocator_free(allocator, pixels);
-  sixel_allocator_free(allocator, palette);
-  sixel_allocator_unref(allocator);
 #endif
 }
 
