@@ -253,10 +253,10 @@ std::string Console::queryTerminal(std::string_view request, char terminator, in
 }
 
 void Console::readNumbers(std::string_view promptRecord, std::span<const NumberTarget> targets,
-                          std::string* carried) {
+                          std::string* carried, std::string_view expectation) {
   for (;;) {
     prompt(promptRecord);
-    FreeFormRead read(targets);
+    FreeFormRead read(targets, ValueNotation::Prefixed);
     FreeFormRead::Status status;
     std::string line;
     bool fromCarried = false;
@@ -279,6 +279,10 @@ void Console::readNumbers(std::string_view promptRecord, std::span<const NumberT
       if (fromCarried) *carried = line.substr(read.unread());
       return;
     }
+    if (expectation.empty())
+      this->line(expectationLine(promptRecord, targets.size(), &read));
+    else
+      this->line(expectation);
   }
 }
 
@@ -286,6 +290,19 @@ int Console::readIntegerField(std::string_view promptRecord, int width) {
   for (;;) {
     prompt(promptRecord);
     if (std::optional<int> v = readIntegerColumns(readLine(), width)) return *v;
+    this->line(expectationLine(promptRecord, 1));
+  }
+}
+
+int Console::readIntegerInRange(std::string_view promptRecord, int low, int high) {
+  const std::string expectation =
+      "Expected a whole number from " + std::to_string(low) + " to " + std::to_string(high);
+  std::int16_t value = 0;
+  const NumberTarget target[] = {&value};
+  for (;;) {
+    readNumbers(promptRecord, target, nullptr, expectation);
+    if (value >= low && value <= high) return value;
+    this->line(expectation);
   }
 }
 

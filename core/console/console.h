@@ -71,15 +71,21 @@ class Console {
   std::string queryTerminal(std::string_view request, char terminator, int timeoutMs);
 
   // Prints the prompt and reads free-form numbers into the targets, printing
-  // the same prompt again until they can be read. With carried text (the
-  // rest of an earlier line that answers this prompt ahead), that text is
-  // shown after the prompt and read first; afterwards carried holds what the
-  // read left of it, for the next prompt of the same dialogue.
+  // the same prompt again until they can be read; reals may carry a unit
+  // prefix (free_input.h). Before the prompt is repeated one line says what
+  // it expects: the expectation given, or else expectationLine's. With
+  // carried text (the rest of an earlier line that answers this prompt
+  // ahead), that text is shown after the prompt and read first; afterwards
+  // carried holds what the read left of it, for the next prompt of the same
+  // dialogue.
   void readNumbers(std::string_view promptRecord, std::span<const NumberTarget> targets,
-                   std::string* carried = nullptr);
+                   std::string* carried = nullptr, std::string_view expectation = {});
   // Prints the prompt and reads an integer from the first columns of the line
   // (Iw), printing the prompt again until one can be read.
   int readIntegerField(std::string_view promptRecord, int width);
+  // Prints the prompt and reads one free-form whole number until it lies in
+  // [low, high]; "Expected a whole number from low to high" before each repeat.
+  int readIntegerInRange(std::string_view promptRecord, int low, int high);
 
   // Ends the program because standard input ended.
   [[noreturn]] void endOfInput();
