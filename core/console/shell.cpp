@@ -14,6 +14,7 @@
 #include "core/console/editor.h"
 #include "core/console/page.h"
 #include "core/console/session.h"
+#include "core/console/suite_version.h"
 
 namespace zarb {
 namespace {
@@ -42,8 +43,9 @@ void printUsage(const Profile& p) {
   std::string options;
   for (const ProgramOption& o : p.options)
     options += " [" + std::string(o.name) + " " + std::string(o.valueName) + "]";
-  std::printf("Usage: %.*s [--help | --version]%s\n", static_cast<int>(p.binaryName.size()), p.binaryName.data(),
+  std::printf("Usage: %.*s [--help | --version] [--echo]%s\n", static_cast<int>(p.binaryName.size()), p.binaryName.data(),
               options.c_str());
+  std::printf("  %-12s %s\n", "--echo", "with output to a file or pipe, write each answer after its prompt");
   for (const ProgramOption& o : p.options) {
     const std::string head = std::string(o.name) + " " + std::string(o.valueName);
     std::printf("  %-12s %.*s\n", head.c_str(), static_cast<int>(o.help.size()), o.help.data());
@@ -60,8 +62,9 @@ void printUsage(const Profile& p) {
 using GivenOptions = std::vector<std::pair<std::string_view, std::string>>;
 
 // The profile's options among the arguments. Returns the exit status when the
-// program is not to run (help, version, a bad argument), or -1.
-int readArguments(const Profile& profile, int argc, char** argv, GivenOptions& given) {
+// program is not to run (help, version, a bad argument), or -1. echo is set
+// by --echo.
+int readArguments(const Profile& profile, int argc, char** argv, GivenOptions& given, bool& echo) {
   auto refuse = [&](const std::string& what) {
     std::fprintf(stderr, "%.*s: %s (try --help)\n", static_cast<int>(profile.binaryName.size()),
                  profile.binaryName.data(), what.c_str());
@@ -74,8 +77,12 @@ int readArguments(const Profile& profile, int argc, char** argv, GivenOptions& g
       return 0;
     }
     if (arg == "--version") {
-      std::printf("%.*s\n", static_cast<int>(profile.versionLine.size()), profile.versionLine.data());
+      std::puts(suiteVersionLine(profile.binaryName).c_str());
       return 0;
+    }
+    if (arg == "--echo") {
+      echo = true;
+      continue;
     }
     const ProgramOption* option = nullptr;
     std::optional<std::string> value;
@@ -155,10 +162,13 @@ void drawMainMenu(Session& s) {
 
 int runProgram(const Profile& profile, int argc, char** argv) {
   GivenOptions given;
-  if (int status = readArguments(profile, argc, argv, given); status >= 0) return status;
+  bool echo = false;
+  if (int status = readArguments(profile, argc, argv, given, echo); status >= 0) return status;
 
+  // A terminal fed from a pipe shows the answers as if typed; --echo does so
+  // in plain mode, where the output otherwise holds the prompts alone.
   ConsoleMode mode = Console::modeForStdout();
-  Console console(stdin, stdout, mode, mode == ConsoleMode::Terminal && !isatty(STDIN_FILENO));
+  Console console(stdin, stdout, mode, mode == ConsoleMode::Terminal ? !isatty(STDIN_FILENO) : echo);
 
   // The working storage is allocated once, before anything is shown.
   std::unique_ptr<Session> session(new (std::nothrow) Session(profile, console));
