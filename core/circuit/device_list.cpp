@@ -23,6 +23,7 @@ void clearCircuit(DeviceList& list) {
   list.slotCount = 0;
   list.frequency = 1.0f;
   list.output.outputDevice = 0;  // outputKind keeps its value
+  list.output.deviceDeleted = false;
 }
 
 void clearDevice(DeviceList& list, int s) {
@@ -40,12 +41,24 @@ void removeSlot(DeviceList& list, int s) {
 }
 }  // namespace
 
-void deleteDevice(DeviceList& list, int k) {
+DeletedReferences deleteDevice(DeviceList& list, int k) {
+  DeletedReferences deleted;
   removeSlot(list, list.slotOfDevice(k));
-  for (int s = 1; s < list.slotCount; ++s) {
-    Device& d = list.slot(s);
-    if (d.isControlledSource() && d.contDevice > k) --d.contDevice;
+  // The devices after k have moved down by one; deviceCount still counts k.
+  for (int j = 1; j < list.deviceCount; ++j) {
+    Device& d = list.device(j);
+    if (!d.isControlledSource()) continue;
+    if (d.contDevice > k) {
+      --d.contDevice;
+    } else if (d.contDevice == k) {
+      d.controlDeleted = true;
+      deleted.controlled[static_cast<std::size_t>(deleted.controlledCount++)] = static_cast<std::int16_t>(j);
+    }
   }
+  OutputSelection& o = list.output;
+  if (o.outputDevice > k) --o.outputDevice;
+  else if (o.outputDevice == k) o.deviceDeleted = deleted.output = true;
+  return deleted;
 }
 
 void releaseDevice(DeviceList& list, int k) {

@@ -29,6 +29,7 @@ void selectOutput(Session& s) {
     con.line("Expected a device number from 1 to " + std::to_string(list.deviceCount));
   }
   list.output.outputDevice = static_cast<std::int16_t>(k);
+  list.output.deviceDeleted = false;
   con.prompt(" Output a current (C) or voltage (V) [Default V]");
   std::string kind = con.readText(2);
   upcase(kind, 1);

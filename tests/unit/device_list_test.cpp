@@ -120,8 +120,44 @@ TEST(DeviceList, DeletingTheLastDeviceLeavesReferencesToItAlone) {
   --list.deviceCount;
   --list.slotCount;
   EXPECT_EQ(list.slot(1).contDevice, 2);
-  EXPECT_EQ(list.output.outputDevice, 2);  // the output selection is not changed
+  EXPECT_EQ(list.output.outputDevice, 2);  // the output selection still names it
   EXPECT_EQ(list.slot(2).fromNode, 0);
+}
+
+TEST(DeviceList, DeleteMarksAndReportsTheReferencesToTheDeletedDevice) {
+  // The CCS (device 2) and the VCS (device 5) are controlled by device 4;
+  // the output is device 5, then device 4.
+  DeviceList list = dcList();
+  append(list, makeDevice("VS ", 1, 0, 1.0f));
+  append(list, makeDevice("CCS", 2, 0, 2.0f, 4));
+  append(list, makeDevice("RES", 1, 2, 3.0f));
+  append(list, makeDevice("RES", 2, 0, 4.0f));
+  append(list, makeDevice("VCS", 3, 0, 5.0f, 4));
+  list.output.outputDevice = 5;
+  DeletedReferences deleted = deleteDevice(list, 3);
+  --list.deviceCount;
+  --list.slotCount;
+  EXPECT_EQ(deleted.controlledCount, 0);
+  EXPECT_FALSE(deleted.output);
+  EXPECT_EQ(list.output.outputDevice, 4);  // followed its device
+  deleted = deleteDevice(list, 3);          // the controlling RES, now device 3
+  --list.deviceCount;
+  --list.slotCount;
+  ASSERT_EQ(deleted.controlledCount, 2);
+  EXPECT_EQ(deleted.controlled[0], 2);
+  EXPECT_EQ(deleted.controlled[1], 3);  // the VCS, by its new number
+  EXPECT_TRUE(list.device(2).controlDeleted);
+  EXPECT_TRUE(list.device(3).controlDeleted);
+  EXPECT_EQ(list.device(3).contDevice, 3);  // left as the deletion leaves it
+  EXPECT_FALSE(deleted.output);
+  EXPECT_EQ(list.output.outputDevice, 3);
+  deleted = deleteDevice(list, 3);  // the output device itself
+  --list.deviceCount;
+  --list.slotCount;
+  EXPECT_TRUE(deleted.output);
+  EXPECT_TRUE(list.output.deviceDeleted);
+  EXPECT_EQ(list.output.outputDevice, 3);
+  EXPECT_TRUE(list.device(2).controlDeleted);  // a mark moves with its device
 }
 
 TEST(DeviceList, TwoSlotDevicesShiftTheSlotsOfLaterDevices) {
