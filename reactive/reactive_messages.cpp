@@ -1,6 +1,7 @@
 #include "reactive/reactive_messages.h"
 
 #include "core/console/console.h"
+#include "core/console/failure_report.h"
 #include "core/console/network_run.h"
 
 namespace zarb {
@@ -67,8 +68,11 @@ bool ReactiveReport::aborted() const {
 
 void printReport(Console& con, const DeviceList& list, const ReactiveReport& report) {
   if (report.refusal.status != ModelStatus::Ok) reportModelFailure(con, list, report.refusal);
-  for (ReactiveMessage m : report.list())
+  for (ReactiveMessage m : report.list()) {
     for (std::string_view line : messageLines(m)) con.line(line);
+    if (m == ReactiveMessage::CouldNotSolveSystem || m == ReactiveMessage::NoSolutionFound)
+      reportFailureCause(con, list, FailureKind::NodeVoltages);
+  }
 }
 
 }  // namespace zarb

@@ -17,6 +17,13 @@ int DeviceList::slotOfDevice(int k) const {
   return s <= kMaxSlots ? s : kMaxSlots;
 }
 
+std::string deviceLabel(const DeviceList& list, int k) {
+  std::string label = "#" + std::to_string(k);
+  if (k < 1 || k > list.deviceCount) return label;
+  std::string_view code = list.device(k).codeText();
+  return label + " (" + std::string(code.substr(0, code.find_last_not_of(' ') + 1)) + ")";
+}
+
 void clearCircuit(DeviceList& list) {
   for (Device& d : list.devices) d = Device{};
   list.deviceCount = 0;

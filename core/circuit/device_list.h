@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace zarb {
@@ -75,6 +76,9 @@ struct DeviceList {
   int slotOfDevice(int k) const;
   bool full() const { return slotCount >= capacity; }
 };
+
+// "#4 (CCS)": device k by its number and its code without trailing blanks.
+std::string deviceLabel(const DeviceList& list, int k);
 
 void clearCircuit(DeviceList& list);
 void clearDevice(DeviceList& list, int slot);

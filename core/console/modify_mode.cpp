@@ -20,10 +20,8 @@ int askDeviceNumber(Console& con, std::string_view what) {
 void noteDeletedReferences(Console& con, const DeviceList& list, int k, const DeletedReferences& deleted) {
   for (int i = 0; i < deleted.controlledCount; ++i) {
     const int j = deleted.controlled[static_cast<std::size_t>(i)];
-    std::string_view code = list.device(j).codeText();
-    code = code.substr(0, code.find_last_not_of(' ') + 1);
-    con.line("Device #" + std::to_string(j) + " (" + std::string(code) + ") was controlled by device #" +
-             std::to_string(k) + ": choose its controlling device again");
+    con.line("Device " + deviceLabel(list, j) + " was controlled by device #" + std::to_string(k) +
+             ": choose its controlling device again");
   }
   if (deleted.output) con.line("The output device was #" + std::to_string(k) + ": select it again");
 }
