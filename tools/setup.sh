@@ -11,6 +11,8 @@ command -v make >/dev/null 2>&1 || need+=(make)
 [ -f /usr/include/png.h ] || need+=(libpng-dev)
 [ -f /usr/include/X11/Xlib.h ] || need+=(libx11-dev)
 [ -f /usr/share/consolefonts/Lat15-VGA8.psf.gz ] || need+=(console-setup-linux)
+# Line editing of the answers typed at a terminal.
+[ -f /usr/include/histedit.h ] || need+=(libedit-dev)
 if [ "${1:-}" = test ]; then
   # GoogleTest; libsixel (found through pkg-config) and Xvfb for the plot tests;
   # python3 for the tool that rebuilds the example plot files, xxd for the

@@ -36,6 +36,16 @@ extern "C" void restoreAndReraise(int sig) {
   std::raise(sig);
 }
 
+// While the line editor has the terminal in its own mode, a fatal signal
+// restores the settings from before.
+void markTerminalEdited(int fd, bool editing) {
+  if (editing && !g_terminal.saved) {
+    if (tcgetattr(fd, &g_terminal.original) != 0) return;
+    g_terminal.saved = true;
+  }
+  if (g_terminal.saved) g_terminal.raw = editing;
+}
+
 void installRestoreHandlers() {
   static bool installed = false;
   if (installed) return;
@@ -55,7 +65,10 @@ void upcase(std::string& text, std::size_t n) {
 
 Console::Console(std::FILE* in, std::FILE* out, ConsoleMode mode, bool echoAnswers)
     : in_(in), out_(out), mode_(mode), echoAnswers_(echoAnswers) {
-  if (mode_ == ConsoleMode::Terminal) installRestoreHandlers();
+  if (mode_ == ConsoleMode::Terminal) {
+    installRestoreHandlers();
+    editor_ = openLineEditor(in_, out_);
+  }
 }
 
 Console::~Console() {
@@ -68,7 +81,17 @@ ConsoleMode Console::modeForStdout() {
 }
 
 void Console::writeRaw(std::string_view s) {
-  if (!s.empty()) std::fwrite(s.data(), 1, s.size(), out_);
+  if (s.empty()) return;
+  std::fwrite(s.data(), 1, s.size(), out_);
+  if (!editor_) return;
+  const std::size_t end = s.find_last_of("\r\n");
+  if (end != std::string_view::npos) {
+    openText_.clear();
+    openTextKnown_ = true;
+    s.remove_prefix(end + 1);
+  }
+  if (s.find('\x1b') != std::string_view::npos) openTextKnown_ = false;
+  openText_ += s;
 }
 
 void Console::endLine() {
@@ -121,6 +144,8 @@ void Console::setTextMode() {
     writeRaw("\x1b[H\x1b[2J");
   else
     writeRaw("\f\n");
+  openText_.clear();
+  openTextKnown_ = true;
 }
 
 void Console::setGraphicsMode() { setTextMode(); }
@@ -131,6 +156,8 @@ void Console::setCursor(int row, int column) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "\x1b[%d;%dH", row, column);
     writeRaw(buf);
+    openText_.clear();
+    openTextKnown_ = column == 1;
   }
 }
 
@@ -141,7 +168,29 @@ void Console::endOfInput() {
   std::exit(1);
 }
 
+std::string Console::readEditedLine() {
+  // The editor draws the line from its first column again, prompt and all;
+  // a line it cannot draw again it edits from where the cursor stands.
+  constexpr std::size_t kDrawnWidth = 79;
+  std::string promptText;
+  if (openTextKnown_ && openText_.size() < kDrawnWidth) {
+    promptText = openText_;
+    if (!promptText.empty()) writeRaw("\r");
+  }
+  std::fflush(out_);
+  markTerminalEdited(fileno(in_), true);
+  std::optional<std::string> line = editor_->readLine(promptText);
+  markTerminalEdited(fileno(in_), false);
+  if (!line) endOfInput();
+  if (line->size() > kMaxLine) line->resize(kMaxLine);
+  openText_.clear();
+  openTextKnown_ = true;
+  lineOpen_ = false;  // the editor has ended the line on the screen
+  return *line;
+}
+
 std::string Console::readLine() {
+  if (editor_) return readEditedLine();
   std::fflush(out_);
   std::string text;
   int c = std::getc(in_);

@@ -15,6 +15,7 @@
 
 #include <cstdio>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -22,6 +23,7 @@
 
 #include "core/console/format.h"
 #include "core/console/free_input.h"
+#include "core/console/line_editor.h"
 
 namespace zarb {
 
@@ -102,6 +104,13 @@ class Console {
   ConsoleMode mode_;
   bool echoAnswers_;
   bool lineOpen_ = false;
+  // The text of the line written so far, for the line editor to draw again
+  // as its prompt; not known after escape sequences other than a clear or a
+  // move to the first column.
+  std::string openText_;
+  bool openTextKnown_ = true;
+  std::unique_ptr<LineEditor> editor_;  // terminal mode on a terminal: lines are edited
+  std::string readEditedLine();
 };
 
 // Converts the first n characters to upper case ("a" to "z" only).
