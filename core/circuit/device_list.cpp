@@ -18,10 +18,13 @@ int DeviceList::slotOfDevice(int k) const {
 }
 
 std::string deviceLabel(const DeviceList& list, int k) {
-  std::string label = "#" + std::to_string(k);
+  // Appended piece by piece: gcc 12 at -O3 warns falsely about "#" + std::to_string(k).
+  std::string label(1, '#');
+  label.append(std::to_string(k));
   if (k < 1 || k > list.deviceCount) return label;
   std::string_view code = list.device(k).codeText();
-  return label + " (" + std::string(code.substr(0, code.find_last_not_of(' ') + 1)) + ")";
+  label.append(" (").append(code.substr(0, code.find_last_not_of(' ') + 1)).append(")");
+  return label;
 }
 
 void clearCircuit(DeviceList& list) {

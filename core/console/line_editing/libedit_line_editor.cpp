@@ -9,6 +9,7 @@
 #include <cstring>
 #include <cwchar>
 #include <histedit.h>
+#include <langinfo.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -45,8 +46,11 @@ constexpr KeyBinding kBindings[] = {
 class LibeditLineEditor : public LineEditor {
  public:
   LibeditLineEditor(std::FILE* in, std::FILE* out) : in_(in), fd_(fileno(in)) {
-    // Multibyte input (a typed µ) is read and shown in the user's encoding.
+    // Multibyte input (a typed µ) is read and shown in the user's encoding;
+    // where that is plain ASCII (no locale set), in UTF-8, which nearly every
+    // terminal sends. The line comes back in that encoding.
     std::setlocale(LC_CTYPE, "");
+    if (std::strcmp(nl_langinfo(CODESET), "ANSI_X3.4-1968") == 0) std::setlocale(LC_CTYPE, "C.UTF-8");
     history_ = history_init();
     el_ = el_init("zarb", in, out, stderr);
     if (!history_ || !el_) return;
