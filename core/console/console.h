@@ -20,6 +20,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/console/format.h"
 #include "core/console/free_input.h"
@@ -29,11 +30,16 @@ namespace zarb {
 
 enum class ConsoleMode { Terminal, Plain };
 
+// Whether lines typed at a terminal are edited (line_editor.h): in terminal
+// mode when both streams are terminals, unless Off.
+enum class LineEditing { AtTerminal, Off };
+
 class Console {
  public:
   // in/out are the streams read and written; echoAnswers writes each line read
   // after its prompt (for a terminal fed from a pipe).
-  Console(std::FILE* in, std::FILE* out, ConsoleMode mode, bool echoAnswers = false);
+  Console(std::FILE* in, std::FILE* out, ConsoleMode mode, bool echoAnswers = false,
+          LineEditing editing = LineEditing::AtTerminal);
   ~Console();
   Console(const Console&) = delete;
   Console& operator=(const Console&) = delete;
@@ -59,6 +65,10 @@ class Console {
   void setGraphicsMode();
   void setCursor(int row, int column);
 
+  // Output is written in blocks; it is flushed before every read and every
+  // pause (a wait for a plot window's keys, a long run's progress).
+  void flush();
+
   // --- input --------------------------------------------------------------
   std::string readLine();
   std::string readText(int width);  // (Aw): the first w characters, blank padded
@@ -67,10 +77,16 @@ class Console {
   // whole (keys.h); plain mode reads the bytes as they stand.
   int getKey();
 
-  // Terminal mode on a terminal only: sends request and returns the answer
-  // up to and including terminator, or what came within timeoutMs (nothing
-  // when the terminal does not answer). Plain mode returns nothing at once.
-  std::string queryTerminal(std::string_view request, char terminator, int timeoutMs);
+  // Terminal mode on a terminal only: sends request and returns the answer,
+  // which begins with answerStart, goes on in digits and semicolons and ends
+  // with terminator; nothing when the terminal does not answer within
+  // timeoutMs. Every other byte that comes meanwhile (typed or pasted ahead)
+  // is kept as input. A request is sent at most once: later calls return the
+  // first answer. When input is already waiting the query is not sent (those
+  // bytes could not be told from an answer) and nothing is returned, so a
+  // later call may ask. Plain mode returns nothing at once.
+  std::string queryTerminal(std::string_view request, std::string_view answerStart, char terminator,
+                            int timeoutMs);
 
   // Prints the prompt and reads free-form numbers into the targets, printing
   // the same prompt again until they can be read; reals may carry a unit
@@ -98,12 +114,21 @@ class Console {
   void enterRawKeys();
   void leaveRawKeys();
   int followingKeyByte();
+  int readByte();  // the input held back first, then the stream; EOF at its end
+  bool inputWaiting();
+
+  struct TerminalAnswer {
+    std::string request;
+    std::string answer;
+  };
 
   std::FILE* in_;
   std::FILE* out_;
   ConsoleMode mode_;
   bool echoAnswers_;
   bool lineOpen_ = false;
+  std::string held_;  // input read while waiting for a terminal's answer, or a key's left-over byte
+  std::vector<TerminalAnswer> answers_;  // requests already sent, with their answers
   // The text of the line written so far, for the line editor to draw again
   // as its prompt; not known after escape sequences other than a clear or a
   // move to the first column.

@@ -18,8 +18,10 @@ class LineEditor {
   virtual ~LineEditor() = default;
   // Shows the prompt (the text of the line so far, from its first column) and
   // reads one line with editing; the line ends on the screen as RETURN ends
-  // it. Returns the line without its end, or nothing at end of input.
-  virtual std::optional<std::string> readLine(std::string_view prompt) = 0;
+  // it. Bytes in pending (input that came earlier) are read first; what the
+  // line leaves of them stays there. Returns the line without its end, or
+  // nothing at end of input.
+  virtual std::optional<std::string> readLine(std::string_view prompt, std::string& pending) = 0;
 };
 
 // An editor on the two terminal streams, or nothing when this build has none

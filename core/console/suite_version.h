@@ -1,4 +1,5 @@
-// The suite's version, as --version prints it for each program.
+// The suite's version, as --version prints it for each program. ZARB_VERSION
+// is the project's version, defined by the build for every file.
 #pragma once
 
 #include <string>
@@ -7,6 +8,10 @@
 namespace zarb {
 
 // "zarbtr 1.0 (Zarb circuit analysis suite)".
-std::string suiteVersionLine(std::string_view program);
+inline std::string suiteVersionLine(std::string_view program) {
+  std::string line(program);
+  line.append(" " ZARB_VERSION " (Zarb circuit analysis suite)");
+  return line;
+}
 
 }  // namespace zarb

@@ -73,8 +73,9 @@ class LibeditLineEditor : public LineEditor {
 
   bool usable() const { return el_ && history_; }
 
-  std::optional<std::string> readLine(std::string_view prompt) override {
+  std::optional<std::string> readLine(std::string_view prompt, std::string& pending) override {
     prompt_ = prompt;
+    pending_ = &pending;
     decoder_ = std::mbstate_t{};
     editMode_ = false;
     struct sigaction resume {}, previous{};
@@ -85,6 +86,7 @@ class LibeditLineEditor : public LineEditor {
     int count = 0;
     const char* text = el_gets(el_, &count);
     sigaction(SIGCONT, &previous, nullptr);
+    pending_ = nullptr;
     if (!text || count <= 0) return std::nullopt;
     std::string line(text, static_cast<std::size_t>(count));
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
@@ -118,8 +120,14 @@ class LibeditLineEditor : public LineEditor {
         *c = L'\x12';
         return 1;
       }
-      // Through the stream, so that keys it holds already come first.
-      const int got = std::getc(e.in_);
+      // Pending bytes first, then through the stream, so that keys it holds come next.
+      int got = EOF;
+      if (e.pending_ && !e.pending_->empty()) {
+        got = static_cast<unsigned char>(e.pending_->front());
+        e.pending_->erase(0, 1);
+      } else {
+        got = std::getc(e.in_);
+      }
       if (got == EOF) {
         const bool interrupted = std::ferror(e.in_) && errno == EINTR;
         std::clearerr(e.in_);
@@ -144,6 +152,7 @@ class LibeditLineEditor : public LineEditor {
   EditLine* el_ = nullptr;
   History* history_ = nullptr;
   std::string prompt_;
+  std::string* pending_ = nullptr;
   std::mbstate_t decoder_{};
   bool editMode_ = false;
   termios editTermios_{};
