@@ -16,21 +16,15 @@ namespace {
 // no voltage (short). A nonideal op amp of zero GBP holds its output at 0 V
 // whatever its inputs do and draws no input current: a short from its output
 // to ground.
-struct ZeroReplacement {
-  DeviceKind kind;
-  std::string_view replacement;
-  ReactiveMessage warning;
-};
-
 constexpr ZeroReplacement kZeroReplacements[] = {
-    {DeviceKind::CAP, "OCR", ReactiveMessage::ZeroCapacitance},
-    {DeviceKind::IND, "SCR", ReactiveMessage::ZeroInductance},
-    {DeviceKind::RES, "SCR", ReactiveMessage::ZeroResistance},
-    {DeviceKind::VVS, "SCR", ReactiveMessage::ZeroGainVoltageSource},
-    {DeviceKind::CVS, "SCR", ReactiveMessage::ZeroGainVoltageSource},
-    {DeviceKind::CCS, "OCR", ReactiveMessage::ZeroGainCurrentSource},
-    {DeviceKind::VCS, "OCR", ReactiveMessage::ZeroGainCurrentSource},
-    {DeviceKind::NOA, "SCR", ReactiveMessage::ZeroGbp},
+    {DeviceKind::CAP, "OCR", "zero capacitance", ReactiveMessage::ZeroCapacitance},
+    {DeviceKind::IND, "SCR", "zero inductance", ReactiveMessage::ZeroInductance},
+    {DeviceKind::RES, "SCR", "zero resistance", ReactiveMessage::ZeroResistance},
+    {DeviceKind::VVS, "SCR", "zero gain", ReactiveMessage::ZeroGainVoltageSource},
+    {DeviceKind::CVS, "SCR", "zero gain", ReactiveMessage::ZeroGainVoltageSource},
+    {DeviceKind::CCS, "OCR", "zero gain", ReactiveMessage::ZeroGainCurrentSource},
+    {DeviceKind::VCS, "OCR", "zero gain", ReactiveMessage::ZeroGainCurrentSource},
+    {DeviceKind::NOA, "SCR", "zero gain-bandwidth product", ReactiveMessage::ZeroGbp},
 };
 
 const ZeroReplacement* zeroReplacementOf(DeviceKind kind) {
@@ -194,19 +188,9 @@ int replaceZeroValues(DeviceList& list, ReactiveReport& report) {
   int states = 0;
   for (int k = 1; k <= list.deviceCount; ++k) {
     Device& d = list.slot(k);
-    const CatalogEntry* e = findDevice(d.codeText(), Program::TF);
-    if (!e) continue;
-    const ZeroReplacement* r = zeroReplacementOf(e->kind);
-    const float value = e->kind == DeviceKind::NOA ? d.value2 : d.value1;
-    if (r && value == 0.0f) {
-      d.setCode(r->replacement);
-      if (e->kind == DeviceKind::NOA) {  // the short takes the output's place
-        d.fromNode = d.outNode;
-        d.toNode = 0;
-        d.outNode = 0;
-      }
+    if (const ZeroReplacement* r = replaceZeroValue(d)) {
       report.add(r->warning);
-    } else if (isState(e->kind)) {
+    } else if (const CatalogEntry* e = findDevice(d.codeText(), Program::TF); e && isState(e->kind)) {
       ++states;
     }
   }
@@ -230,6 +214,19 @@ void reportSources(const DeviceList& list, Program program, ReactiveReport& repo
 }
 
 }  // namespace
+
+const ZeroReplacement* replaceZeroValue(Device& d) {
+  const CatalogEntry* e = findDevice(d.codeText(), Program::TF);
+  const ZeroReplacement* r = e ? zeroReplacementOf(e->kind) : nullptr;
+  if (!r || (e->kind == DeviceKind::NOA ? d.value2 : d.value1) != 0.0f) return nullptr;
+  d.setCode(r->replacement);
+  if (e->kind == DeviceKind::NOA) {  // the short takes the output's place
+    d.fromNode = d.outNode;
+    d.toNode = 0;
+    d.outNode = 0;
+  }
+  return r;
+}
 
 bool buildReactiveModel(DeviceList& list, Program program, ReactiveNetwork& net, ReactiveReport& report) {
   net = ReactiveNetwork{};
