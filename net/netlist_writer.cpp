@@ -5,9 +5,9 @@
 #include <numbers>
 #include <vector>
 
+#include "core/circuit/zero_values.h"
 #include "net/node_names.h"
 #include "net/spice_number.h"
-#include "reactive/reactive_model.h"
 
 namespace zarb {
 namespace {

@@ -4,34 +4,11 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "core/circuit/zero_values.h"
 #include "core/network/element_writer.h"
 
 namespace zarb {
 namespace {
-
-// A device whose value is exactly 0 is replaced before the expansion (the
-// transfer-function program only) by what it then is: a capacitor of 0 F and
-// a controlled current source of zero gain carry no current (open), a zero
-// resistance or inductance and a controlled voltage source of zero gain hold
-// no voltage (short). A nonideal op amp of zero GBP holds its output at 0 V
-// whatever its inputs do and draws no input current: a short from its output
-// to ground.
-constexpr ZeroReplacement kZeroReplacements[] = {
-    {DeviceKind::CAP, "OCR", "zero capacitance", ReactiveMessage::ZeroCapacitance},
-    {DeviceKind::IND, "SCR", "zero inductance", ReactiveMessage::ZeroInductance},
-    {DeviceKind::RES, "SCR", "zero resistance", ReactiveMessage::ZeroResistance},
-    {DeviceKind::VVS, "SCR", "zero gain", ReactiveMessage::ZeroGainVoltageSource},
-    {DeviceKind::CVS, "SCR", "zero gain", ReactiveMessage::ZeroGainVoltageSource},
-    {DeviceKind::CCS, "OCR", "zero gain", ReactiveMessage::ZeroGainCurrentSource},
-    {DeviceKind::VCS, "OCR", "zero gain", ReactiveMessage::ZeroGainCurrentSource},
-    {DeviceKind::NOA, "SCR", "zero gain-bandwidth product", ReactiveMessage::ZeroGbp},
-};
-
-const ZeroReplacement* zeroReplacementOf(DeviceKind kind) {
-  for (const ZeroReplacement& r : kZeroReplacements)
-    if (r.kind == kind) return &r;
-  return nullptr;
-}
 
 bool isState(DeviceKind kind) { return kind == DeviceKind::CAP || kind == DeviceKind::IND || kind == DeviceKind::NOA; }
 
@@ -189,7 +166,7 @@ int replaceZeroValues(DeviceList& list, ReactiveReport& report) {
   for (int k = 1; k <= list.deviceCount; ++k) {
     Device& d = list.slot(k);
     if (const ZeroReplacement* r = replaceZeroValue(d)) {
-      report.add(r->warning);
+      report.add(zeroValueWarning(r->value));
     } else if (const CatalogEntry* e = findDevice(d.codeText(), Program::TF); e && isState(e->kind)) {
       ++states;
     }
@@ -214,19 +191,6 @@ void reportSources(const DeviceList& list, Program program, ReactiveReport& repo
 }
 
 }  // namespace
-
-const ZeroReplacement* replaceZeroValue(Device& d) {
-  const CatalogEntry* e = findDevice(d.codeText(), Program::TF);
-  const ZeroReplacement* r = e ? zeroReplacementOf(e->kind) : nullptr;
-  if (!r || (e->kind == DeviceKind::NOA ? d.value2 : d.value1) != 0.0f) return nullptr;
-  d.setCode(r->replacement);
-  if (e->kind == DeviceKind::NOA) {  // the short takes the output's place
-    d.fromNode = d.outNode;
-    d.toNode = 0;
-    d.outNode = 0;
-  }
-  return r;
-}
 
 bool buildReactiveModel(DeviceList& list, Program program, ReactiveNetwork& net, ReactiveReport& report) {
   net = ReactiveNetwork{};

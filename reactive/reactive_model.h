@@ -6,7 +6,6 @@
 
 #include <array>
 #include <cstdint>
-#include <string_view>
 
 #include "core/circuit/device_catalog.h"
 #include "core/circuit/device_list.h"
@@ -36,20 +35,6 @@ struct ReactiveNetwork {
   int stateCount = 0;
   StateVector x0{};       // transient: v(0) of each CAP, i(0) of each IND, at its state number
 };
-
-// What the transfer-function program makes of a device whose value is exactly
-// 0 (a NOA: its GBP): the code it gets, what was zero, and its warning.
-struct ZeroReplacement {
-  DeviceKind kind;
-  std::string_view replacement;  // "OCR" or "SCR"
-  std::string_view what;         // "zero capacitance", ...
-  ReactiveMessage warning;
-};
-
-// Replaces d in place when its value is exactly 0 (a NOA of zero GBP becomes
-// a short from its output node to ground); returns the rule it applied, or
-// nullptr when d keeps its code.
-const ZeroReplacement* replaceZeroValue(Device& d);
 
 // Rewrites the circuit (its output selection included) into net. program is
 // Program::TF or Program::TR. The transfer-function program first replaces
