@@ -12,7 +12,7 @@ DEB_BUILD ?= build-deb
 # nothing to a user.
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all build setup setup-test setup-package run test install deb clean
+.PHONY: all build setup setup-test setup-package setup-bench run test install deb bench clean
 
 # A wrong program is refused before anything is set up or built.
 ifneq ($(filter run,$(MAKECMDGOALS)),)
@@ -32,6 +32,9 @@ setup-test:
 
 setup-package:
 	@tools/setup.sh package
+
+setup-bench:
+	@tools/setup.sh bench
 
 $(BUILD)/CMakeCache.txt: | setup
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -70,5 +73,15 @@ deb: setup setup-package
 	@cd $(DEB_BUILD) && { cpack -G DEB >cpack.log 2>&1 || { cat cpack.log; exit 1; }; } && \
 	  echo "Package: $$(ls $(abspath $(DEB_BUILD))/zarb_*.deb)"
 
+# The benchmarks, in an optimised build of their own: the Google Benchmark
+# programs of bench/, then whole processes against ngspice (bench/end_to_end.py).
+BENCH_BUILD ?= build-bench
+RUNS ?= 30
+bench: setup-bench
+	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DZARB_BENCH=ON >/dev/null
+	cmake --build $(BENCH_BUILD) -j $(JOBS) --target benchmarks
+	@for b in $(BENCH_BUILD)/bench/*_bench; do echo "== $$b"; $$b || exit 1; done
+	python3 bench/end_to_end.py $(BENCH_BUILD) --runs $(RUNS)
+
 clean:
-	rm -rf $(BUILD) $(DEB_BUILD)
+	rm -rf $(BUILD) $(DEB_BUILD) $(BENCH_BUILD)

@@ -139,6 +139,11 @@ int runProgram(const Profile& profile, int argc, char** argv) {
   GivenOptions given;
   if (int status = readArguments(profile, argc, argv, given); status >= 0) return status;
 
+  // Output goes out in large blocks (the console flushes it before every read
+  // and pause). A terminal's input is not buffered by the stream, so that the
+  // console knows what is waiting to be read (see queryTerminal).
+  std::setvbuf(stdout, nullptr, _IOFBF, std::size_t{1} << 16);
+  if (isatty(STDIN_FILENO)) std::setvbuf(stdin, nullptr, _IONBF, 0);
   ConsoleMode mode = Console::modeForStdout();
   Console console(stdin, stdout, mode, mode == ConsoleMode::Terminal && !isatty(STDIN_FILENO));
 
