@@ -4,6 +4,7 @@
 #   <name>.files/   copied into the program's working folder before the run
 #   <name>.expect/  every file here must be in the working folder afterwards, byte for byte
 #   <name>.status   the expected exit status (default 0)
+#   <name>.args     the program's arguments, one a line
 # With UPDATE_TRANSCRIPTS=1 the .out (and .status) files are rewritten instead.
 set -u
 program=$1
@@ -15,7 +16,9 @@ work="$workroot/$name"
 rm -rf "$work" && mkdir -p "$work"
 [ -d "$base.files" ] && cp -R "$base.files/." "$work/"
 
-(cd "$work" && "$program" <"$input" >"$work/.stdout" 2>"$work/.stderr")
+args=()
+[ -f "$base.args" ] && mapfile -t args <"$base.args"
+(cd "$work" && "$program" "${args[@]}" <"$input" >"$work/.stdout" 2>"$work/.stderr")
 status=$?
 
 if [ "${UPDATE_TRANSCRIPTS:-}" = 1 ]; then
