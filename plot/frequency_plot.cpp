@@ -228,7 +228,14 @@ void readoutDialog(PlotDisplay& display, const FrequencyPlotData& d, const GainP
   const double lo = d.logFreqLow, hi = d.logFreqHigh;
   double step = 1.0;
   double omega = std::pow(10.0, (lo + hi) / 2);
-  double value = source.at(omega, gain);
+  // A phase is read on the branch of the drawn curve, which runs on
+  // continuously: the exact phase moved by whole turns to the curve there.
+  const auto readAt = [&](double w) {
+    const double v = source.at(w, gain);
+    if (gain || source.interpolated || !std::isfinite(v)) return v;
+    return v + 360.0 * std::round((interpolatedSample(&d, w, gain) - v) / 360.0);
+  };
+  double value = readAt(omega);
   const double omegaMin = std::pow(10.0, lo), omegaMax = std::pow(10.0, hi);
 
   // The readout's keys, RETURN among them, in the blanks after its line.
@@ -264,7 +271,7 @@ void readoutDialog(PlotDisplay& display, const FrequencyPlotData& d, const GainP
     }
     if (key == 'U' || key == 'D') {
       omega = next;
-      value = source.at(omega, gain);
+      value = readAt(omega);
       putAt(screen, 12, 3, formatRecord("(1P,E9.2E2,\\)", {value}).text);
       putAt(screen, 23, 39, formatRecord("(1P,E10.4E2)", {omega}).text);
     }

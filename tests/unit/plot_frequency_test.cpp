@@ -150,6 +150,23 @@ Readout runReadout(const std::string& keys, const GainPhaseSource& source, std::
   return r;
 }
 
+// The readout of an unwrapped phase curve reads on the curve's branch: the
+// exact phase, +90 degrees, where the curve runs at -270.
+TEST(Readout, PhaseOnTheBranchOfTheCurve) {
+  RecordingPresenter::Log log;
+  MemoryConsole mc("");
+  PlotDisplay display(mc.console(), std::make_unique<RecordingPresenter>(log, ""));
+  FrequencyPlotData d = test::gainPlotRecord();
+  d.plotKind = code2(kPhasePlot);
+  for (int i = 0; i <= d.pointCount; ++i) d.plotSamples[static_cast<std::size_t>(i)] = -269.0f - 0.05f * static_cast<float>(i);
+  d.yMin = -271.0f;
+  d.yMax = -269.0f;
+  const GainPhaseSource source{[](const void*, double, bool) { return 90.0; }, nullptr};
+  readoutDialog(display, d, source);
+  ASSERT_FALSE(log.shown.empty());
+  EXPECT_EQ(log.shown.back()[11].substr(2, 9), "-2.70E+02");
+}
+
 // Measured points beyond the curve's values widen the value axis; a point
 // off the frequency axis (or at 0 rad/sec) cannot be placed and is counted.
 TEST(MeasuredPoints, WidenTheValueAxisOrAreCounted) {
