@@ -64,7 +64,10 @@ TimeStatus integrateResponse(const StateModel& model, const InputFunction& input
     } else {
       int row = 1;
       for (; row + 3 <= n; row += 4) rateRows<4>(model.a, x, n, row, derivative);
-      if (row + 1 <= n) rateRows<2>(model.a, x, n, row, derivative), row += 2;
+      if (row + 1 <= n) {
+        rateRows<2>(model.a, x, n, row, derivative);
+        row += 2;
+      }
       if (row <= n) rateRows<1>(model.a, x, n, row, derivative);
       for (int i = 1; i <= n; ++i) x[i] = x[i] + h * derivative[i] + h * model.b[i] * uPrevious;
     }
