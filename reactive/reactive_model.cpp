@@ -154,7 +154,7 @@ bool expandControlledSource(Expansion& x, const DeviceList& list, int k) {
 // and not a VCS or CCS (their principal element ends on an internal node).
 bool validOutput(const DeviceList& list, Program program) {
   const OutputSelection& o = list.output;
-  if (o.outputDevice < 1 || o.outputDevice > list.deviceCount) return false;
+  if (o.outputDevice < 1 || o.outputDevice > list.deviceCount || o.deviceDeleted) return false;
   if (o.outputKind != 1 && o.outputKind != 2) return false;
   const CatalogEntry* e = findDevice(list.slot(o.outputDevice).codeText(), program);
   return !(e && (e->kind == DeviceKind::VCS || e->kind == DeviceKind::CCS));
