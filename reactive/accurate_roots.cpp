@@ -298,6 +298,45 @@ RootStatus accurateRoots(const ExactPolynomial& p0, RootList& roots) {
     if (order.im[static_cast<std::size_t>(i)] == 0.0) im = 0.0;
     record(roots, re, im);
   }
+  // Roots on the imaginary axis, decided exactly: they are common to p(s)
+  // and p(-s), whose common factor h is even once its roots at 0 are taken
+  // out; h(s) = H(s^2), and each negative real root x of H (counted by the
+  // Sturm sequence) gives the pair +-j sqrt(-x), whose real part is 0.
+  if (!coprime(monicP, reflected(monicP))) {
+    ExactPolynomial h = gcd(monicP, reflected(monicP));
+    while (h.size() > 1 && h[0] == 0) h.erase(h.begin());
+    ExactPolynomial H;
+    for (std::size_t k = 0; k < h.size(); k += 2) H.push_back(h[k]);
+    const int axisPairs = negativeRealRoots(H);
+    RootList xs;
+    if (axisPairs > 0 && H.size() > 1 && accurateRoots(H, xs) == RootStatus::Ok) {
+      // The negative real roots of H are those of smallest relative imaginary part.
+      std::vector<std::pair<double, double>> candidates;  // (|im| / |x|, x)
+      for (int i = 0; i < xs.count; ++i)
+        if (xs.re[static_cast<std::size_t>(i)] < 0.0)
+          candidates.emplace_back(std::fabs(xs.im[static_cast<std::size_t>(i)] / xs.re[static_cast<std::size_t>(i)]),
+                                  xs.re[static_cast<std::size_t>(i)]);
+      std::sort(candidates.begin(), candidates.end());
+      std::vector<bool> fixed(static_cast<std::size_t>(roots.count), false);
+      for (int k = 0; k < axisPairs && k < static_cast<int>(candidates.size()); ++k) {
+        const double w = std::sqrt(-candidates[static_cast<std::size_t>(k)].second);
+        for (double target : {w, -w}) {
+          int best = -1;
+          for (int i = 0; i < roots.count; ++i) {
+            const std::size_t j = static_cast<std::size_t>(i);
+            if (fixed[j]) continue;
+            if (best < 0 || std::hypot(roots.re[j], roots.im[j] - target) <
+                                std::hypot(roots.re[static_cast<std::size_t>(best)], roots.im[static_cast<std::size_t>(best)] - target))
+              best = i;
+          }
+          if (best < 0) break;
+          fixed[static_cast<std::size_t>(best)] = true;
+          roots.re[static_cast<std::size_t>(best)] = 0.0;
+          roots.im[static_cast<std::size_t>(best)] = roots.im[static_cast<std::size_t>(best)] < 0.0 ? -w : w;
+        }
+      }
+    }
+  }
   // A conjugate pair stays exactly conjugate.
   for (int i = 0; i + 1 < roots.count; ++i) {
     const std::size_t a = static_cast<std::size_t>(i), b = a + 1;

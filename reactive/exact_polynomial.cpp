@@ -141,6 +141,43 @@ bool coprime(const ExactPolynomial& a, const ExactPolynomial& b) {
 
 bool squarefree(const ExactPolynomial& p) { return coprime(p, derivative(p)); }
 
+ExactPolynomial reflected(const ExactPolynomial& p) {
+  ExactPolynomial q = p;
+  for (std::size_t k = 1; k < q.size(); k += 2) q[k] = -q[k];
+  return q;
+}
+
+int negativeRealRoots(const ExactPolynomial& p0) {
+  const ExactPolynomial p = trimmed(p0);
+  if (p.size() <= 1) return 0;
+  std::vector<ExactPolynomial> chain{p, derivative(p)};
+  while (chain.back().size() > 1) {
+    ExactPolynomial q, r;
+    divide(chain[chain.size() - 2], chain.back(), q, r);
+    if (r.empty()) break;
+    for (mpq_class& c : r) c = -c;
+    chain.push_back(r);
+  }
+  // Sign variations at -infinity (the leading term's sign, flipped for odd
+  // degree) and at 0 (the constant term; a zero is skipped).
+  auto variations = [&](bool atMinusInfinity) {
+    int count = 0, last = 0;
+    for (const ExactPolynomial& f : chain) {
+      int sign = 0;
+      if (atMinusInfinity) {
+        sign = sgn(f.back()) * ((f.size() - 1) % 2 == 0 ? 1 : -1);
+      } else {
+        sign = f.empty() ? 0 : sgn(f[0]);
+      }
+      if (sign == 0) continue;
+      if (last != 0 && sign != last) ++count;
+      last = sign;
+    }
+    return count;
+  };
+  return variations(true) - variations(false) - 0;
+}
+
 std::vector<ExactPolynomial> squarefreeFactors(const ExactPolynomial& p0) {
   std::vector<ExactPolynomial> out;
   const ExactPolynomial p = trimmed(p0);

@@ -22,6 +22,12 @@ ExactPolynomial gcd(ExactPolynomial a, ExactPolynomial b);
 bool squarefree(const ExactPolynomial& p);
 // Whether a and b have no common root: the same way.
 bool coprime(const ExactPolynomial& a, const ExactPolynomial& b);
+// The number of distinct real roots of p in (-infinity, 0), by the Sturm
+// sequence (exact).
+int negativeRealRoots(const ExactPolynomial& p);
+// p(-s).
+ExactPolynomial reflected(const ExactPolynomial& p);
+
 // Yun's square-free factorisation: p = c * prod factors[i]^(i+1), each
 // factor monic and square-free (a factor of degree 0 is 1).
 std::vector<ExactPolynomial> squarefreeFactors(const ExactPolynomial& p);
