@@ -30,40 +30,40 @@ DeviceList ladder() {
   return list;
 }
 
-// 40 devices: RC sections whose capacitors are each bridged by a second
-// capacitor to the next section's node (capacitor loops through ground), a
-// capacitor straight across the source, and inductor pairs in series
-// (cutsets); ten reactive elements are independent.
+// 40 devices, ten of them reactive: a capacitor straight across the source,
+// two parallel capacitors and a capacitor bridging a VVS output (loops of
+// capacitors and voltage sources), two inductors in series (a cutset), RC
+// sections and a resistive chain. Order 6.
 DeviceList loops() {
   DeviceList list;
   clearCircuit(list);
   auto add = [&](std::string_view code, int from, int to, float value) { bench::addDevice(list, code, from, to, value); };
   add("VS ", 1, 0, 0.0f);
-  add("CAP", 1, 0, 1e-6f);                // across the source: a loop with it
+  add("CAP", 1, 0, 1e-6f);
   add("RES", 1, 2, 100.0f);
-  add("IND", 2, 3, 1e-3f);                // two inductors in series: one state
+  add("IND", 2, 3, 1e-3f);
   add("IND", 3, 4, 2e-3f);
   add("RES", 4, 5, 100.0f);
   add("CAP", 5, 0, 1e-6f);
-  add("CAP", 5, 0, 2e-6f);                // parallel capacitors: one state
-  for (int node = 5; node < 11; ++node) {
+  add("CAP", 5, 0, 2e-6f);
+  for (int node = 5; node < 7; ++node) {
     add("RES", node, node + 1, 470.0f);
     add("CAP", node + 1, 0, 1e-7f);
     add("RES", node + 1, 0, 1e4f);
-    add("RES", node + 1, 0, 2.2e4f);
   }
-  add("RES", 11, 12, 1000.0f);
-  add("RES", 12, 0, 1000.0f);
-  add("VVS", 13, 0, 2.0f);
+  for (int node = 7; node < 19; ++node) add("RES", node, node + 1, 100.0f * static_cast<float>(node));
+  add("RES", 19, 0, 1000.0f);
+  for (int node = 8; node < 12; ++node) add("RES", node, 0, 3.3e4f);  // loads on the chain
+  add("VVS", 20, 0, 2.0f);
   list.slot(list.deviceCount).contDevice = static_cast<std::int16_t>(list.deviceCount - 1);
-  add("RES", 13, 14, 1000.0f);
-  add("CAP", 14, 0, 1e-7f);
-  add("RES", 14, 15, 1000.0f);
-  add("CAP", 15, 0, 1e-7f);
-  add("CAP", 13, 15, 1e-7f);              // a loop with the VVS output
-  add("RES", 15, 0, 1e5f);
-  add("RES", 12, 16, 1e3f);
-  add("RES", 16, 0, 1e3f);
+  add("RES", 20, 21, 1000.0f);
+  add("CAP", 21, 0, 1e-7f);
+  add("RES", 21, 22, 1000.0f);
+  add("CAP", 22, 0, 1e-7f);
+  add("CAP", 20, 22, 1e-7f);
+  add("RES", 22, 0, 1e5f);
+  add("RES", 22, 23, 1e3f);
+  add("RES", 23, 0, 1e3f);
   list.output = {static_cast<std::int16_t>(list.deviceCount), 1};
   return list;
 }
@@ -88,7 +88,7 @@ void analyse(benchmark::State& state, const DeviceList& circuit, int order) {
 void fullAnalysis(benchmark::State& state) { analyse(state, ladder(), 10); }
 BENCHMARK(fullAnalysis);
 
-void loopsAndCutsets(benchmark::State& state) { analyse(state, loops(), 10); }
+void loopsAndCutsets(benchmark::State& state) { analyse(state, loops(), 6); }
 BENCHMARK(loopsAndCutsets);
 
 }  // namespace
