@@ -76,6 +76,7 @@ class WindowPresenter : public PlotPresenter {
   }
 
   int getKey() override {
+    console_.flush();  // what the console said shows while the window waits
     for (;;) {
       XEvent e;
       XNextEvent(display_, &e);

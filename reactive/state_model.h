@@ -23,7 +23,12 @@
 
 namespace zarb {
 
-inline constexpr int kStateVariableLimit = 31;  // node voltages and norator currents of the nodal system
+// The limits of the nodal system: the transfer-function program counts every
+// variable (node voltages, state norator currents, the output norator's
+// current), the transient program its node voltages only.
+inline constexpr int kTransferVariableLimit = 31;
+inline constexpr int kTransientVoltageLimit = 30;
+inline constexpr int kStateVariableLimit = kTransientVoltageLimit + kMaxStates + 1;  // room for either
 
 // A state whose initial value the circuit cannot hold at t = 0+ (parallel
 // capacitors of different v(0), series inductors of different i(0)): the

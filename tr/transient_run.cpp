@@ -96,6 +96,7 @@ bool buildTransientRun(Session& s) {
     s.runAborted = true;
     return false;
   }
+  waitAfterWarnings(s.console, report);  // a source set to zero
   run.model = run.analysis.model;
   run.tf = run.analysis.tf;
   if (!run.analysis.consistent.empty()) {
