@@ -71,7 +71,8 @@ void invertAll(std::vector<u64>& v, const Prime& P) {
   }
 }
 
-Prime makePrime(u64 p) {
+// The Montgomery constants of an odd modulus.
+Prime montgomery(u64 p) {
   Prime P;
   P.p = p;
   u64 inv = 1;  // p^-1 mod 2^64 by Newton's iteration
@@ -80,6 +81,12 @@ Prime makePrime(u64 p) {
   const u64 r = static_cast<u64>((static_cast<u128>(1) << 64) % p);
   P.r2 = static_cast<u64>(static_cast<u128>(r) * r % p);
   P.one = r;
+  return P;
+}
+
+Prime makePrime(u64 p) {
+  Prime P = montgomery(p);
+  const u64 r = P.one;
   const u64 rMont = toMont(r, P);  // R in Montgomery form
   const u64 rInv = inverse(rMont, P);
   // powR[q + 20] = Montgomery form of R^q.
@@ -99,14 +106,7 @@ bool millerRabin(u64 n) {
   if (n < 2) return false;
   for (u64 q : {2ULL, 3ULL, 5ULL, 7ULL, 11ULL, 13ULL, 17ULL, 19ULL, 23ULL, 29ULL, 31ULL, 37ULL})
     if (n % q == 0) return n == q;
-  Prime P;
-  P.p = n;
-  u64 inv = 1;
-  for (int i = 0; i < 6; ++i) inv *= 2 - n * inv;
-  P.pinv = 0 - inv;
-  const u64 r = static_cast<u64>((static_cast<u128>(1) << 64) % n);
-  P.r2 = static_cast<u64>(static_cast<u128>(r) * r % n);
-  P.one = r;
+  const Prime P = montgomery(n);
   u64 d = n - 1;
   int s = 0;
   while ((d & 1) == 0) {
@@ -438,7 +438,7 @@ class Reconstruction {
     if (primes_.empty()) {
       product_ = 1;
     } else {
-      const Prime P = makeLight(p);
+      const Prime P = montgomery(p);
       const u64 pm = mpz_fdiv_ui(product_.get_mpz_t(), p);
       inverses_.push_back(fromMont(inverse(toMont(pm, P), P), P));
     }
@@ -461,17 +461,6 @@ class Reconstruction {
   }
 
  private:
-  static Prime makeLight(u64 p) {
-    Prime P;
-    P.p = p;
-    u64 inv = 1;
-    for (int i = 0; i < 6; ++i) inv *= 2 - p * inv;
-    P.pinv = 0 - inv;
-    const u64 r = static_cast<u64>((static_cast<u128>(1) << 64) % p);
-    P.r2 = static_cast<u64>(static_cast<u128>(r) * r % p);
-    P.one = r;
-    return P;
-  }
   std::vector<u64> primes_;
   std::vector<u64> inverses_;
   std::vector<mpz_class> products_;
