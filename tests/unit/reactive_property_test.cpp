@@ -17,11 +17,14 @@
 
 #include "core/console/format.h"
 #include "reactive/accurate_roots.h"
+#include "reactive/exact_polynomial.h"
 #include "reactive/gain_phase.h"
 #include "reactive/reactive_model.h"
 #include "reactive/state_model.h"
 #include "tests/unit/exact_oracle.h"
 #include "tests/unit/test_circuit.h"
+#include "tr/response_terms.h"
+#include "tr/transient_run.h"
 
 namespace zarb {
 namespace {
@@ -218,7 +221,7 @@ float randomValue(std::mt19937& g, float low, float high) {
   return std::round(m(g) * 100.0f) / 100.0f * std::pow(10.0f, std::floor(e(g)));
 }
 
-Circuit randomCircuit(std::mt19937& g, int reactiveTarget) {
+Circuit randomCircuit(std::mt19937& g, int reactiveTarget, bool transient = false) {
   Circuit c;
   std::uniform_int_distribution<int> coin(0, 99);
   c.nodes = 2 + static_cast<int>(g() % static_cast<unsigned>(3 + reactiveTarget / 2));
@@ -272,7 +275,7 @@ Circuit randomCircuit(std::mt19937& g, int reactiveTarget) {
         c.devs.push_back({"CCS", from, to, randomValue(g, 0.1f, 10.0f), 0, sensed});
       else
         c.devs.push_back({"CVS", from, to, randomValue(g, 10.0f, 1e4f), 0, sensed});
-    } else if (r < 95 && reactive < reactiveTarget) {
+    } else if (r < 95 && reactive < reactiveTarget && !transient) {
       // A nonideal op amp as a buffer or an inverting amplifier of its own.
       ++reactive;
       const int out = node();
@@ -439,6 +442,88 @@ TEST(ReactiveProperty, RandomCircuitsAgreeWithExactModifiedNodalAnalysis) {
   EXPECT_EQ(agreeing, solved);
   EXPECT_GE(solved, 500);
   for (int k = 1; k <= kMaxStates; ++k) EXPECT_GT(orders[static_cast<std::size_t>(k)], 0) << "no circuit of order " << k;
+}
+
+// The zero-state step response of random circuits of orders 1 to 9 (the
+// transient program's devices): every printed term against the expansion of
+// the oracle's H(s) / s, its residues N(p) / (p D'(p)) and H(0) computed here
+// in long double from the exact polynomials. Circuits whose D has a repeated
+// root or a root at 0 (a double pole with the step's) are left to the
+// transcripts.
+TEST(ReactiveProperty, RandomStepResponsesAgreeWithTheExactExpansion) {
+  std::mt19937 g(1515);
+  int solved = 0, agreeing = 0, terms = 0;
+  for (int trial = 0; trial < 3000 && solved < 400; ++trial) {
+    const int target = 1 + trial % 9;
+    Circuit c = randomCircuit(g, target, true);
+    if (c.outDevice == 0) continue;
+    Mna mna;
+    if (!buildMna(c.devs, c.nodes, c.outDevice, c.outKind, mna)) continue;
+    QPoly num, den;
+    if (!oracleTransfer(mna, num, den) || test::degreeOf(den) < 1 || den[0] == 0) continue;
+    ExactPolynomial d(den.begin(), den.end());
+    if (!squarefree(d)) continue;
+    DeviceList list = test::makeList(c.devs, false);
+    list.capacity = 40;
+    list.output = {static_cast<std::int16_t>(c.outDevice), static_cast<std::int16_t>(c.outKind)};
+    InputFunction step;
+    setPowerInput(step, 2, 1.0f);
+    ReactiveNetwork net;
+    ReactiveReport report;
+    TransientRun run;
+    if (!buildReactiveModel(list, Program::TR, net, report) ||
+        !analyseReactive(net, list.output, Program::TR, run.analysis, report))
+      continue;
+    SCOPED_TRACE("trial " + std::to_string(trial));
+    ResponseExpansion e;
+    ASSERT_EQ(expandResponse(run, step, ResponseKind::ZeroState, e), ResponseStatus::Ok);
+    ++solved;
+    // H(s) / s = q(s) + sum K / (s - p): the improper part first.
+    ExactPolynomial n(num.begin(), num.end()), q, r;
+    divide(product(n, ExactPolynomial{1}), product(d, ExactPolynomial{0, 1}), q, r);
+    bool same = (e.impulse == (!q.empty() && q[0] != 0));
+    QPoly dp;
+    for (std::size_t k = 1; k < den.size(); ++k) dp.push_back(den[k] * static_cast<long>(k));
+    for (int k = 1; k <= e.poles.count; ++k) {
+      const ComplexValue pole = e.poles.pole[k];
+      const LComplex p(pole.re, pole.im);
+      LComplex want;
+      if (pole.re == 0.0 && pole.im == 0.0)
+        want = static_cast<long double>((num.empty() ? mpq_class(0) : num[0] / den[0]).get_d());
+      else
+        want = evaluateAt(num, p) / (p * evaluateAt(dp, p));
+      const ComplexValue got = e.residues[k];
+      bool ok = true;
+      if (got.re == 0.0 && got.im == 0.0 && !(pole.re == 0.0 && pole.im == 0.0)) {
+        // A mode printed with exactly 0: the pole must be a root of the exact
+        // common factor of N and D (the long double reference holds only
+        // rounding residue there).
+        const ExactPolynomial common = gcd(n, d);
+        LComplex size = 0, value = 0;
+        for (std::size_t j = common.size(); j-- > 0;) {
+          value = value * p + static_cast<long double>(common[j].get_d());
+          size = size * std::abs(p) + std::fabs(static_cast<long double>(common[j].get_d()));
+        }
+        ok = common.size() > 1 && std::abs(value) <= 1e-9L * std::abs(size);
+      } else if (pole.im == 0.0) {
+        ok = agrees("(G9.3)", got.re, want.real());
+      } else {
+        ok = agrees("(G9.3)", 2.0 * std::hypot(got.re, got.im), 2.0L * std::abs(want)) &&
+             (std::abs(want) == 0.0L ||
+              agrees("(F8.2)", std::atan2(got.im, got.re) * 180.0 / 3.14159265358979323846,
+                     std::atan2(want.imag(), want.real()) * 180.0L / 3.14159265358979323846264338327950288L));
+      }
+      EXPECT_TRUE(ok) << "pole " << pole.re << " " << pole.im << ": residue " << got.re << " " << got.im << ", exact "
+                      << static_cast<double>(want.real()) << " " << static_cast<double>(want.imag());
+      same = same && ok;
+      ++terms;
+      if (pole.im != 0.0) ++k;  // its conjugate: the same term
+    }
+    if (same) ++agreeing;
+  }
+  std::printf("random step responses: %d solved, %d agree in every printed term (%d terms)\n", solved, agreeing, terms);
+  EXPECT_EQ(agreeing, solved);
+  EXPECT_GE(solved, 200);
 }
 
 }  // namespace
