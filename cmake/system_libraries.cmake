@@ -28,6 +28,8 @@ set(ZARB_STATIC_ARCHIVES
   "X11|libX11.a|xcb"
   "gmp|libgmp.a|"
   "gmpxx|libgmpxx.a|gmp"
+  "tinfo|libtinfo.a|"
+  "edit|libedit.a|tinfo,bsd"
 )
 
 set(zarb_static_missing "")
@@ -81,6 +83,17 @@ endfunction()
 
 zarb_system_library(png PNG::PNG png)
 zarb_system_library(x11 X11::X11 X11)
+
+# libedit, for line editing at a terminal, has no CMake package: its shared
+# library is found directly. Without it the programs read plain lines.
+find_path(ZARB_LIBEDIT_INCLUDE histedit.h)
+find_library(ZARB_LIBEDIT_SHARED NAMES libedit.so edit)
+if(ZARB_LIBEDIT_INCLUDE AND ZARB_LIBEDIT_SHARED)
+  add_library(zarb_dynamic_edit UNKNOWN IMPORTED)
+  set_target_properties(zarb_dynamic_edit PROPERTIES IMPORTED_LOCATION ${ZARB_LIBEDIT_SHARED}
+                                                     INTERFACE_INCLUDE_DIRECTORIES ${ZARB_LIBEDIT_INCLUDE})
+  zarb_system_library(edit zarb_dynamic_edit edit)
+endif()
 
 # GMP, the big integers of the reactive programs' exact arithmetic (Debian
 # libgmp-dev, which has no CMake package of its own).

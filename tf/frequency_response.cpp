@@ -110,7 +110,8 @@ bool frequencyResponse(Session& s, const TransferFunction& tf, Code2 kind) {
   double low = 0.0, high = 0.0;
   const NumberTarget range[] = {&low, &high};
   for (;;) {
-    con.readNumbers(" Enter frequency range (low, high) : ", range);
+    con.readNumbers(" Enter frequency range (low, high) : ", range, nullptr,
+                    "Expected 2 numbers: the low and the high frequency in rad/sec");
     const RangeCheck check = checkFrequencyRange(low, high, tf);
     if (check == RangeCheck::Legal) break;
     reportRange(con, check);

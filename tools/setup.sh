@@ -17,6 +17,8 @@ command -v make >/dev/null 2>&1 || need+=(make)
 [ -f /usr/share/consolefonts/Lat15-VGA8.psf.gz ] || need+=(console-setup-linux)
 # The static link: Xlib's archives need libbsd's (and libmd's, which it brings).
 ls /usr/lib/*/libbsd.a >/dev/null 2>&1 || need+=(libbsd-dev)
+# Line editing of the answers typed at a terminal.
+[ -f /usr/include/histedit.h ] || need+=(libedit-dev)
 if [ "${1:-}" = test ]; then
   # GoogleTest; libsixel (found through pkg-config) and Xvfb for the plot tests;
   # python3 for the tool that rebuilds the example plot files, xxd for the

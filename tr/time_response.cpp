@@ -108,7 +108,8 @@ int timeResponse(Session& s, ResponseKind kind) {
   const NumberTarget target[] = {&tEnd};
   // The end time is taken as typed: 0 plots the value at t = 0, a negative
   // time integrates backwards; the plot draws either on a time axis of its own.
-  con.readNumbers(" From time t=0 to time t=? (t in seconds) : ", target);
+  con.readNumbers(" From time t=0 to time t=? (t in seconds) : ", target, nullptr,
+                  "Expected 1 number: the end time in seconds");
   const TimeRun run{s.pointsPlotted, s.iterationCount, tEnd};
   // Row 24: " nnn <-- Number of points complete out of NNN", counted over its first columns.
   ProgressCounter counter(

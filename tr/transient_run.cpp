@@ -48,16 +48,6 @@ void showMenu(Session& s) {
   con.emptyLine();
 }
 
-// Reads an integer until it lies in [low, high].
-int askInteger(Console& con, std::string_view promptText, int low, int high) {
-  std::int16_t value = 0;
-  const NumberTarget target[] = {&value};
-  do {
-    con.readNumbers(promptText, target);
-  } while (value < low || value > high);
-  return value;
-}
-
 void plotResponse(Session& s, ResponseKind kind) {
   TimePlotData& plot = plotStorage(s).timePlot;
   plot.responseCode = {static_cast<char>(kind), ' '};
@@ -130,10 +120,10 @@ void transientMenu(Session& s) {
       case '2':
       case '4':
       case '6': plotResponse(s, kResponses[(command - '2') / 2]); break;
-      case '7': s.pointsPlotted = askInteger(con, " Number (between 50 and 200) ? ", 50, 200); break;
+      case '7': s.pointsPlotted = con.readIntegerInRange(" Number (between 50 and 200) ? ", 50, 200); break;
       case '8':
         for (std::string_view line : kIterationLines) con.line(line);
-        s.iterationCount = askInteger(con, " Enter 1, 2, or 3 : ", 1, 3);
+        s.iterationCount = con.readIntegerInRange(" Enter 1, 2, or 3 : ", 1, 3);
         break;
       case 'X': return;
       default: break;

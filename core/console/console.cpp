@@ -36,6 +36,16 @@ extern "C" void restoreAndReraise(int sig) {
   std::raise(sig);
 }
 
+// While the line editor has the terminal in its own mode, a fatal signal
+// restores the settings from before.
+void markTerminalEdited(int fd, bool editing) {
+  if (editing && !g_terminal.saved) {
+    if (tcgetattr(fd, &g_terminal.original) != 0) return;
+    g_terminal.saved = true;
+  }
+  if (g_terminal.saved) g_terminal.raw = editing;
+}
+
 void installRestoreHandlers() {
   static bool installed = false;
   if (installed) return;
@@ -53,9 +63,12 @@ void upcase(std::string& text, std::size_t n) {
   for (std::size_t i = 0; i < n && i < text.size(); ++i) text[i] = upcaseChar(text[i]);
 }
 
-Console::Console(std::FILE* in, std::FILE* out, ConsoleMode mode, bool echoAnswers)
+Console::Console(std::FILE* in, std::FILE* out, ConsoleMode mode, bool echoAnswers, LineEditing editing)
     : in_(in), out_(out), mode_(mode), echoAnswers_(echoAnswers) {
-  if (mode_ == ConsoleMode::Terminal) installRestoreHandlers();
+  if (mode_ == ConsoleMode::Terminal) {
+    installRestoreHandlers();
+    if (editing == LineEditing::AtTerminal) editor_ = openLineEditor(in_, out_);
+  }
 }
 
 Console::~Console() {
@@ -68,7 +81,17 @@ ConsoleMode Console::modeForStdout() {
 }
 
 void Console::writeRaw(std::string_view s) {
-  if (!s.empty()) std::fwrite(s.data(), 1, s.size(), out_);
+  if (s.empty()) return;
+  std::fwrite(s.data(), 1, s.size(), out_);
+  if (!editor_) return;
+  const std::size_t end = s.find_last_of("\r\n");
+  if (end != std::string_view::npos) {
+    openText_.clear();
+    openTextKnown_ = true;
+    s.remove_prefix(end + 1);
+  }
+  if (s.find('\x1b') != std::string_view::npos) openTextKnown_ = false;
+  openText_ += s;
 }
 
 void Console::endLine() {
@@ -121,6 +144,8 @@ void Console::setTextMode() {
     writeRaw("\x1b[H\x1b[2J");
   else
     writeRaw("\f\n");
+  openText_.clear();
+  openTextKnown_ = true;
 }
 
 void Console::setGraphicsMode() { setTextMode(); }
@@ -131,6 +156,8 @@ void Console::setCursor(int row, int column) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "\x1b[%d;%dH", row, column);
     writeRaw(buf);
+    openText_.clear();
+    openTextKnown_ = column == 1;
   }
 }
 
@@ -150,7 +177,30 @@ int Console::readByte() {
   return c;
 }
 
+std::string Console::readEditedLine() {
+  // The editor draws the line from its first column again, prompt and all;
+  // a line it cannot draw again it edits from where the cursor stands.
+  constexpr std::size_t kDrawnWidth = 79;
+  std::string promptText;
+  if (openTextKnown_ && openText_.size() < kDrawnWidth) {
+    promptText = openText_;
+    if (!promptText.empty()) writeRaw("\r");
+  }
+  std::fflush(out_);
+  markTerminalEdited(fileno(in_), true);
+  // Keys that came while the terminal was asked something are typed first.
+  std::optional<std::string> line = editor_->readLine(promptText, held_);
+  markTerminalEdited(fileno(in_), false);
+  if (!line) endOfInput();
+  if (line->size() > kMaxLine) line->resize(kMaxLine);
+  openText_.clear();
+  openTextKnown_ = true;
+  lineOpen_ = false;  // the editor has ended the line on the screen
+  return *line;
+}
+
 std::string Console::readLine() {
+  if (editor_) return readEditedLine();
   std::fflush(out_);
   // Bytes held back from a terminal query came while the terminal did not
   // echo: they are shown here, as typed.
@@ -315,10 +365,10 @@ std::string Console::queryTerminal(std::string_view request, std::string_view an
 }
 
 void Console::readNumbers(std::string_view promptRecord, std::span<const NumberTarget> targets,
-                          std::string* carried) {
+                          std::string* carried, std::string_view expectation) {
   for (;;) {
     prompt(promptRecord);
-    FreeFormRead read(targets);
+    FreeFormRead read(targets, ValueNotation::Prefixed);
     FreeFormRead::Status status;
     std::string line;
     bool fromCarried = false;
@@ -341,6 +391,10 @@ void Console::readNumbers(std::string_view promptRecord, std::span<const NumberT
       if (fromCarried) *carried = line.substr(read.unread());
       return;
     }
+    if (expectation.empty())
+      this->line(expectationLine(promptRecord, targets.size(), &read));
+    else
+      this->line(expectation);
   }
 }
 
@@ -348,6 +402,19 @@ int Console::readIntegerField(std::string_view promptRecord, int width) {
   for (;;) {
     prompt(promptRecord);
     if (std::optional<int> v = readIntegerColumns(readLine(), width)) return *v;
+    this->line(expectationLine(promptRecord, 1));
+  }
+}
+
+int Console::readIntegerInRange(std::string_view promptRecord, int low, int high) {
+  const std::string expectation =
+      "Expected a whole number from " + std::to_string(low) + " to " + std::to_string(high);
+  std::int16_t value = 0;
+  const NumberTarget target[] = {&value};
+  for (;;) {
+    readNumbers(promptRecord, target, nullptr, expectation);
+    if (value >= low && value <= high) return value;
+    this->line(expectation);
   }
 }
 
