@@ -59,7 +59,7 @@ void plotResponse(Session& s, ResponseKind kind) {
 }  // namespace
 
 std::string consistentStateLine(const std::vector<ConsistentState>& states) {
-  std::string line = "Initial values made consistent at t = 0+ (charge and flux conserved):";
+  std::string line = "Initial values set at t = 0+ (charge, flux conserved):";
   for (const ConsistentState& c : states) {
     std::string value = formatRecord("(G10.4)", {c.value}).text;
     value.erase(0, value.find_first_not_of(' '));
