@@ -10,7 +10,7 @@ namespace {
 constexpr ProgramOption kCommonOptions[] = {
     {"--help", "", "show this help and exit", nullptr},
     {"--version", "", "show the program's name and the suite's version and exit", nullptr},
-    {"--echo", "", "with output to a file or pipe, write each answer after its prompt", nullptr},
+    {"--echo", "", "with output redirected, write each answer after its prompt", nullptr},
 };
 
 }  // namespace
