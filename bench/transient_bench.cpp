@@ -24,12 +24,12 @@ StateModel ladderModel(int sections) {
   DeviceList list = test::makeList(devices, false);
   list.output = {static_cast<std::int16_t>(list.deviceCount), 1};
   static ReactiveNetwork net;
-  StateModel model;
+  static ReactiveAnalysis analysis;
   ReactiveReport report;
   if (!buildReactiveModel(list, Program::TR, net, report) ||
-      !buildStateModel(net, list.output, Program::TR, model, report))
-    model.order = 0;
-  return model;
+      !analyseReactive(net, list.output, Program::TR, analysis, report))
+    return StateModel{};
+  return analysis.model;
 }
 
 void timeResponse(benchmark::State& state) {

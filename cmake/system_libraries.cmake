@@ -30,6 +30,8 @@ set(ZARB_STATIC_ARCHIVES
   "Xdmcp|libXdmcp.a|bsd"
   "xcb|libxcb.a|Xau,Xdmcp"
   "X11|libX11.a|xcb"
+  "gmp|libgmp.a|"
+  "gmpxx|libgmpxx.a|gmp"
   "tinfo|libtinfo.a|"
   "edit|libedit.a|tinfo,bsd"
 )
@@ -96,6 +98,16 @@ if(ZARB_LIBEDIT_INCLUDE AND ZARB_LIBEDIT_SHARED)
                                                      INTERFACE_INCLUDE_DIRECTORIES ${ZARB_LIBEDIT_INCLUDE})
   zarb_system_library(edit zarb_dynamic_edit edit)
 endif()
+
+# GMP, the big integers of the reactive programs' exact arithmetic (Debian
+# libgmp-dev, which has no CMake package of its own).
+find_library(ZARB_GMP_LIBRARY gmp REQUIRED)
+find_library(ZARB_GMPXX_LIBRARY gmpxx REQUIRED)
+find_path(ZARB_GMP_INCLUDE_DIR gmpxx.h REQUIRED)
+add_library(zarb_gmp_shared INTERFACE)
+target_link_libraries(zarb_gmp_shared INTERFACE ${ZARB_GMPXX_LIBRARY} ${ZARB_GMP_LIBRARY})
+target_include_directories(zarb_gmp_shared SYSTEM INTERFACE ${ZARB_GMP_INCLUDE_DIR})
+zarb_system_library(gmp zarb_gmp_shared gmpxx)
 
 # An executable linked as the programs are: static when it can be.
 function(zarb_link_as_program name)
