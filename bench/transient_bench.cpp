@@ -1,6 +1,7 @@
 // The transient time run at its heaviest: an order-9 response, 200 plotted
 // points, iteration count 3 (which no longer changes the work: the samples
-// are the closed form at each time). One run is the whole plot command: the
+// are the closed form at each time); also at order 6, the circuit of the
+// end-to-end timing. One run is the whole plot command: the exact
 // partial-fraction expansion (roots and residues) and the 201 samples.
 // `cmake -DZARB_BENCH=ON`, then run build/bench/transient_bench.
 #include <benchmark/benchmark.h>
@@ -16,11 +17,11 @@
 namespace zarb {
 namespace {
 
-// Nine RC sections fed by a VS, each capacitor with v(0) = 1; the output is
-// the voltage of the last capacitor.
-bool ladderRun(TransientRun& run) {
+// RC sections fed by a VS, each capacitor with v(0) = 1; the output is the
+// voltage of the last capacitor. The order is the number of sections.
+bool ladderRun(int sections, TransientRun& run) {
   std::vector<test::Dev> devices = {{"VS", 1, 0}};
-  for (int node = 1; node <= 9; ++node) {
+  for (int node = 1; node <= sections; ++node) {
     devices.push_back({"RES", node, node + 1, 1000.0f});
     devices.push_back({"CAP", node + 1, 0, 1e-3f, 1.0f});
   }
@@ -28,28 +29,33 @@ bool ladderRun(TransientRun& run) {
   list.output = {static_cast<std::int16_t>(list.deviceCount), 1};
   static ReactiveNetwork net;
   ReactiveReport report;
-  return buildReactiveModel(list, Program::TR, net, report) &&
-         buildStateModel(net, list.output, Program::TR, run.model, report) &&
-         computeTransferFunction(run.model, Program::TR, run.tf, run.terms, report) && run.model.order == 9;
+  if (!buildReactiveModel(list, Program::TR, net, report) ||
+      !analyseReactive(net, list.output, Program::TR, run.analysis, report))
+    return false;
+  run.model = run.analysis.model;
+  run.tf = run.analysis.tf;
+  return run.model.order == sections;
 }
 
-void timeResponseOrder9(benchmark::State& state) {
+void timeResponse(benchmark::State& state) {
+  const int order = static_cast<int>(state.range(0));
   static TransientRun run;
-  if (!ladderRun(run)) state.SkipWithError("the order-9 model was not built");
+  if (!ladderRun(order, run)) state.SkipWithError("the model was not built");
   InputFunction step;
   setPowerInput(step, 2, 1.0f);
   const TimeRun time{200, 20.0};  // with iteration count 3 or 1 alike
   TimePlotData plot;
   for (auto _ : state) {
     ResponseExpansion expansion;
-    const ResponseStatus expanded = expandResponse(run, step, ResponseKind::Complete, expansion, ExpansionUse::Samples);
+    const ResponseStatus expanded = expandResponse(run, step, ResponseKind::Complete, expansion);
     const TimeStatus status = sampleResponse(expansion, time, plot, [](int) {});
     benchmark::DoNotOptimize(expanded);
     benchmark::DoNotOptimize(status);
     benchmark::DoNotOptimize(plot.plotSamples.data());
   }
 }
-BENCHMARK(timeResponseOrder9)->Unit(benchmark::kMicrosecond);
+// Order 9, the heaviest, and order 6, the circuit of the end-to-end timing.
+BENCHMARK(timeResponse)->Arg(9)->Arg(6)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace zarb

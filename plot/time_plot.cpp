@@ -35,11 +35,11 @@ struct Frame {
 // The impulse in the response cannot be drawn as a value: an arrow at t = 0
 // from the zero line (or the nearer edge) to the edge its weight points to,
 // and its weight written beside the tip.
-void drawImpulseMark(Graphics& g, double weight, const Frame& f) {
-  const double tip = weight > 0 ? f.y1 : f.y0;
+void drawImpulseMark(Graphics& g, double weight, int derivatives, const Frame& f) {
+  const double tip = weight >= 0 ? f.y1 : f.y0;
   double base = std::clamp(0.0, f.y0, f.y1);
-  if (base == tip) base = weight > 0 ? f.y0 : f.y1;  // no room from the zero line: the whole height
-  const double head = weight > 0 ? -3 * f.uy : 3 * f.uy;
+  if (base == tip) base = weight >= 0 ? f.y0 : f.y1;  // no room from the zero line: the whole height
+  const double head = weight >= 0 ? -3 * f.uy : 3 * f.uy;
   // Two strokes side by side, so the arrow stands out from the frame at t = 0.
   const double beside = f.t1 > 0.0 ? 0.4 * f.ux : -0.4 * f.ux;
   for (double t : {0.0, beside}) {
@@ -54,7 +54,13 @@ void drawImpulseMark(Graphics& g, double weight, const Frame& f) {
   const bool right = f.t1 > 0.0;
   g.setJustification(right ? kJustifyLeft : kJustifyRight);
   g.moveTo(right ? 2.5 * f.ux : -2.5 * f.ux, tip + 2 * head);
-  const std::string text = formatRecord("(A,1P,E9.2)", {"Impulse of weight", weight}).text;
+  // Derivatives of the impulse are named, not drawn (the printed terms give their weights).
+  const std::string order = std::to_string(derivatives);
+  std::string text = formatRecord("(A,1P,E9.2)", {"Impulse of weight", weight}).text;
+  if (derivatives > 0 && weight == 0.0)
+    text = derivatives == 1 ? "The derivative of an impulse" : "Derivatives of an impulse to order " + order;
+  else if (derivatives > 0)
+    text += derivatives == 1 ? ", and its derivative" : ", and its derivatives to order " + order;
   g.drawLabel(text, static_cast<int>(text.size()));
 }
 
@@ -126,7 +132,7 @@ void drawTimeResponse(PlotDisplay& display, const TimePlotData& d, TimePlotLabel
   g.drawLabel(labels.unit, 5);
   g.setTextDirection(0);
 
-  if (d.impulseWeight) drawImpulseMark(g, *d.impulseWeight, {t0, t1, y0, y1, ux, uy});
+  if (d.impulseWeight) drawImpulseMark(g, *d.impulseWeight, d.impulseDerivatives, {t0, t1, y0, y1, ux, uy});
 }
 
 void drawTimePlot(PlotDisplay& display, const TimePlotData& data, TimePlotLabels& labels) {

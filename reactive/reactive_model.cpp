@@ -94,7 +94,7 @@ bool expandDevice(Expansion& x, ReactiveNetwork& net, const DeviceList& list, in
             x.put(0, "NOR", a, c) && x.put(0, "NOR", b, 0) && x.resistor(0, c, 0, v1) &&
             x.put(0, "NUL", T, a) && x.put(0, "NUL", c, O)))
         return false;
-      const int rate = x.put(0, "NOR", c, 0, 1.0 / v2);
+      const int rate = x.put(0, "NOR", c, 0, 1.0 / v2, v2);  // im: the GBP itself, exact
       if (!rate || !x.put(0, "NUL", c, dd) || !x.put(0, "RES", dd, 0, 1.0)) return false;
       const int drive = x.put(0, "CS ", 0, dd);
       x.markRate(rate, s);
@@ -123,8 +123,9 @@ bool expandControlledSource(Expansion& x, const DeviceList& list, int k) {
   if (d.hasCode("VCS")) {
     if (!x.takeNodes(2)) return false;
     const int a = x.node(1), b = x.node(2);
-    // A conductance of G: a zero gain is an infinite resistance, no current.
-    return x.put(k, "NOR", F, a) && x.put(0, "NOR", T, b) && x.put(0, "RES", a, b, 1.0 / G) &&
+    // A conductance of G (im holds it exactly): a zero gain is an infinite
+    // resistance, no current.
+    return x.put(k, "NOR", F, a) && x.put(0, "NOR", T, b) && x.put(0, "RES", a, b, 1.0 / G, G) &&
            x.put(0, "NUL", a, CF) && x.put(0, "NUL", b, CT) && x.finish();
   }
   if (d.hasCode("CVS")) {

@@ -20,16 +20,10 @@ enum class ResponseStatus : std::uint8_t {
   MoreThanDoublePole  // "More than a double pole"
 };
 
-// What an expansion is for. The printed terms keep the limits of their
-// layouts: a numerator of degree 6 or more is refused, and so is a circuit
-// without poles of its own. The samples of a plot have neither limit: every
-// coefficient is evaluated, and a resistive circuit's response is that of
-// the input alone.
-enum class ExpansionUse : std::uint8_t { Terms, Samples };
-
 // The response as a sum of terms, or the first failure in the order above.
+// The printed terms and the samples of a plot (time_response.h) both read it.
 ResponseStatus expandResponse(const TransientRun& run, const InputFunction& input, ResponseKind kind,
-                              ResponseExpansion& out, ExpansionUse use = ExpansionUse::Terms);
+                              ResponseExpansion& out);
 
 // The message of a failure (empty for Ok).
 std::string_view responseFailureText(ResponseStatus status);

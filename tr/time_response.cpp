@@ -61,7 +61,9 @@ TimeStatus sampleResponse(const ResponseExpansion& expansion, const TimeRun& run
   plot.tStart = 0.0f;
   plot.tEnd = static_cast<float>(run.tEnd);
   plot.pointCount = static_cast<std::int16_t>(n);
-  plot.impulseWeight = expansion.impulse ? std::optional<double>(expansion.k0) : std::nullopt;
+  const bool impulse = expansion.impulse || expansion.derivativeCount > 0;
+  plot.impulseWeight = impulse ? std::optional<double>(expansion.impulse ? expansion.k0 : 0.0) : std::nullopt;
+  plot.impulseDerivatives = expansion.derivativeCount;
   return status;
 }
 
@@ -69,7 +71,7 @@ int timeResponse(Session& s, ResponseKind kind) {
   Console& con = s.console;
   ResponseExpansion expansion;
   const ResponseStatus expanded =
-      expandResponse(transientStorage(s).run, s.input, kind, expansion, ExpansionUse::Samples);
+      expandResponse(transientStorage(s).run, s.input, kind, expansion);
   if (expanded != ResponseStatus::Ok) {
     con.line(responseFailureText(expanded));
     return 2;

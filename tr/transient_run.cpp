@@ -1,9 +1,11 @@
 #include "tr/transient_run.h"
 
 #include <cstdint>
+#include <string>
 #include <new>
 #include <string_view>
 
+#include "core/console/format.h"
 #include "core/console/session.h"
 #include "plot/plot_commands.h"
 #include "tr/response_terms.h"
@@ -60,6 +62,17 @@ bool plotResponse(Session& s, ResponseKind kind) {
 
 }  // namespace
 
+std::string consistentStateLine(const std::vector<ConsistentState>& states) {
+  std::string line = "Initial values set at t = 0+ (charge, flux conserved):";
+  for (const ConsistentState& c : states) {
+    std::string value = formatRecord("(G10.4)", {c.value}).text;
+    value.erase(0, value.find_first_not_of(' '));
+    value.erase(value.find_last_not_of(' ') + 1);
+    line += (c.current ? " i" : " v") + std::to_string(c.device) + " = " + value;
+  }
+  return line;
+}
+
 std::unique_ptr<AnalysisStorage> allocateTransientStorage() {
   return std::unique_ptr<AnalysisStorage>(new (std::nothrow) TransientStorage());
 }
@@ -71,12 +84,21 @@ bool buildTransientRun(Session& s) {
   TransientRun& run = st.run;
   ReactiveReport report;
   const bool built = buildReactiveModel(s.circuit, Program::TR, st.network, report) &&
-                     buildStateModel(st.network, s.circuit.output, Program::TR, run.model, report) &&
-                     computeTransferFunction(run.model, Program::TR, run.tf, run.terms, report);
+                     analyseReactive(st.network, s.circuit.output, Program::TR, run.analysis, report);
   printReport(s.console, s.circuit, report);
-  if (!built) s.runAborted = true;
-  else waitAfterWarnings(s.console, report);  // a source set to zero
-  return built;
+  if (!built) {
+    s.runAborted = true;
+    return false;
+  }
+  waitAfterWarnings(s.console, report);  // a source set to zero
+  run.model = run.analysis.model;
+  run.tf = run.analysis.tf;
+  if (!run.analysis.consistent.empty()) {
+    s.console.line(consistentStateLine(run.analysis.consistent));
+    s.console.line("Hit <RETURN> to continue.");
+    s.console.readLine();
+  }
+  return true;
 }
 
 void transientMenu(Session& s) {

@@ -110,10 +110,10 @@ TEST(PlotRender, ExactImpulseResponseWithItsMark) {
   run.model.b[1] = 1000.0;
   run.model.c[1] = -1.0;
   run.model.d = 1.0;
-  ReactiveReport report;
-  ASSERT_TRUE(computeTransferFunction(run.model, Program::TR, run.tf, run.terms, report));
+  ASSERT_TRUE(analyseStateModel(run.model, run.analysis));
+  run.tf = run.analysis.tf;
   ResponseExpansion e;
-  ASSERT_EQ(expandResponse(run, InputFunction{}, ResponseKind::ZeroState, e, ExpansionUse::Samples), ResponseStatus::Ok);
+  ASSERT_EQ(expandResponse(run, InputFunction{}, ResponseKind::ZeroState, e), ResponseStatus::Ok);
   TimePlotData plot;
   plot.responseCode = code2("S ");
   ASSERT_EQ(sampleResponse(e, {200, 0.005}, plot, [](int) {}), TimeStatus::Ok);

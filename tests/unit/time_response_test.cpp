@@ -110,6 +110,16 @@ TEST(SampleResponse, ImpulseWeightBesideTheRegularPart) {
   EXPECT_EQ(plot.plotSamples[0], 3.0f);
   ASSERT_TRUE(plot.impulseWeight);
   EXPECT_EQ(*plot.impulseWeight, 0.5);
+  EXPECT_EQ(plot.impulseDerivatives, 0);
+  // Only the derivative of an impulse (a capacitor's current under an impulse):
+  // marked with weight 0 and the derivative named.
+  e.impulse = false;
+  e.derivativeCount = 1;
+  e.derivative[0] = 1e-6;
+  ASSERT_EQ(sample(e, {100, 1.0}, plot), TimeStatus::Ok);
+  ASSERT_TRUE(plot.impulseWeight);
+  EXPECT_EQ(*plot.impulseWeight, 0.0);
+  EXPECT_EQ(plot.impulseDerivatives, 1);
 }
 
 TEST(SampleResponse, OverflowOnlyForResponsesThatReallyGrow) {

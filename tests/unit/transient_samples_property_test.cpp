@@ -136,6 +136,14 @@ RandomCase randomModel(std::mt19937& rng, int order, bool marginal) {
   Matrix t(n, std::vector<C>(n, 0.0));
   for (std::size_t r = 0; r < n; ++r)
     for (std::size_t c = 0; c < n; ++c) t[r][c] = (r == c ? 1.0 : 0.0) + 0.3 * unit(rng);
+  // A pole at the origin is exact, as a circuit's is (an integrator): with
+  // T e1 = e1 the first column of A is 0, and it is set so below, rounding
+  // and all. Otherwise det(A) would be a rounding residue, a pole a hair's
+  // breadth from the origin, which an exact expansion keeps apart from a
+  // step's pole there.
+  const bool origin = rc.poles[0] == 0.0;
+  if (origin)
+    for (std::size_t r = 0; r < n; ++r) t[r][0] = r == 0 ? 1.0 : 0.0;
   const Matrix tInv = inverse(t);
   StateModel& m = rc.run.model;
   m.order = order;
@@ -145,7 +153,7 @@ RandomCase randomModel(std::mt19937& rng, int order, bool marginal) {
       C a = 0.0;
       for (std::size_t k = 0; k < n; ++k)
         for (std::size_t l = 0; l < n; ++l) a += t[r][k] * blocks[k][l] * tInv[l][c];
-      m.a[r + 1][c + 1] = a.real();
+      m.a[r + 1][c + 1] = origin && c == 0 ? 0.0 : a.real();
       for (std::size_t k = 0; k < n; ++k) rc.v[r][c] += t[r][k] * eig[k][c];
     }
   rc.vInv = inverse(rc.v);
@@ -155,8 +163,8 @@ RandomCase randomModel(std::mt19937& rng, int order, bool marginal) {
     m.c[k] = unit(rng);
   }
   m.d = unit(rng) > 0.0 ? unit(rng) : 0.0;
-  ReactiveReport report;
-  EXPECT_TRUE(computeTransferFunction(m, Program::TR, rc.run.tf, rc.run.terms, report));
+  EXPECT_TRUE(analyseStateModel(m, rc.run.analysis));
+  rc.run.tf = rc.run.analysis.tf;
   return rc;
 }
 
@@ -195,7 +203,7 @@ TEST(TransientSamplesProperty, EverySampleIsTheClosedForm) {
         SCOPED_TRACE("trial " + std::to_string(trial) + ", order " + std::to_string(order) + ", input " +
                      std::to_string(kind) + ", response " + static_cast<char>(response));
         ResponseExpansion e;
-        const ResponseStatus status = expandResponse(rc.run, u.record, response, e, ExpansionUse::Samples);
+        const ResponseStatus status = expandResponse(rc.run, u.record, response, e);
         // A ramp into a pole at the origin is a triple pole, which the expansion
         // does not hold; it says so instead of plotting.
         const bool triple = marginal && kind == 3 && response != ResponseKind::ZeroInput && rc.poles[0] == 0.0;
