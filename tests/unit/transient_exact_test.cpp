@@ -295,6 +295,14 @@ std::vector<Circuit> circuits() {
                     {{"CS", 0, 1}, {"RES", 1, 0, 10.0f}, {"IND", 1, 0, 2.0f, 0.3f}}, 3, 2, {2, 1.0}, {5.0, 1.0},
                     realRoot(-5.0), {5.0}, {double(0.3f)}, 1.0, 1});
   }
+  {  // A loop of two capacitors behind R = 1000: C1 = 1 mF from v(0) = 1 and
+    // C2 = 1 mF from v(0) = 0, made consistent by charge: both start at 0.5 V.
+    // One state, a = 1/(R (C1 + C2)); step of 2; the voltage of C2.
+    const double a = 1.0 / (double(1000.0f) * (double(1e-3f) + double(1e-3f)));
+    list.push_back({"capacitor loop, step",
+                    {{"VS", 1, 0}, {"RES", 1, 2, 1000.0f}, {"CAP", 2, 0, 1e-3f, 1.0f}, {"CAP", 2, 0, 1e-3f, 0.0f}}, 4, 1,
+                    {2, 2.0}, {a, 1.0}, realRoot(-a), {a}, {0.5}, 10.0, 1});
+  }
   return list;
 }
 
