@@ -5,7 +5,11 @@
 # with their dependencies, whether a plot is drawn or not). So the programs
 # are linked fully static when the static archives of every library they use
 # are installed (Debian's -dev packages hold them), and dynamically otherwise
-# or when ZARB_STATIC is off. The sanitizers need a dynamic build.
+# or when ZARB_STATIC is off. The sanitizers need a dynamic build. The linker
+# warns that Xlib's dlopen and getaddrinfo need the shared libraries of the
+# same glibc at run time: dlopen serves only Xlib's loadable input-method and
+# locale modules, which the plot window does not use, and getaddrinfo resolves
+# the host of a display reached over TCP (see the README).
 #
 # Code links the system libraries through the zarb:: names made below (for
 # example zarb::png), never through the packages' own targets, so that every

@@ -215,10 +215,11 @@ std::string Console::readLine() {
       break;
     }
     if (fromHeld && echoHeld) {
+      // Printable bytes only: an escape sequence typed ahead would move the cursor.
       if (c == '\n')
         heldNewline = true;
-      else
-        writeRaw(std::string_view(reinterpret_cast<const char*>(&c), 1));
+      else if (const char ch = static_cast<char>(c); c >= ' ' && c != 0x7f)
+        writeRaw(std::string_view(&ch, 1));
       if (held_.empty()) std::fflush(out_);
     }
     if (c == '\n') break;

@@ -84,7 +84,8 @@ class Console {
   // is kept as input. A request is sent at most once: later calls return the
   // first answer. When input is already waiting the query is not sent (those
   // bytes could not be told from an answer) and nothing is returned, so a
-  // later call may ask. Plain mode returns nothing at once.
+  // later call may ask; input in the stream's own buffer is not seen, so the
+  // programs read a terminal unbuffered. Plain mode returns nothing at once.
   std::string queryTerminal(std::string_view request, std::string_view answerStart, char terminator,
                             int timeoutMs);
 
