@@ -252,8 +252,7 @@ PrimeOutcome eliminate(const Prepared& pr, const PencilProblem& problem, const P
   // Phase 1.
   std::vector<bool> rowDone(static_cast<std::size_t>(R), false), colDone(static_cast<std::size_t>(C), false);
   std::vector<int> rowOrder, colOrder;
-  u64 pivotProduct = P.one, scaleM = P.one;
-  std::vector<u64> scaleBorder(static_cast<std::size_t>(rb), P.one);
+  u64 pivotProduct = P.one;
   const std::size_t steps = follow ? pivots.size() : static_cast<std::size_t>(n);
   std::vector<int> nonzeroCols;
   for (std::size_t step = 0; step < steps; ++step) {
@@ -295,6 +294,9 @@ PrimeOutcome eliminate(const Prepared& pr, const PencilProblem& problem, const P
     colOrder.push_back(c);
     const u64 piv = w.A(r, c);
     pivotProduct = mul(pivotProduct, piv, P);
+    // Most pivots are +-1 (the nullor and source models): no inversion then.
+    const u64 minusOne = neg(P.one, P);
+    const u64 pivInv = piv == P.one ? P.one : piv == minusOne ? minusOne : inverse(piv, P);
     nonzeroCols.clear();
     for (int j = 0; j < C; ++j)
       if (!colDone[static_cast<std::size_t>(j)] && w.A(r, j) != 0) nonzeroCols.push_back(j);
@@ -302,21 +304,13 @@ PrimeOutcome eliminate(const Prepared& pr, const PencilProblem& problem, const P
       if (rowDone[static_cast<std::size_t>(i)]) continue;
       const u64 ea = w.A(i, c), eb = w.B(i, c);
       if (ea == 0 && eb == 0) continue;
-      // row_i := piv row_i - e_ic row_r (row r is constant).
-      for (int j = 0; j < C; ++j) {
-        if (colDone[static_cast<std::size_t>(j)]) continue;
-        w.A(i, j) = mul(w.A(i, j), piv, P);
-        w.B(i, j) = mul(w.B(i, j), piv, P);
-      }
+      // row_i := row_i - (e_ic / piv) row_r (row r is constant, so s stays of degree 1).
+      const u64 fa = mul(ea, pivInv, P), fb = eb ? mul(eb, pivInv, P) : 0;
       for (int j : nonzeroCols) {
         const u64 rj = w.A(r, j);
-        w.A(i, j) = sub(w.A(i, j), mul(ea, rj, P), P);
-        if (eb) w.B(i, j) = sub(w.B(i, j), mul(eb, rj, P), P);
+        w.A(i, j) = sub(w.A(i, j), mul(fa, rj, P), P);
+        if (fb) w.B(i, j) = sub(w.B(i, j), mul(fb, rj, P), P);
       }
-      if (i < n)
-        scaleM = mul(scaleM, piv, P);
-      else
-        scaleBorder[static_cast<std::size_t>(i - n)] = mul(scaleBorder[static_cast<std::size_t>(i - n)], piv, P);
     }
   }
   std::vector<int> restRows, restCols;
@@ -348,71 +342,88 @@ PrimeOutcome eliminate(const Prepared& pr, const PencilProblem& problem, const P
   std::vector<std::vector<std::vector<u64>>> borderValues(
       static_cast<std::size_t>(rb), std::vector<std::vector<u64>>(static_cast<std::size_t>(cb)));
   const int W = m + cb, H = m + rb;
-  std::vector<u64> mat(static_cast<std::size_t>(W * H));
-  auto at = [&](int i, int j) -> u64& { return mat[static_cast<std::size_t>(i * W + j)]; };
   std::vector<int> srcRow(static_cast<std::size_t>(H)), srcCol(static_cast<std::size_t>(W));
   for (int i = 0; i < m; ++i) srcRow[static_cast<std::size_t>(i)] = restRows[static_cast<std::size_t>(i)];
   for (int i = 0; i < rb; ++i) srcRow[static_cast<std::size_t>(m + i)] = n + i;
   for (int j = 0; j < m; ++j) srcCol[static_cast<std::size_t>(j)] = restCols[static_cast<std::size_t>(j)];
   for (int j = 0; j < cb; ++j) srcCol[static_cast<std::size_t>(m + j)] = n + j;
-  std::vector<u64> inv(static_cast<std::size_t>(1 + rb));
-  for (int t = 1; static_cast<int>(ts.size()) < points && t <= 2 * points + 2; ++t) {
-    const u64 tm = toMont(static_cast<u64>(t), P);
-    for (int i = 0; i < H; ++i)
-      for (int j = 0; j < W; ++j) {
-        const int si = srcRow[static_cast<std::size_t>(i)], sj = srcCol[static_cast<std::size_t>(j)];
-        at(i, j) = add(w.A(si, sj), mul(w.B(si, sj), tm, P), P);
+  // The points of a batch are eliminated in step, so that the pivots of one
+  // step are inverted together; a point where det M(t) = 0 drops out and the
+  // next batch takes further points.
+  const int lastT = 2 * points + 2;
+  std::vector<u64> mats, pivotsOfStep;
+  std::vector<int> live;
+  for (int nextT = 1; static_cast<int>(ts.size()) < points && nextT <= lastT;) {
+    const int batch = std::min(points - static_cast<int>(ts.size()), lastT - nextT + 1);
+    const std::size_t area = static_cast<std::size_t>(W * H);
+    mats.assign(static_cast<std::size_t>(batch) * area, 0);
+    auto at = [&](int q, int i, int j) -> u64& {
+      return mats[static_cast<std::size_t>(q) * area + static_cast<std::size_t>(i * W + j)];
+    };
+    std::vector<int> sign(static_cast<std::size_t>(batch), 1);
+    std::vector<u64> diag(static_cast<std::size_t>(batch), P.one);
+    std::vector<bool> alive(static_cast<std::size_t>(batch), true);
+    for (int q = 0; q < batch; ++q) {
+      const u64 tm = toMont(static_cast<u64>(nextT + q), P);
+      for (int i = 0; i < H; ++i)
+        for (int j = 0; j < W; ++j) {
+          const int si = srcRow[static_cast<std::size_t>(i)], sj = srcCol[static_cast<std::size_t>(j)];
+          at(q, i, j) = add(w.A(si, sj), mul(w.B(si, sj), tm, P), P);
+        }
+    }
+    for (int k = 0; k < m; ++k) {
+      live.clear();
+      pivotsOfStep.clear();
+      for (int q = 0; q < batch; ++q) {
+        if (!alive[static_cast<std::size_t>(q)]) continue;
+        int p = k;
+        while (p < m && at(q, p, k) == 0) ++p;
+        if (p == m) {
+          alive[static_cast<std::size_t>(q)] = false;
+          continue;
+        }
+        if (p != k) {
+          for (int j = 0; j < W; ++j) std::swap(at(q, p, j), at(q, k, j));
+          sign[static_cast<std::size_t>(q)] = -sign[static_cast<std::size_t>(q)];
+        }
+        live.push_back(q);
+        pivotsOfStep.push_back(at(q, k, k));
       }
-    int sign2 = 1;
-    u64 scaleP = P.one, diag = P.one;
-    std::vector<u64> scaleR(static_cast<std::size_t>(rb), P.one);
-    bool singular = false;
-    for (int k = 0; k < m && !singular; ++k) {
-      int p = k;
-      while (p < m && at(p, k) == 0) ++p;
-      if (p == m) {
-        singular = true;
-        break;
-      }
-      if (p != k) {
-        for (int j = 0; j < W; ++j) std::swap(at(p, j), at(k, j));
-        sign2 = -sign2;
-      }
-      const u64 piv = at(k, k);
-      diag = mul(diag, piv, P);
-      for (int i = k + 1; i < H; ++i) {
-        const u64 e = at(i, k);
-        if (e == 0) continue;
-        for (int j = k + 1; j < W; ++j) at(i, j) = sub(mul(at(i, j), piv, P), mul(e, at(k, j), P), P);
-        at(i, k) = 0;
-        if (i < m)
-          scaleP = mul(scaleP, piv, P);
-        else
-          scaleR[static_cast<std::size_t>(i - m)] = mul(scaleR[static_cast<std::size_t>(i - m)], piv, P);
+      std::vector<u64> inverses = pivotsOfStep;
+      invertAll(inverses, P);
+      for (std::size_t l = 0; l < live.size(); ++l) {
+        const int q = live[l];
+        diag[static_cast<std::size_t>(q)] = mul(diag[static_cast<std::size_t>(q)], pivotsOfStep[l], P);
+        for (int i = k + 1; i < H; ++i) {
+          const u64 e = at(q, i, k);
+          if (e == 0) continue;
+          const u64 f = mul(e, inverses[l], P);
+          for (int j = k + 1; j < W; ++j) {
+            const u64 kj = at(q, k, j);
+            if (kj != 0) at(q, i, j) = sub(at(q, i, j), mul(f, kj, P), P);
+          }
+          at(q, i, k) = 0;
+        }
       }
     }
-    if (singular) continue;
-    inv[0] = scaleP;
-    for (int r = 0; r < rb; ++r) inv[static_cast<std::size_t>(1 + r)] = scaleR[static_cast<std::size_t>(r)];
-    invertAll(inv, P);
-    u64 det = mul(diag, inv[0], P);
-    if (sign2 < 0) det = neg(det, P);
-    ts.push_back(t);
-    detValues.push_back(det);
-    for (int r = 0; r < rb; ++r)
-      for (int k = 0; k < cb; ++k)
-        borderValues[static_cast<std::size_t>(r)][static_cast<std::size_t>(k)].push_back(
-            mul(mul(det, at(m + r, m + k), P), inv[static_cast<std::size_t>(1 + r)], P));
+    for (int q = 0; q < batch; ++q) {
+      if (!alive[static_cast<std::size_t>(q)]) continue;
+      const u64 det = sign[static_cast<std::size_t>(q)] < 0 ? neg(diag[static_cast<std::size_t>(q)], P)
+                                                              : diag[static_cast<std::size_t>(q)];
+      ts.push_back(nextT + q);
+      detValues.push_back(det);
+      // After the elimination a border entry is d - c P^-1 b.
+      for (int r = 0; r < rb; ++r)
+        for (int k = 0; k < cb; ++k)
+          borderValues[static_cast<std::size_t>(r)][static_cast<std::size_t>(k)].push_back(mul(det, at(q, m + r, m + k), P));
+    }
+    nextT += batch;
   }
   if (static_cast<int>(ts.size()) < points) {
     out.kind = PrimeOutcome::Zero;  // det M(t) = 0 at more points than its degree
     return out;
   }
-  std::vector<u64> f(static_cast<std::size_t>(1 + rb));
-  f[0] = scaleM;
-  for (int r = 0; r < rb; ++r) f[static_cast<std::size_t>(1 + r)] = scaleBorder[static_cast<std::size_t>(r)];
-  invertAll(f, P);
-  u64 factor = mul(mul(pivotProduct, f[0], P), L, P);
+  u64 factor = mul(pivotProduct, L, P);
   if (sign1 < 0) factor = neg(factor, P);
   auto finish = [&](std::vector<u64> values, u64 scale) {
     std::vector<u64> c = interpolate(ts, std::move(values), P);
@@ -422,7 +433,7 @@ PrimeOutcome eliminate(const Prepared& pr, const PencilProblem& problem, const P
   out.det = finish(detValues, factor);
   out.bordered.resize(static_cast<std::size_t>(rb));
   for (int r = 0; r < rb; ++r) {
-    const u64 scale = mul(mul(factor, f[static_cast<std::size_t>(1 + r)], P), rowScale(n + r), P);
+    const u64 scale = mul(factor, rowScale(n + r), P);
     for (int k = 0; k < cb; ++k)
       out.bordered[static_cast<std::size_t>(r)].push_back(
           finish(borderValues[static_cast<std::size_t>(r)][static_cast<std::size_t>(k)], scale));
