@@ -26,9 +26,17 @@ bool conjugate(ComplexValue first, ComplexValue second) {
 
 ComplexValue minus(ComplexValue a, ComplexValue b) { return {a.re - b.re, a.im - b.im}; }
 
-ResponsePolynomial derivativeOf(const ResponsePolynomial& n) {
+ComplexValue plus(ComplexValue a, ComplexValue b) { return {a.re + b.re, a.im + b.im}; }
+
+// The polynomial whose value at s is the i-th Taylor coefficient of N at s,
+// N^(i)(s) / i!: the coefficient of s^k moves to s^(k-i), times C(k, i).
+ResponsePolynomial taylorTerm(const ResponsePolynomial& n, std::size_t i) {
   ResponsePolynomial d{};
-  for (std::size_t i = 1; i < n.size(); ++i) d[i - 1] = static_cast<double>(i) * n[i];
+  double binomial = 1.0;  // C(k, i), from k = i on
+  for (std::size_t k = i; k < n.size(); ++k) {
+    d[k - i] = binomial * n[k];
+    binomial = binomial * static_cast<double>(k + 1) / static_cast<double>(k + 1 - i);
+  }
   return d;
 }
 
@@ -59,60 +67,91 @@ ComplexValue polarQuotient(ComplexValue a, ComplexValue b) {
   return {phasorRe(m, angle), phasorIm(m, angle)};
 }
 
-bool groupPoles(PoleList& poles) {
+int multiplicity(const PoleList& poles, int k) {
+  int r = 1;
+  while (k + r <= poles.count && poles.doubleFlag[k + r - 1]) ++r;
+  return r;
+}
+
+int highestMultiplicity(const PoleList& poles) {
+  int highest = 0;
+  for (int k = 1; k <= poles.count; k += multiplicity(poles, k)) highest = std::max(highest, multiplicity(poles, k));
+  return highest;
+}
+
+void groupPoles(PoleList& poles) {
   auto& p = poles.pole;
   const int m = poles.count;
-  for (int i = 1; i <= m; ++i) {
-    poles.doubleFlag[i] = false;
+  for (int i = 1; i <= m;) {
+    int run = 1;
     for (int j = i + 1; j <= m; ++j)
-      if (conjugate(p[i], p[j])) std::swap(p[i + 1], p[j]);
-    for (int j = i + 1; j <= m; ++j) {
-      if (!identical(p[i], p[j])) continue;
-      if (poles.doubleFlag[i]) return false;
-      poles.doubleFlag[i] = true;
-      std::swap(p[i + 1], p[j]);
-    }
+      if (identical(p[i], p[j])) std::swap(p[i + run++], p[j]);
+    for (int r = 0; r < run; ++r) poles.doubleFlag[i + r] = r + 1 < run;
+    i += run;
+    // The run of the conjugate comes next.
+    for (int j = i; j <= m; ++j)
+      if (conjugate(p[i - 1], p[j])) {
+        std::swap(p[i], p[j]);
+        break;
+      }
   }
-  return true;
 }
 
 void computeResidues(const PoleList& poles, const ResponsePolynomial& n, ResidueList& residue) {
   const auto& p = poles.pole;
   const int m = poles.count;
   residue = {};
-  for (int k = 1; k <= m; ++k) {
-    // A pole of its own gets N/prod over every other pole, however close; an
-    // identical pair (doubleFlag) leaves both of its poles out of the product.
-    const bool pair = poles.doubleFlag[k] && k < m;
+  for (int k = 1; k <= m;) {
+    // The run k .. k + r - 1 holds p; (s-p)^r Y(s) = N(s) / P(s) near p, P the
+    // product of (s - p(j)) over every other pole, however close.
+    const int r = multiplicity(poles, k);
+    const auto order = static_cast<std::size_t>(r);
     const ComplexValue s = p[k];
     ComplexValue prod{1.0, 0.0};
-    ComplexValue inverses{};  // sum of 1/(s - p(j)) over the poles in the product
+    // Taylor coefficients at p of P'/P = sum of 1/(s - p(j)): (-1)^i / d^(i+1).
+    std::array<ComplexValue, kPoleListCapacity> inverses{};
     for (int j = 1; j <= m; ++j) {
-      if (j == k || (pair && j == k + 1)) continue;
+      if (j >= k && j < k + r) continue;
       const ComplexValue d = minus(s, p[j]);
       prod = complexMultiply(prod, d);
       const ComplexValue inv = polarQuotient({1.0, 0.0}, d);
-      inverses = {inverses.re + inv.re, inverses.im + inv.im};
+      ComplexValue power = inv;
+      for (std::size_t i = 0; i + 1 < order; ++i) {
+        inverses[i] = i % 2 == 0 ? plus(inverses[i], power) : minus(inverses[i], power);
+        power = complexMultiply(power, inv);
+      }
     }
-    const ComplexValue value = polarQuotient(evaluateNumerator(n, s), prod);
-    residue[k] = value;  // of a pair: the coefficient of 1/(s-p)^2
-    if (!pair) continue;
-    // d/ds [N/prod] = N'/prod - (N/prod) * sum 1/(s - p(j)).
-    const ResponsePolynomial derivative = derivativeOf(n);
-    const ComplexValue slope = polarQuotient(evaluateNumerator(derivative, s), prod);
-    const ComplexValue correction = complexMultiply(value, inverses);
-    residue[k + 1] = {slope.re - correction.re, slope.im - correction.im};
-    ++k;
+    // The series of P(p)/P(s), from (P(p)/P)' = -(P(p)/P) P'/P: q0 = 1 and
+    // (i+1) q(i+1) = -sum over l <= i of q(l) inverses(i-l).
+    std::array<ComplexValue, kPoleListCapacity> q{};
+    q[0] = {1.0, 0.0};
+    for (std::size_t i = 0; i + 1 < order; ++i) {
+      ComplexValue sum = inverses[i];
+      for (std::size_t l = 1; l <= i; ++l) sum = plus(sum, complexMultiply(q[l], inverses[i - l]));
+      const double scale = -1.0 / static_cast<double>(i + 1);
+      q[i + 1] = {scale * sum.re, scale * sum.im};
+    }
+    // The Taylor coefficients of N/P: those of N over P(p), times the series
+    // of P(p)/P. The value at p first, then the derivatives over i!.
+    std::array<ComplexValue, kPoleListCapacity> a{};
+    for (std::size_t i = 0; i < order; ++i) {
+      a[i] = polarQuotient(evaluateNumerator(i == 0 ? n : taylorTerm(n, i), s), prod);
+      ComplexValue c = a[i];
+      for (std::size_t l = 0; l < i; ++l) c = plus(c, complexMultiply(a[l], q[i - l]));
+      residue[static_cast<std::size_t>(k) + i] = c;
+    }
+    k += r;
   }
 }
 
-int termShape(const PoleList& poles, int k) {
+int poleClass(const PoleList& poles, int k) {
   const ComplexValue p = poles.pole[k];
   const bool realZero = single(p.re) == 0.0f;
   const bool imagZero = single(p.im) == 0.0f;
-  const int poleClass = realZero ? (imagZero ? 1 : 3) : (imagZero ? 2 : 4);
-  return poleClass + (poles.doubleFlag[k] ? 4 : 0);
+  return realZero ? (imagZero ? 1 : 3) : (imagZero ? 2 : 4);
 }
+
+int termShape(const PoleList& poles, int k) { return poleClass(poles, k) + (poles.doubleFlag[k] ? 4 : 0); }
 
 int termAdvance(int shape) {
   constexpr int kAdvance[] = {0, 1, 1, 2, 2, 2, 2, 4, 4};

@@ -1,5 +1,5 @@
 // Partial fractions of a transient response Y(s) = N(s) / (D(s) Ud(s)): the
-// poles grouped into real, conjugate-pair and double-pole terms, and the
+// poles grouped into real, conjugate-pair and repeated-pole terms, and the
 // residue of every pole. Pure arithmetic on polynomials and pole lists; the
 // response program (response_terms.h) supplies them from the state model.
 #pragma once
@@ -17,13 +17,25 @@ using Quadratic = std::array<double, 3>;
 inline constexpr int kPoleListCapacity = 12;
 
 // The poles of a response, indexed from 1 like the residues that go with them.
+// A pole of multiplicity r takes r positions in a row; doubleFlag(k) says that
+// pole k + 1 is pole k again, so it is set on the first of a double pole and on
+// all but the last of a longer run.
 struct PoleList {
   int count = 0;  // m
   std::array<ComplexValue, kPoleListCapacity + 1> pole{};
-  std::array<bool, kPoleListCapacity + 1> doubleFlag{};  // the first of an identical pair
+  std::array<bool, kPoleListCapacity + 1> doubleFlag{};
 };
 
-using ResidueList = std::array<ComplexValue, kPoleListCapacity + 1>;  // K(1..m)
+// K(1..m). The run of a pole p of multiplicity r at k .. k + r - 1 holds at
+// k + i the coefficient of 1/(s-p)^(r-i): a simple pole its residue, a double
+// pole the coefficient of 1/(s-p)^2 and then that of 1/(s-p).
+using ResidueList = std::array<ComplexValue, kPoleListCapacity + 1>;
+
+// The number of positions from k on that hold pole k (1 for a simple pole).
+int multiplicity(const PoleList& poles, int k);
+
+// The largest multiplicity of any pole (0 without poles).
+int highestMultiplicity(const PoleList& poles);
 
 // P(s) := P(s) Q(s), the product cut to 12 coefficients.
 void multiplyQuadratic(ResponsePolynomial& p, const Quadratic& q);
@@ -34,25 +46,32 @@ ComplexValue evaluateNumerator(const ResponsePolynomial& n, ComplexValue s);
 // a / b in polar form: magnitude ratio and angle difference in degrees.
 ComplexValue polarQuotient(ComplexValue a, ComplexValue b);
 
-// Orders the poles so that a conjugate follows its pole and an identical pole
-// follows the first of a pair, which gets its doubleFlag. Poles compare
-// exactly: the response program gives an exact double pole (found by exact
-// arithmetic on the denominator) as two equal values and conjugates as exact
-// conjugates. Returns false on a third identical pole.
-bool groupPoles(PoleList& poles);
+// Orders the poles so that the identical poles of a repeated pole follow the
+// first (with doubleFlag on all but the last) and the run of its conjugate
+// follows the run of a complex pole: a double complex pole p ends as p, p,
+// conj(p), conj(p), flagged on the first p and the first conj(p). Poles compare
+// exactly: the response program gives an exact repeated pole (found by exact
+// arithmetic on the denominator) as equal values and conjugates as exact
+// conjugates.
+void groupPoles(PoleList& poles);
 
-// The residue pass: K(k) for every pole. A pair of identical poles
-// (doubleFlag, as groupPoles found it) gets the coefficient of 1/(s-p)^2 on
-// its first pole and, on its second, the exact derivative of (s-p)^2 Y(s) at
-// p. Every other pole is a simple pole, however close it lies to another one,
-// and gets N(p) / prod (p - p(j)) over all the other poles: the exact
-// expansion, whose large terms of opposite sign add up to the response. No
-// residue is set to 0 here: the response program decides exact zeros (modes
-// the input or the initial state does not excite) by exact arithmetic.
+// The residue pass: K(k) for every pole. The run of a pole p of multiplicity
+// r (as groupPoles found it) gets the Taylor coefficients of (s-p)^r Y(s) at
+// p, the exact value first and then its exact derivatives over i!, which are
+// the coefficients of 1/(s-p)^r down to 1/(s-p). A simple pole is the case
+// r = 1, however close it lies to another one: N(p) / prod (p - p(j)) over
+// all the other poles, the exact expansion, whose large terms of opposite sign
+// add up to the response. No residue is set to 0 here: the response program
+// decides exact zeros (modes the input or the initial state does not excite)
+// by exact arithmetic.
 void computeResidues(const PoleList& poles, const ResponsePolynomial& n, ResidueList& k);
 
-// The shape of the term that starts at pole k: 1 pole at the origin, 2 real,
-// 3 imaginary pair, 4 complex pair; plus 4 for a double pole.
+// The class of pole k as it prints (its parts rounded to single precision):
+// 1 at the origin, 2 real, 3 imaginary, 4 complex.
+int poleClass(const PoleList& poles, int k);
+
+// The shape of the printed term that starts at pole k: its poleClass, plus 4
+// for a double pole (the printed terms hold no longer runs).
 int termShape(const PoleList& poles, int k);
 
 // How many pole positions a term of that shape takes.

@@ -113,18 +113,18 @@ ResponseStatus expandResponse(const TransientRun& run, const InputFunction& inpu
     return ResponseStatus::NumeratorTooHigh;
 
   // Repeated poles, exactly: the square-free factors of Q. A root of the
-  // factor of multiplicity 2 replaces the two poles nearest to it.
+  // factor of multiplicity r replaces the r poles nearest to it; the longest
+  // runs go first, since their roots scatter the most.
   std::array<int, kPoleListCapacity + 1> taken{};
   if (poles.count >= 2 && !squarefree(q)) {
     const std::vector<ExactPolynomial> factors = squarefreeFactors(q);
-    for (std::size_t i = 2; i < factors.size(); ++i)
-      if (factors[i].size() > 1) return ResponseStatus::MoreThanDoublePole;
-    if (factors.size() >= 2 && factors[1].size() > 1) {
+    for (std::size_t i = factors.size(); i-- > 1;) {
+      if (factors[i].size() <= 1) continue;
       RootList repeated;
-      if (accurateRoots(factors[1], repeated) != RootStatus::Ok) return ResponseStatus::NotFactored;
+      if (accurateRoots(factors[i], repeated) != RootStatus::Ok) return ResponseStatus::NotFactored;
       for (int r = 0; r < repeated.count; ++r) {
         const ComplexValue z{repeated.re[static_cast<std::size_t>(r)], repeated.im[static_cast<std::size_t>(r)]};
-        for (int twice = 0; twice < 2; ++twice) {
+        for (std::size_t copy = 0; copy <= i; ++copy) {
           const int k = nearestPole(poles, z, taken, 1);
           if (k == 0) return ResponseStatus::NotFactored;
           poles.pole[k] = z;
@@ -133,7 +133,7 @@ ResponseStatus expandResponse(const TransientRun& run, const InputFunction& inpu
       }
     }
   }
-  if (!groupPoles(poles)) return ResponseStatus::MoreThanDoublePole;
+  groupPoles(poles);
   const ResponsePolynomial numerator = rounded(proper);
   computeResidues(poles, numerator, out.residues);
 
@@ -156,15 +156,15 @@ ResponseStatus expandResponse(const TransientRun& run, const InputFunction& inpu
       }
     }
   }
-  for (int k = 1; k <= poles.count; ++k) {
-    if (poles.doubleFlag[k] && k < poles.count) {
-      const int marks = zeroMarks[static_cast<std::size_t>(k)] + zeroMarks[static_cast<std::size_t>(k + 1)];
-      if (marks >= 1) out.residues[k] = {};
-      if (marks >= 2) out.residues[k + 1] = {};
-      ++k;
-    } else if (zeroMarks[static_cast<std::size_t>(k)] > 0) {
-      out.residues[k] = {};
-    }
+  // A pole of multiplicity r that the common factor holds g times is one of
+  // multiplicity r - g in Y: its coefficients of 1/(s-p)^r .. 1/(s-p)^(r-g+1),
+  // the first g of its run, are 0.
+  for (int k = 1; k <= poles.count;) {
+    const int r = multiplicity(poles, k);
+    int marks = 0;
+    for (int i = 0; i < r; ++i) marks += zeroMarks[static_cast<std::size_t>(k + i)];
+    for (int i = 0; i < std::min(marks, r); ++i) out.residues[static_cast<std::size_t>(k + i)] = {};
+    k += r;
   }
   return ResponseStatus::Ok;
 }
@@ -173,7 +173,10 @@ int responseTerms(Session& s, ResponseKind kind) {
   Console& con = s.console;
   con.line("Please stand by ...");
   ResponseExpansion expansion;
-  const ResponseStatus status = expandResponse(transientStorage(s).run, s.input, kind, expansion);
+  ResponseStatus status = expandResponse(transientStorage(s).run, s.input, kind, expansion);
+  // The plot draws every pole; the printed layout has no shape beyond a double one.
+  if (status == ResponseStatus::Ok && highestMultiplicity(expansion.poles) > 2)
+    status = ResponseStatus::MoreThanDoublePole;
   if (status != ResponseStatus::Ok) {
     con.line(responseFailureText(status));
     return 1;

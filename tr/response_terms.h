@@ -22,6 +22,8 @@ enum class ResponseStatus : std::uint8_t {
 
 // The response as a sum of terms, or the first failure in the order above.
 // The printed terms and the samples of a plot (time_response.h) both read it.
+// The expansion holds poles of any multiplicity; only the printed terms
+// refuse one beyond a double pole (MoreThanDoublePole).
 ResponseStatus expandResponse(const TransientRun& run, const InputFunction& input, ResponseKind kind,
                               ResponseExpansion& out);
 
@@ -30,7 +32,7 @@ std::string_view responseFailureText(ResponseStatus status);
 
 // Commands 1, 3 and 5 of the sub-menu: prints the response on a cleared
 // screen and waits for RETURN (0), or prints the failure's message and
-// returns at once (1).
+// returns at once (1); a pole of multiplicity three or more is such a failure.
 int responseTerms(Session& session, ResponseKind kind);
 
 }  // namespace zarb

@@ -15,17 +15,23 @@ double responseAt(const ResponseExpansion& e, double t) {
   double y = 0.0;
   const int m = e.poles.count;
   for (int k = 1; k <= m;) {
-    const int shape = termShape(e.poles, k);
-    const int poleClass = (shape - 1) % 4 + 1;  // 1 origin, 2 real, 3 imaginary, 4 complex
-    const bool pair = poleClass >= 3;
+    const int kind = poleClass(e.poles, k);  // 1 origin, 2 real, 3 imaginary, 4 complex
+    const bool pair = kind >= 3;
     const ComplexValue p = e.poles.pole[k];
-    const double sigma = poleClass == 2 || poleClass == 4 ? p.re : 0.0;
+    const double sigma = kind == 2 || kind == 4 ? p.re : 0.0;
     const double omega = pair ? p.im : 0.0;
-    // The coefficient of e^(p t): K, or K t + K' for a double pole.
+    // The coefficient of e^(p t) for a pole of multiplicity r: the sum of
+    // K(k+i) t^(r-1-i) / (r-1-i)!, by Horner's rule in t (K for a simple
+    // pole, K t + K' for a double one).
+    const int r = multiplicity(e.poles, k);
     ComplexValue a = e.residues[k];
-    if (shape > 4) a = {a.re * t + e.residues[k + 1].re, a.im * t + e.residues[k + 1].im};
+    for (int i = 1; i < r; ++i) {
+      const double f = t / (r - i);
+      const ComplexValue next = e.residues[k + i];
+      a = {a.re * f + next.re, a.im * f + next.im};
+    }
     if (!pair) a.im = 0.0;
-    k += termAdvance(shape);
+    k += pair ? 2 * r : r;  // a pair's conjugate run follows its own
     if (a.re == 0.0 && a.im == 0.0) continue;  // a mode not excited adds nothing, even where e^(p t) overflows
     const double growth = std::exp(sigma * t);
     const double wave = pair ? a.re * std::cos(omega * t) - a.im * std::sin(omega * t) : a.re;

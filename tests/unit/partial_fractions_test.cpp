@@ -72,7 +72,7 @@ TEST(GroupPoles, OrdersConjugatesAndPairs) {
   for (const Case& c : cases) {
     PoleList list;
     for (C v : c.in) list.pole[static_cast<std::size_t>(++list.count)] = {v.real(), v.imag()};
-    ASSERT_TRUE(groupPoles(list)) << c.what;
+    groupPoles(list);
     EXPECT_EQ(polesOf(list), c.out) << c.what;
     for (int k = 1; k <= list.count; ++k) {
       const bool expected = std::find(c.flagged.begin(), c.flagged.end(), k) != c.flagged.end();
@@ -81,9 +81,40 @@ TEST(GroupPoles, OrdersConjugatesAndPairs) {
   }
 }
 
-TEST(GroupPoles, ThirdIdenticalPoleFails) {
-  PoleList triple = poleList({{0.0, 0.0}, {-1.0, 0.0}, {0.0, 0.0}, {0.0, 0.0}});
-  EXPECT_FALSE(groupPoles(triple));
+// Longer runs: every identical pole joins the run, flagged but the last,
+// and a conjugate's run follows its pole's.
+TEST(GroupPoles, RunsOfAnyLength) {
+  const C p(-1.0, 2.0), q = std::conj(p);
+  struct Case {
+    const char* what;
+    std::vector<C> in;
+    std::vector<C> out;
+    std::vector<bool> flags;
+    std::vector<int> multiplicities;  // at each term's first position
+    int highest;
+  };
+  const std::vector<Case> cases = {
+      {"triple pole at the origin", {0.0, -1.0, 0.0, 0.0}, {0.0, 0.0, 0.0, -1.0}, {true, true, false, false}, {3, 1}, 3},
+      {"triple complex pole", {p, q, -2.0, q, p, p, q}, {p, p, p, q, q, q, -2.0},
+       {true, true, false, true, true, false, false}, {3, 3, 1}, 3},
+      {"four and two", {-3.0, 0.0, -3.0, 0.0, 0.0, 0.0}, {-3.0, -3.0, 0.0, 0.0, 0.0, 0.0},
+       {true, false, true, true, true, false}, {2, 4}, 4},
+      {"all simple", {-1.0, p, q}, {-1.0, p, q}, {false, false, false}, {1, 1, 1}, 1},
+  };
+  for (const Case& c : cases) {
+    PoleList list;
+    for (C v : c.in) list.pole[static_cast<std::size_t>(++list.count)] = {v.real(), v.imag()};
+    groupPoles(list);
+    EXPECT_EQ(polesOf(list), c.out) << c.what;
+    std::vector<bool> flags;
+    std::vector<int> runs;
+    for (int k = 1; k <= list.count; ++k) flags.push_back(list.doubleFlag[k]);
+    for (int k = 1; k <= list.count; k += multiplicity(list, k)) runs.push_back(multiplicity(list, k));
+    EXPECT_EQ(flags, c.flags) << c.what;
+    EXPECT_EQ(runs, c.multiplicities) << c.what;
+    EXPECT_EQ(highestMultiplicity(list), c.highest) << c.what;
+  }
+  EXPECT_EQ(highestMultiplicity(PoleList{}), 0);
 }
 
 // Residues of known expansions, each worked by hand.
@@ -109,6 +140,16 @@ TEST(ComputeResidues, MatchesExactPartialFractions) {
        {-0.25, -0.25 * j, -0.25, 0.25 * j}},
       // 1/s^2 (s+2) = 0.5/s^2 - 0.25/s + 0.25/(s+2)
       {"double pole at the origin", {1.0}, {0.0, 0.0, -2.0}, {true, false, false}, {0.5, -0.25, 0.25}},
+      // (s^2 + 1)/s^3: a triple pole whose middle coefficient is 0.
+      {"triple pole at the origin", {1.0, 0.0, 1.0}, {0.0, 0.0, 0.0}, {true, true, false}, {1.0, 0.0, 1.0}},
+      // 1/((s+1)^3 (s+2)) = 1/(s+1)^3 - 1/(s+1)^2 + 1/(s+1) - 1/(s+2)
+      {"triple real pole", {1.0}, {-1.0, -1.0, -1.0, -2.0}, {true, true, false, false}, {1.0, -1.0, 1.0, -1.0}},
+      // (s+3)/(s^4 (s+1)) = 3/s^4 - 2/s^3 + 2/s^2 - 2/s + 2/(s+1)
+      {"fourfold pole at the origin", {3.0, 1.0}, {0.0, 0.0, 0.0, 0.0, -1.0}, {true, true, true, false, false},
+       {3.0, -2.0, 2.0, -2.0, 2.0}},
+      // 1/(s^2+1)^3: at j, the coefficients of 1/(s-j)^3, ^2, ^1 are j/8, -3/16, -3j/16.
+      {"triple imaginary pair", {1.0}, {j, j, j, -j, -j, -j}, {true, true, false, true, true, false},
+       {0.125 * j, -0.1875, -0.1875 * j, -0.125 * j, -0.1875, 0.1875 * j}},
   };
   for (const Case& c : cases) {
     PoleList list;
@@ -153,7 +194,7 @@ TEST(ComputeResidues, ClosePolesAreSimplePoles) {
   for (const Case& c : cases) {
     PoleList list;
     for (C v : c.poles) list.pole[static_cast<std::size_t>(++list.count)] = {v.real(), v.imag()};
-    ASSERT_TRUE(groupPoles(list)) << c.what;
+    groupPoles(list);
     ResidueList k;
     computeResidues(list, c.n, k);
     for (std::size_t i = 0; i < c.residues.size(); ++i) {

@@ -30,15 +30,21 @@ InputFunction stepInput() {
   return f;
 }
 
-// A resistive circuit has a response too; repeated poles beyond two fail.
-TEST(ExpandResponse, FailuresInTheirOrder) {
+// A resistive circuit has a response too; repeated poles of any
+// multiplicity are expanded.
+TEST(ExpandResponse, RepeatedPoles) {
   ResponseExpansion e;
   const InputFunction step = stepInput();
   ASSERT_EQ(expandResponse(integrators(0, 1.0), step, ResponseKind::ZeroState, e), ResponseStatus::Ok);
   ASSERT_EQ(e.poles.count, 1);
   EXPECT_EQ(e.residues[1].re, 1.0);
-  EXPECT_EQ(expandResponse(integrators(6, 1.0), step, ResponseKind::ZeroState, e), ResponseStatus::MoreThanDoublePole);
-  EXPECT_EQ(expandResponse(integrators(6, 0.0), step, ResponseKind::ZeroState, e), ResponseStatus::MoreThanDoublePole);
+  // Six integrators and the step: (1 + d s^6) / s^7, that is t^6/720 + d.
+  for (double d : {1.0, 0.0}) {
+    ASSERT_EQ(expandResponse(integrators(6, d), step, ResponseKind::ZeroState, e), ResponseStatus::Ok);
+    ASSERT_EQ(e.poles.count, 7);
+    EXPECT_EQ(highestMultiplicity(e.poles), 7);
+    for (int k = 1; k <= 7; ++k) EXPECT_EQ(e.residues[k].re, k == 1 ? 1.0 : k == 7 ? d : 0.0) << k;
+  }
   // One integrator and the step: a double pole, 1/s^2 = t.
   ASSERT_EQ(expandResponse(integrators(1, 0.0), step, ResponseKind::ZeroState, e), ResponseStatus::Ok);
   ASSERT_EQ(e.poles.count, 2);

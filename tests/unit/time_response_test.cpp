@@ -25,7 +25,8 @@ ResponseExpansion expansionOf(std::initializer_list<Term> terms) {
   return e;
 }
 
-// Every term shape, at a time where none of its factors is trivial.
+// Every term shape, at a time where none of its factors is trivial, and
+// longer runs of a repeated pole.
 TEST(ResponseAt, EveryTermShapeAsItPrints) {
   const double t = 0.7, s = -1.5, w = 3.0;
   const double k = 2.0, kr = 0.5, ki = -0.25, m = 2.0 * std::hypot(kr, ki), phi = std::atan2(ki, kr);
@@ -47,6 +48,16 @@ TEST(ResponseAt, EveryTermShapeAsItPrints) {
       {"8 t exp cos",
        expansionOf({{{s, w}, {kr, ki}, true}, {{s, w}, {1.0, 0}}, {{s, -w}, {kr, -ki}, true}, {{s, -w}, {1.0, 0}}}),
        std::exp(s * t) * (m * t * std::cos(w * t + phi) + 2.0 * std::cos(w * t))},
+      // Runs the printed terms do not hold, by the same rule: K t^2/2 + K' t + K''.
+      {"triple real", expansionOf({{{s, 0}, {k, 0}, true}, {{s, 0}, {3.0, 0}, true}, {{s, 0}, {1.0, 0}}}),
+       (k * t * t / 2.0 + 3.0 * t + 1.0) * std::exp(s * t)},
+      {"triple complex pair",
+       expansionOf({{{s, w}, {kr, ki}, true}, {{s, w}, {1.0, 0}, true}, {{s, w}, {0, 1.0}},
+                    {{s, -w}, {kr, -ki}, true}, {{s, -w}, {1.0, 0}, true}, {{s, -w}, {0, -1.0}}}),
+       std::exp(s * t) * (m * t * t / 2.0 * std::cos(w * t + phi) + 2.0 * t * std::cos(w * t) - 2.0 * std::sin(w * t))},
+      {"fourfold at the origin",
+       expansionOf({{{0, 0}, {6.0, 0}, true}, {{0, 0}, {0, 0}, true}, {{0, 0}, {0, 0}, true}, {{0, 0}, {-1.0, 0}}}),
+       t * t * t - 1.0},
   };
   for (const Case& c : cases) EXPECT_NEAR(responseAt(c.e, t), c.expected, 1e-14) << c.shape;
   // The sum of several terms, and the impulse is no value.

@@ -422,5 +422,67 @@ TEST(TransientExact, ACircuitsOwnDoublePolePrintsAsOne) {
                                  " --> -1.00     * EXP ( -10.0     * t ) ", " -->  1.00    "}));
 }
 
+// Integrators under a step or a ramp: poles of multiplicity three and four at
+// the origin. The printed terms have no layout for them; the plot draws them,
+// and each sample is the response worked out by hand from the circuit.
+TEST(TransientExact, PolesBeyondDoubleArePlotted) {
+  struct Case {
+    const char* name;
+    std::vector<Dev> devices;
+    int outputDevice;
+    Signal input;
+    int multiplicity;  // at the origin, of the zero-state response
+    double tEnd;
+    double (*zeroState)(double t);
+    double (*zeroInput)(double t);
+  };
+  // An ideal op amp integrator, R = 1 and C = 0.5 with v(0) = 0.25, under a
+  // ramp of slope 1: the capacitor charges by i = u/R, so v = v(0) + t^2.
+  const std::vector<Dev> integrator = {{"VS", 1, 0}, {"RES", 1, 2, 1.0f}, {"IOA", 0, 2, 0, 0, 0, 3},
+                                       {"CAP", 2, 3, 0.5f, 0.25f}};
+  // Two of them in a chain, R = C = 1, v1(0) = 0.5 and v2(0) = 0.25: the
+  // first output is -v1, so v2 = v2(0) - integral of v1.
+  const std::vector<Dev> chain = {{"VS", 1, 0}, {"RES", 1, 2, 1.0f}, {"IOA", 0, 2, 0, 0, 0, 3},
+                                  {"CAP", 2, 3, 1.0f, 0.5f}, {"RES", 3, 4, 1.0f}, {"IOA", 0, 4, 0, 0, 0, 5},
+                                  {"CAP", 4, 5, 1.0f, 0.25f}};
+  const std::vector<Case> cases = {
+      {"ramp into an integrator", integrator, 4, {3, 1.0}, 3, 2.0, [](double t) { return t * t; },
+       [](double) { return 0.25; }},
+      // A ramp of slope 3 into the chain: v1 = 0.5 + 1.5 t^2, v2 = 0.25 - 0.5 t - t^3/2.
+      {"ramp into two integrators", chain, 7, {3, 3.0}, 4, 3.0, [](double t) { return -t * t * t / 2.0; },
+       [](double t) { return 0.25 - 0.5 * t; }},
+      // A step of 2 into the chain: v1 = 0.5 + 2 t, v2 = 0.25 - 0.5 t - t^2.
+      {"step into two integrators", chain, 7, {2, 2.0}, 3, 3.0, [](double t) { return -t * t; },
+       [](double t) { return 0.25 - 0.5 * t; }},
+      // A current source ramp of slope 1 into C = 0.5 from v(0) = 0.25: v = v(0) + t^2.
+      {"ramp current into a capacitor", {{"CS", 0, 1}, {"CAP", 1, 0, 0.5f, 0.25f}}, 2, {3, 1.0}, 3, 2.0,
+       [](double t) { return t * t; }, [](double) { return 0.25; }},
+  };
+  for (const Case& c : cases) {
+    const Circuit circuit{c.name, c.devices, c.outputDevice, 1, c.input, {}, {}, {}, {}, c.tEnd, 1};
+    Built b;
+    ASSERT_TRUE(build(circuit, b)) << c.name;
+    for (ResponseKind kind : kKinds) {
+      SCOPED_TRACE(std::string(c.name) + " " + static_cast<char>(kind));
+      ResponseExpansion e;
+      ASSERT_EQ(expandResponse(b.run, c.input.record(), kind, e), ResponseStatus::Ok);
+      EXPECT_EQ(highestMultiplicity(e.poles), kind == ResponseKind::ZeroInput ? c.multiplicity - c.input.kind + 1
+                                                                              : c.multiplicity);
+      TimePlotData plot;
+      ASSERT_EQ(sampleResponse(e, {200, c.tEnd}, plot, [](int) {}), TimeStatus::Ok);
+      auto exact = [&](double t) {
+        return (kind == ResponseKind::ZeroInput ? 0.0 : c.zeroState(t)) +
+               (kind == ResponseKind::ZeroState ? 0.0 : c.zeroInput(t));
+      };
+      const double largest = std::fabs(exact(c.tEnd)) + 1.0;
+      for (int k = 0; k <= 200; ++k) {
+        const double t = c.tEnd * k / 200;
+        EXPECT_NEAR(responseAt(e, t), exact(t), 1e-12 * largest) << "t = " << t;
+        EXPECT_NEAR(plot.plotSamples[static_cast<std::size_t>(k)], exact(t), 6e-8 * std::fabs(exact(t)) + 1e-12 * largest);
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace zarb

@@ -2,11 +2,14 @@
 //
 // Each model is built from chosen modes: A = T L T^-1 with L block diagonal
 // (real poles, and 2 x 2 blocks [s w; -w s] for complex pairs, s = 0 for
-// undamped ones, and now and then a pole at the origin) and T a random
-// well-conditioned matrix. The closed form is then computed here from those
-// modes alone: z = V^-1 x with V = T times the blocks' eigenvectors, each
-// mode z' = p z + beta u solved exactly for the input, y = c V z + d u. Nothing
-// of the program's polynomials, roots or residues is used.
+// undamped ones, and now and then a pole at the origin, two of them, or a
+// chain of two integrators [0 1; 0 0]) and T a random well-conditioned matrix.
+// The closed form is then computed here from those modes alone: z = V^-1 x
+// with V = T times the blocks' eigenvectors, each mode z' = p z + beta u
+// solved exactly for the input, the chain by integrating the input twice,
+// y = c V z + d u. Nothing of the program's polynomials, roots or residues is
+// used. A step or a ramp into the poles at the origin makes poles of
+// multiplicity three and four, which the plot draws like any other.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -93,14 +96,41 @@ C mode(C p, C z0, C beta, const Input& u, bool driven, double t) {
   return z + beta * (a * conv(jw, 0) + std::conj(a) * conv(-jw, 0));
 }
 
+// The first and second integrals of the input from 0 to t; an impulse
+// enters at t = 0, so its first integral is 1 from t = 0+ on.
+std::pair<double, double> inputIntegrals(const Input& u, double t) {
+  switch (u.kind) {
+    case 1: return {1.0, t};
+    case 2: return {u.p1 * t, u.p1 * t * t / 2.0};
+    case 3: return {u.p1 * t * t / 2.0, u.p1 * t * t * t / 6.0};
+    default: break;
+  }
+  // n1 cos(w t) + (n0 / w) sin(w t), as in mode().
+  const double n0 = u.record.inputNumerator[0], n1 = u.record.inputNumerator[1], w = u.omega;
+  const double c = std::cos(w * t), sn = std::sin(w * t);
+  return {n1 * sn / w + n0 * (1.0 - c) / (w * w), n1 * (1.0 - c) / (w * w) + n0 * (t - sn / w) / (w * w)};
+}
+
+// The chain z1' = z2 + beta1 u, z2' = beta2 u from z(0) = (z1, z2).
+std::pair<C, C> integratorChain(C z1, C z2, C beta1, C beta2, const Input& u, bool driven, double t) {
+  const auto [once, twice] = driven ? inputIntegrals(u, t) : std::pair<double, double>{0.0, 0.0};
+  return {z1 + z2 * t + beta1 * once + beta2 * twice, z2 + beta2 * once};
+}
+
+// What sits at the origin of the model's first modes.
+enum class Origin { None, Pole, TwoPoles, Integrators };
+
 struct RandomCase {
   TransientRun run;
   std::vector<C> poles;
   Matrix v, vInv;
-  std::string name;
+  int zeros = 0;          // leading modes at the origin
+  bool chain = false;     // modes 1 and 2 are the integrator chain
 };
 
-RandomCase randomModel(std::mt19937& rng, int order, bool marginal) {
+RandomCase randomModel(std::mt19937& rng, int order, Origin origin) {
+  const bool marginal = origin != Origin::None;
+  const bool two = (origin == Origin::TwoPoles || origin == Origin::Integrators) && order >= 2;
   std::uniform_real_distribution<double> unit(-1.0, 1.0), decay(0.2, 3.0), freq(0.5, 4.0);
   RandomCase rc;
   const auto n = static_cast<std::size_t>(order);
@@ -108,6 +138,13 @@ RandomCase randomModel(std::mt19937& rng, int order, bool marginal) {
   std::size_t i = 0;
   // Poles kept apart, so that the expansion's terms are well conditioned.
   double nextReal = -decay(rng);
+  if (two) {  // two poles at the origin, diagonal or as a chain
+    rc.poles = {0.0, 0.0};
+    rc.chain = origin == Origin::Integrators;
+    if (rc.chain) blocks[0][1] = 1.0;
+    eig[0][0] = eig[1][1] = 1.0;
+    i = 2;
+  }
   while (i < n) {
     const bool pair = i + 1 < n && unit(rng) > -0.2;
     if (pair) {
@@ -140,10 +177,12 @@ RandomCase randomModel(std::mt19937& rng, int order, bool marginal) {
   // T e1 = e1 the first column of A is 0, and it is set so below, rounding
   // and all. Otherwise det(A) would be a rounding residue, a pole a hair's
   // breadth from the origin, which an exact expansion keeps apart from a
-  // step's pole there.
-  const bool origin = rc.poles[0] == 0.0;
-  if (origin)
-    for (std::size_t r = 0; r < n; ++r) t[r][0] = r == 0 ? 1.0 : 0.0;
+  // step's pole there. Two poles there keep T e2 = e2 too: the second column
+  // of A is 0, or e1 for the chain.
+  rc.zeros = rc.poles[0] == 0.0 ? (two ? 2 : 1) : 0;
+  const auto zeros = static_cast<std::size_t>(rc.zeros);
+  for (std::size_t c = 0; c < zeros; ++c)
+    for (std::size_t r = 0; r < n; ++r) t[r][c] = r == c ? 1.0 : 0.0;
   const Matrix tInv = inverse(t);
   StateModel& m = rc.run.model;
   m.order = order;
@@ -153,7 +192,7 @@ RandomCase randomModel(std::mt19937& rng, int order, bool marginal) {
       C a = 0.0;
       for (std::size_t k = 0; k < n; ++k)
         for (std::size_t l = 0; l < n; ++l) a += t[r][k] * blocks[k][l] * tInv[l][c];
-      m.a[r + 1][c + 1] = origin && c == 0 ? 0.0 : a.real();
+      m.a[r + 1][c + 1] = c >= zeros ? a.real() : c == 1 && r == 0 && rc.chain ? 1.0 : 0.0;
       for (std::size_t k = 0; k < n; ++k) rc.v[r][c] += t[r][k] * eig[k][c];
     }
   rc.vInv = inverse(rc.v);
@@ -185,16 +224,27 @@ Input randomInput(std::mt19937& rng, int kind) {
   return u;
 }
 
+// The multiplicity of the pole at the origin in the expansion (0 without one).
+int originMultiplicity(const PoleList& poles) {
+  for (int k = 1; k <= poles.count; k += multiplicity(poles, k))
+    if (poles.pole[k].re == 0.0 && poles.pole[k].im == 0.0) return multiplicity(poles, k);
+  return 0;
+}
+
 // Stable and marginally stable models of orders 1 to 9, every input kind and
 // every response: each sample within 1e-9 of the response's largest value.
+// Two poles at the origin (apart or as a chain of integrators) under a step or
+// a ramp give poles of multiplicity three and four, sampled like the rest.
 TEST(TransientSamplesProperty, EverySampleIsTheClosedForm) {
   std::mt19937 rng(20261220);
   constexpr ResponseKind kKinds[] = {ResponseKind::ZeroInput, ResponseKind::ZeroState, ResponseKind::Complete};
-  int checked = 0, refused = 0;
-  for (int trial = 0; trial < 60; ++trial) {
-    const int order = 1 + trial % 9;
-    const bool marginal = trial % 3 == 2;
-    RandomCase rc = randomModel(rng, order, marginal);
+  int checked = 0, beyondDouble = 0;
+  for (int trial = 0; trial < 84; ++trial) {
+    const bool early = trial < 60;
+    const int order = early ? 1 + trial % 9 : 2 + trial % 8;
+    const Origin origin = early ? (trial % 3 == 2 ? Origin::Pole : Origin::None)
+                                : (trial % 2 == 0 ? Origin::Integrators : Origin::TwoPoles);
+    RandomCase rc = randomModel(rng, order, origin);
     const StateModel& m = rc.run.model;
     const auto n = static_cast<std::size_t>(order);
     for (int kind = 1; kind <= 4; ++kind) {
@@ -203,17 +253,12 @@ TEST(TransientSamplesProperty, EverySampleIsTheClosedForm) {
         SCOPED_TRACE("trial " + std::to_string(trial) + ", order " + std::to_string(order) + ", input " +
                      std::to_string(kind) + ", response " + static_cast<char>(response));
         ResponseExpansion e;
-        const ResponseStatus status = expandResponse(rc.run, u.record, response, e);
-        // A ramp into a pole at the origin is a triple pole, which the expansion
-        // does not hold; it says so instead of plotting.
-        const bool triple = marginal && kind == 3 && response != ResponseKind::ZeroInput && rc.poles[0] == 0.0;
-        if (triple) {
-          EXPECT_EQ(status, ResponseStatus::MoreThanDoublePole);
-          ++refused;
-          continue;
-        }
-        ASSERT_EQ(status, ResponseStatus::Ok);
+        ASSERT_EQ(expandResponse(rc.run, u.record, response, e), ResponseStatus::Ok);
         const bool driven = response != ResponseKind::ZeroInput;
+        // The poles at the origin: the model's and the step's or the ramp's.
+        const int atOrigin = rc.zeros + (driven && (kind == 2 || kind == 3) ? kind - 1 : 0);
+        EXPECT_EQ(originMultiplicity(e.poles), atOrigin);
+        if (atOrigin >= 3) ++beyondDouble;
         std::vector<C> z0(n), beta(n), gamma(n);
         for (std::size_t i = 0; i < n; ++i)
           for (std::size_t j = 0; j < n; ++j) {
@@ -227,7 +272,13 @@ TEST(TransientSamplesProperty, EverySampleIsTheClosedForm) {
         for (int k = 0; k <= 200; ++k) {
           const double t = tEnd * k / 200;
           C y = 0.0;
-          for (std::size_t i = 0; i < n; ++i) y += gamma[i] * mode(rc.poles[i], z0[i], beta[i], u, driven, t);
+          std::size_t first = 0;
+          if (rc.chain) {
+            const auto [z1, z2] = integratorChain(z0[0], z0[1], beta[0], beta[1], u, driven, t);
+            y += gamma[0] * z1 + gamma[1] * z2;
+            first = 2;
+          }
+          for (std::size_t i = first; i < n; ++i) y += gamma[i] * mode(rc.poles[i], z0[i], beta[i], u, driven, t);
           double value = y.real();
           if (driven && kind == 2) value += m.d * u.p1;
           if (driven && kind == 3) value += m.d * u.p1 * t;
@@ -253,8 +304,10 @@ TEST(TransientSamplesProperty, EverySampleIsTheClosedForm) {
       }
     }
   }
-  RecordProperty("responses", std::to_string(checked) + " checked, " + std::to_string(refused) + " triple poles refused");
+  RecordProperty("responses", std::to_string(checked) + " checked, " + std::to_string(beyondDouble) +
+                                  " with a pole of multiplicity three or four");
   EXPECT_GT(checked, 600);
+  EXPECT_GT(beyondDouble, 40);  // the triple and fourfold poles were reached
 }
 
 }  // namespace
