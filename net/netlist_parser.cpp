@@ -169,6 +169,7 @@ class Parser {
       Card card;
       card.line = lineNo;
       tokenize(line, card.tokens);
+      if (card.tokens.empty()) continue;  // separators alone: a blank line
       if (foldCase(card.tokens.front()) == ".end") {
         ended = true;
         break;
@@ -206,7 +207,10 @@ class Parser {
     if (i >= c.tokens.size()) return refuse(c.line, c.tokens[0] + ": " + std::string(what) + " is missing");
     std::optional<double> x = parseSpiceNumber(c.tokens[i]);
     if (!x) return refuse(c.line, c.tokens[0] + ": '" + c.tokens[i] + "' is not a number");
-    if (std::fabs(*x) > std::numeric_limits<float>::max())
+    // The files hold 32-bit reals: what rounds to a finite one is in range.
+    // Halfway between the largest float and 2^128 rounds (to even) to infinity.
+    constexpr double kRoundsToInfinity = 0x1.ffffffp127;
+    if (!(std::fabs(*x) < kRoundsToInfinity))
       return refuse(c.line, c.tokens[0] + ": '" + c.tokens[i] + "' is beyond the range of the circuit files");
     v = *x;
     return true;
