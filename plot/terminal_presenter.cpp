@@ -26,7 +26,7 @@ class TerminalPresenter : public PlotPresenter {
   // picture after the first of a plot starts a new page.
   void home() {
     if (console_.mode() == ConsoleMode::Plain && !fresh_) console_.setGraphicsMode();
-    if (console_.mode() == ConsoleMode::Terminal) console_.setCursor(1, 1);
+    if (console_.mode() == ConsoleMode::Terminal) console_.beginFrame();
     fresh_ = false;
   }
   Console& console_;
