@@ -1,8 +1,11 @@
 #include "plot/window_presenter.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <vector>
+
+#include <poll.h>
 
 #include "core/console/console.h"
 #include "core/console/keys.h"
@@ -31,9 +34,17 @@ int arrowKey(KeySym sym) {
   }
 }
 
+// A lost connection (the window killed, the server gone) must not end the
+// program: Xlib's handlers would exit. The exit handler returns instead, with
+// the display marked as lost, and no Xlib call is made on it again.
+extern "C" int quietIoError(Display*) { return 0; }
+extern "C" void markLost(Display*, void* lost) { *static_cast<bool*>(lost) = true; }
+
 class WindowPresenter : public PlotPresenter {
  public:
   WindowPresenter(Console& console, Display* display) : console_(console), display_(display) {
+    XSetIOErrorHandler(quietIoError);
+    XSetIOErrorExitHandler(display_, markLost, &lost_);
     const int screen = DefaultScreen(display_);
     const unsigned long black = BlackPixel(display_, screen), white = WhitePixel(display_, screen);
     window_ = XCreateSimpleWindow(display_, RootWindow(display_, screen), 0, 0, kWidth, kHeight, 0, black, black);
@@ -53,17 +64,22 @@ class WindowPresenter : public PlotPresenter {
   }
 
   ~WindowPresenter() override {
-    XFreeGC(display_, gc_);
-    XDestroyWindow(display_, window_);
+    if (!lost_) {
+      XFreeGC(display_, gc_);
+      XDestroyWindow(display_, window_);
+    }
     XCloseDisplay(display_);
   }
 
   void begin() override {
+    if (text_) return text_->begin();
     console_.setGraphicsMode();
     console_.line("The plot is shown in its window; type the plot's keys there.");
   }
 
   void show(const PlotScreen& screen) override {
+    last_ = screen;
+    if (text_) return text_->show(screen);
     const PlotScreen::ShownBits shown = screen.shownBits();
     for (int y = 0; y < kHeight; ++y)
       std::copy_n(shown.begin() + (y / 2) * kRowBytes, kRowBytes, bits_.begin() + y * kRowBytes);
@@ -73,12 +89,39 @@ class WindowPresenter : public PlotPresenter {
       waitFor(MapNotify);
     }
     draw();
+    if (lost_) fallBack();
   }
 
   int getKey() override {
+    if (!text_)
+      if (const int key = windowKey(); key >= 0) return key;
+    return text_->getKey();
+  }
+
+  void waitForReturn() override {
+    while (!text_)
+      if (windowKey() == 13) return;
+    text_->waitForReturn();
+  }
+
+  void leave() override {
+    if (text_) return text_->leave();
+    if (!mapped_) return;
+    XUnmapWindow(display_, window_);
+    XFlush(display_);
+    mapped_ = false;
+  }
+
+ private:
+  // A key typed in the window; -1 once the connection is lost (the text
+  // presenter has then taken over).
+  int windowKey() {
     for (;;) {
       XEvent e;
-      XNextEvent(display_, &e);
+      if (!nextEvent(e)) {
+        fallBack();
+        return -1;
+      }
       if (e.type == Expose && e.xexpose.count == 0) draw();
       if (e.type == ClientMessage && static_cast<Atom>(e.xclient.data.l[0]) == deleteAtom_) return 13;
       if (e.type != KeyPress) continue;
@@ -92,23 +135,33 @@ class WindowPresenter : public PlotPresenter {
     }
   }
 
-  void waitForReturn() override {
-    while (getKey() != 13) {
+  // The next event, waiting for it; false once the connection is lost. The
+  // queue is filled by XPending only, which returns on a lost connection
+  // (XNextEvent would read an empty queue after the error).
+  bool nextEvent(XEvent& e) {
+    while (!lost_ && XPending(display_) == 0) {
+      pollfd p{ConnectionNumber(display_), POLLIN, 0};
+      if (poll(&p, 1, -1) < 0 && errno != EINTR) lost_ = true;
+    }
+    if (lost_) return false;
+    XNextEvent(display_, &e);
+    return true;
+  }
+
+  void waitFor(int type) {
+    XEvent e;
+    while (nextEvent(e) && e.type != type) {
     }
   }
 
-  void leave() override {
-    if (!mapped_) return;
-    XUnmapWindow(display_, window_);
-    XFlush(display_);
-    mapped_ = false;
-  }
-
- private:
-  void waitFor(int type) {
-    XEvent e;
-    do XNextEvent(display_, &e);
-    while (e.type != type);
+  // The rest of the run shows its plots as text, this one from where it was.
+  void fallBack() {
+    lost_ = true;
+    if (text_) return;
+    text_ = makePresenter(PresenterChoice::Braille, console_);
+    setNotice("The plot window was lost (the X connection broke); plots are shown as text.");
+    text_->begin();
+    text_->show(last_);
   }
 
   void draw() {
@@ -128,7 +181,10 @@ class WindowPresenter : public PlotPresenter {
   GC gc_{};
   Atom deleteAtom_{};
   bool mapped_ = false;
+  bool lost_ = false;
   std::vector<unsigned char> bits_;
+  PlotScreen last_;
+  std::unique_ptr<PlotPresenter> text_;  // after the connection was lost
 };
 
 }  // namespace

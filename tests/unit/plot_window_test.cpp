@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "plot/graphics.h"
+#include "plot/plot_display.h"
 #include "plot/window_presenter.h"
 #include "tests/unit/plot_test_support.h"
 
@@ -33,6 +34,13 @@ class VirtualServer {
   }
   ~VirtualServer() { stop(); }
   const std::string& display() const { return display_; }
+  void stop() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+    pid_ = -1;
+  }
 
  private:
   bool alive() { return pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0; }
@@ -56,13 +64,6 @@ class VirtualServer {
       usleep(20000);
     }
     if (display_.empty()) stop();
-  }
-  void stop() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-    pid_ = -1;
   }
 
   pid_t pid_ = -1;
@@ -155,6 +156,60 @@ TEST(PlotWindow, ShowsTheScreenAndReadsItsKeys) {
   XCloseDisplay(d);
   window.reset();
   EXPECT_NE(mc.output().find("The plot is shown in its window"), std::string::npos);
+}
+
+// A lost connection ends neither the program nor the plot: the plot goes on
+// as text, from the screen it was showing, and the console is told why once
+// the plot has ended.
+TEST(PlotWindow, ALostConnectionFallsBackToText) {
+  if (!haveXvfb()) GTEST_SKIP() << "Xvfb is not installed: the window presenter is not tried";
+  for (const bool serverGone : {false, true}) {
+    SCOPED_TRACE(serverGone ? "the server ends" : "the window's client is killed");
+    VirtualServer server;
+    ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
+    setenv("DISPLAY", server.display().c_str(), 1);
+    PlotScreen screen;
+    screen.setCursor(2, 5);
+    screen.put("Lost");
+    test::MemoryConsole mc("u\nrest of the line\n");
+    std::string reason;
+    std::unique_ptr<PlotPresenter> window = makeWindowPresenter(mc.console(), reason);
+    ASSERT_TRUE(window) << reason;
+    window->begin();
+    window->show(screen);
+    if (serverGone) {
+      server.stop();
+    } else {
+      Display* d = XOpenDisplay(server.display().c_str());
+      ASSERT_NE(d, nullptr);
+      XKillClient(d, findPlotWindow(d));
+      XCloseDisplay(d);
+    }
+    EXPECT_EQ(window->getKey(), 'u');
+    window->waitForReturn();
+    window->show(screen);
+    window->leave();
+    EXPECT_EQ(window->takeNotice(), "The plot window was lost (the X connection broke); plots are shown as text.");
+    window.reset();
+    const std::string out = mc.output();
+    EXPECT_NE(out.find("    Lost"), std::string::npos) << out;
+  }
+}
+
+TEST(PlotWindow, NoDisplayGivesAReasonThatOutlivesThePlot) {
+  setenv("DISPLAY", "", 1);
+  {
+    test::MemoryConsole mc("\n");
+    PlotDisplay display(mc.console(), PlotOptions{PresenterChoice::Window, std::nullopt});
+    display.beginPlot();
+    display.present();
+    display.waitForReturn();
+    display.endPlot();
+    const std::string out = mc.output();
+    const std::size_t notice = out.find("Cannot open the plot window (DISPLAY is not set); plots are shown as text.");
+    ASSERT_NE(notice, std::string::npos) << out;
+    EXPECT_GT(notice, out.rfind('\f')) << "the clear that ends the plot wipes it out:\n" << out;
+  }
 }
 
 TEST(PlotWindow, NoDisplayGivesAReason) {
