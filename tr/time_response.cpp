@@ -40,6 +40,10 @@ TimeStatus integrateResponse(const StateModel& model, const InputFunction& input
   const double h = run.step();
   const int steps = run.pointCount * m + 1;
   const bool driven = kind != ResponseKind::ZeroInput;
+  // Over no time (an end time of 0) the impulse has all acted at t = 0: the
+  // samples show the state just after it, x(0+) = x(0) + b, as the response's
+  // terms do at t = 0; its feed-through (an impulse itself) is no value to plot.
+  const bool impulseAtOnce = driven && input.inputKind == 1 && h == 0.0;
   double yMin = 1.0e38;
   double yMax = -1.0e38;
   StateVector x{};
@@ -47,10 +51,12 @@ TimeStatus integrateResponse(const StateModel& model, const InputFunction& input
   for (int s = 1; s <= steps; ++s) {
     const double t = (s - 1) * h;
     const double tPrevious = (s - 2) * h;
-    const double u = driven ? inputValue(input, t, run) : 0.0;
-    const double uPrevious = driven ? inputValue(input, tPrevious, run) : 0.0;
+    const double u = driven && !impulseAtOnce ? inputValue(input, t, run) : 0.0;
+    const double uPrevious = driven && !impulseAtOnce ? inputValue(input, tPrevious, run) : 0.0;
     if (s == 1) {
       x = kind == ResponseKind::ZeroState ? StateVector{} : model.x0;
+      if (impulseAtOnce)
+        for (int i = 1; i <= n; ++i) x[i] += model.b[i];
     } else {
       for (int i = 1; i <= n; ++i) {
         double sum = 0.0;

@@ -112,9 +112,9 @@ TEST(IntegrateResponse, OverflowBeyondTheLimit) {
 }
 
 // An end time of 0 is taken as typed: h = 0, every sample is the value at
-// t = 0. Under an impulse (a pulse of infinite height) that is no number, and
-// the run reports an overflow instead of plotting it. A negative end time
-// integrates backwards.
+// t = 0. An impulse has then all acted: the samples are those just after it,
+// c (x(0) + b), as the response's terms give at t = 0 (the feed-through d is
+// an impulse itself, not plotted). A negative end time integrates backwards.
 TEST(IntegrateResponse, EndTimeZeroOrNegative) {
   const StateModel m = firstOrder(-1.0, 1.0, 1.0, 0.0, 2.0);
   TimePlotData plot;
@@ -122,10 +122,12 @@ TEST(IntegrateResponse, EndTimeZeroOrNegative) {
   EXPECT_EQ(plot.plotSamples[50], 2.0f);
   EXPECT_EQ(plot.yMin, 1.995f);
   EXPECT_EQ(plot.tEnd, 0.0f);
-  for (ResponseKind kind : {ResponseKind::ZeroState, ResponseKind::Complete}) {
+  const StateModel withFeedThrough = firstOrder(-1.0, 3.0, 0.5, 4.0, 2.0);
+  for (const auto& [kind, after] : {std::pair{ResponseKind::ZeroState, 1.5f}, std::pair{ResponseKind::Complete, 2.5f},
+                                    std::pair{ResponseKind::ZeroInput, 1.0f}}) {
     TimePlotData pulse;
-    EXPECT_EQ(integrate(m, InputFunction{}, kind, {50, 1, 0.0}, pulse), TimeStatus::Overflow);
-    for (float y : pulse.plotSamples) EXPECT_FALSE(std::isnan(y));
+    ASSERT_EQ(integrate(withFeedThrough, InputFunction{}, kind, {50, 1, 0.0}, pulse), TimeStatus::Ok);
+    for (int k = 0; k <= 50; ++k) EXPECT_EQ(pulse.plotSamples[static_cast<std::size_t>(k)], after) << k;
   }
   ASSERT_EQ(integrate(m, step(3.0f), ResponseKind::ZeroInput, {100, 1, -1.0}, plot), TimeStatus::Ok);
   EXPECT_FLOAT_EQ(plot.plotSamples[100], static_cast<float>(2.0 * std::pow(1.01, 100)));
