@@ -5,7 +5,7 @@ ARGS   ?=
 JOBS   ?= $(shell nproc 2>/dev/null || echo 2)
 PROGRAMS := dc ac tf tr
 
-.PHONY: all build setup setup-test run test clean
+.PHONY: all build setup setup-test run test fuzz memcheck clean
 
 all: build
 
@@ -36,6 +36,18 @@ test: setup-test $(BUILD)/CMakeCache.txt
 	cmake -S . -B $(BUILD) >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# Every fuzz target for FUZZ_SECONDS each (a few minutes by default); see the
+# README's Reliability section.
+FUZZ_SECONDS ?= 180
+fuzz: setup-test
+	tools/fuzz.sh $(FUZZ_SECONDS)
+
+# The transcript tests once under valgrind's memcheck, on an unoptimised build.
+memcheck: setup-test
+	cmake -S . -B build-memcheck -DCMAKE_BUILD_TYPE=Debug >/dev/null
+	cmake --build build-memcheck -j $(JOBS) --target $(addprefix zarb,$(PROGRAMS))
+	tools/memcheck.sh build-memcheck
 
 clean:
 	rm -rf $(BUILD)

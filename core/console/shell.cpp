@@ -153,13 +153,8 @@ void drawMainMenu(Session& s) {
   showPage(s, s.profile.menu);
 }
 
-int runProgram(const Profile& profile, int argc, char** argv) {
-  GivenOptions given;
-  if (int status = readArguments(profile, argc, argv, given); status >= 0) return status;
-
-  ConsoleMode mode = Console::modeForStdout();
-  Console console(stdin, stdout, mode, mode == ConsoleMode::Terminal && !isatty(STDIN_FILENO));
-
+namespace {
+int runSession(const Profile& profile, Console& console, GivenOptions given) {
   // The working storage is allocated once, before anything is shown.
   std::unique_ptr<Session> session(new (std::nothrow) Session(profile, console));
   if (session && profile.allocateStorage) {
@@ -184,5 +179,17 @@ int runProgram(const Profile& profile, int argc, char** argv) {
   mainLoop(s);
   return 0;
 }
+}  // namespace
+
+int runProgram(const Profile& profile, int argc, char** argv) {
+  GivenOptions given;
+  if (int status = readArguments(profile, argc, argv, given); status >= 0) return status;
+
+  ConsoleMode mode = Console::modeForStdout();
+  Console console(stdin, stdout, mode, mode == ConsoleMode::Terminal && !isatty(STDIN_FILENO));
+  return runSession(profile, console, std::move(given));
+}
+
+int runOnConsole(const Profile& profile, Console& console) { return runSession(profile, console, {}); }
 
 }  // namespace zarb
