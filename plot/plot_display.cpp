@@ -43,9 +43,7 @@ void PlotDisplay::waitForReturn() { presenter().waitForReturn(); }
 void PlotDisplay::endPlot() {
   presenter().leave();
   console_.setTextMode();
-  // Said only now, so that it does not spoil the plot (and the clear at its
-  // start cannot wipe it out).
-  if (const std::string notice = presenter().takeNotice(); !notice.empty()) console_.line(notice);
+  // Said only now, so that it does not spoil the plot.
   if (!pngProblem_.empty()) console_.line(pngProblem_);
   pngProblem_.clear();
 }

@@ -15,7 +15,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "plot/plot_screen.h"
@@ -32,21 +31,14 @@ class PlotPresenter {
   virtual int getKey() = 0;        // one key; RETURN is 13
   virtual void waitForReturn() = 0;  // keys up to RETURN (a line)
   virtual void leave() {}          // the plot ends
-
-  // A message for the console once the plot has ended and the screen is text
-  // again (the window could not be opened, or was lost), or "".
-  std::string takeNotice() { return std::exchange(notice_, std::string()); }
-  void setNotice(std::string text) { notice_ = std::move(text); }
-
- private:
-  std::string notice_;
 };
 
 enum class PresenterChoice { Automatic, Braille, Sixel, Window };
 
 // The presenter for a choice; Automatic asks the terminal once (terminal mode
 // only) and falls back to braille. A window that cannot be opened gives
-// braille, with a notice that says why.
+// braille, after a message that says why and waits for RETURN (the plot's
+// screen would wipe it out at once).
 std::unique_ptr<PlotPresenter> makePresenter(PresenterChoice choice, Console& console);
 
 // --- the renderings, exposed for tests and benchmarks ------------------------

@@ -69,9 +69,10 @@ std::unique_ptr<PlotPresenter> makePresenter(PresenterChoice choice, Console& co
   if (choice == PresenterChoice::Window) {
     std::string reason;
     if (std::unique_ptr<PlotPresenter> window = makeWindowPresenter(console, reason)) return window;
-    std::unique_ptr<PlotPresenter> text = makePresenter(PresenterChoice::Braille, console);
-    text->setNotice("Cannot open the plot window (" + reason + "); plots are shown as text.");
-    return text;
+    console.line("Cannot open the plot window (" + reason + "); plots are shown as text.");
+    console.line("Hit <RETURN> to continue.");
+    console.readLine();
+    choice = PresenterChoice::Braille;
   }
   if (choice == PresenterChoice::Automatic &&
       announcesSixel(console.queryTerminal("\x1b[c", 'c', kQueryTimeoutMs)))

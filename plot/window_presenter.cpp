@@ -154,12 +154,15 @@ class WindowPresenter : public PlotPresenter {
     }
   }
 
-  // The rest of the run shows its plots as text, this one from where it was.
+  // The rest of the run shows its plots as text, this one from where it was,
+  // once the message has been read.
   void fallBack() {
     lost_ = true;
     if (text_) return;
+    console_.line("The plot window was lost (the X connection broke); plots are shown as text.");
+    console_.line("Hit <RETURN> to continue.");
+    console_.readLine();
     text_ = makePresenter(PresenterChoice::Braille, console_);
-    setNotice("The plot window was lost (the X connection broke); plots are shown as text.");
     text_->begin();
     text_->show(last_);
   }

@@ -158,9 +158,9 @@ TEST(PlotWindow, ShowsTheScreenAndReadsItsKeys) {
   EXPECT_NE(mc.output().find("The plot is shown in its window"), std::string::npos);
 }
 
-// A lost connection ends neither the program nor the plot: the plot goes on
-// as text, from the screen it was showing, and the console is told why once
-// the plot has ended.
+// A lost connection ends neither the program nor the plot: the console says
+// why and waits for RETURN, and the plot goes on as text, from the screen it
+// was showing.
 TEST(PlotWindow, ALostConnectionFallsBackToText) {
   if (!haveXvfb()) GTEST_SKIP() << "Xvfb is not installed: the window presenter is not tried";
   for (const bool serverGone : {false, true}) {
@@ -171,7 +171,7 @@ TEST(PlotWindow, ALostConnectionFallsBackToText) {
     PlotScreen screen;
     screen.setCursor(2, 5);
     screen.put("Lost");
-    test::MemoryConsole mc("u\nrest of the line\n");
+    test::MemoryConsole mc("\nu\nrest of the line\n");
     std::string reason;
     std::unique_ptr<PlotPresenter> window = makeWindowPresenter(mc.console(), reason);
     ASSERT_TRUE(window) << reason;
@@ -189,27 +189,27 @@ TEST(PlotWindow, ALostConnectionFallsBackToText) {
     window->waitForReturn();
     window->show(screen);
     window->leave();
-    EXPECT_EQ(window->takeNotice(), "The plot window was lost (the X connection broke); plots are shown as text.");
     window.reset();
     const std::string out = mc.output();
-    EXPECT_NE(out.find("    Lost"), std::string::npos) << out;
+    const std::size_t said = out.find(
+        "The plot window was lost (the X connection broke); plots are shown as text.\nHit <RETURN> to continue.\n");
+    ASSERT_NE(said, std::string::npos) << out;
+    EXPECT_NE(out.find("    Lost", said), std::string::npos) << out;
   }
 }
 
-TEST(PlotWindow, NoDisplayGivesAReasonThatOutlivesThePlot) {
+// The plot's screen would wipe the reason out at once: it waits for RETURN.
+TEST(PlotWindow, NoDisplayGivesAReasonThatStaysUntilRead) {
   setenv("DISPLAY", "", 1);
-  {
-    test::MemoryConsole mc("\n");
-    PlotDisplay display(mc.console(), PlotOptions{PresenterChoice::Window, std::nullopt});
-    display.beginPlot();
-    display.present();
-    display.waitForReturn();
-    display.endPlot();
-    const std::string out = mc.output();
-    const std::size_t notice = out.find("Cannot open the plot window (DISPLAY is not set); plots are shown as text.");
-    ASSERT_NE(notice, std::string::npos) << out;
-    EXPECT_GT(notice, out.rfind('\f')) << "the clear that ends the plot wipes it out:\n" << out;
-  }
+  test::MemoryConsole mc("seen\n\n");
+  PlotDisplay display(mc.console(), PlotOptions{PresenterChoice::Window, std::nullopt});
+  display.beginPlot();
+  const std::string said = mc.output();
+  EXPECT_EQ(said.substr(0, said.find('\f')),
+            "Cannot open the plot window (DISPLAY is not set); plots are shown as text.\nHit <RETURN> to continue.\n");
+  display.present();
+  display.waitForReturn();
+  display.endPlot();
 }
 
 TEST(PlotWindow, NoDisplayGivesAReason) {
