@@ -23,7 +23,7 @@
 
 #include "core/console/console.h"
 #include "core/console/shell.h"
-#include "fuzz/fuzz_support.h"
+#include "programs/profiles.h"
 
 using namespace zarb;
 namespace fs = std::filesystem;
@@ -47,7 +47,7 @@ ssize_t readFeed(void* cookie, char* buffer, std::size_t wanted) {
 
 const Profile& program() {
   const std::string_view name = ZARB_FUZZ_PROGRAM;
-  for (const Profile* p : fuzz::kProfiles)
+  for (const Profile* p : {&dcProfile(), &acProfile(), &tfProfile(), &trProfile()})
     if (p->binaryName == "zarb" + std::string(name)) return *p;
   std::abort();
 }

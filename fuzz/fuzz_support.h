@@ -1,30 +1,18 @@
-// What the fuzz targets share: the four programs' profiles, an empty circuit
-// of each, and a check that stops the run with a message (libFuzzer then
-// keeps the input that broke it).
+// What the fuzz targets share: the four programs' circuit kinds (extension
+// and limits, as the programs and zarbnet read them) and a check that stops
+// the run with a message (libFuzzer then keeps the input that broke it).
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <span>
 
-#include "core/circuit/device_list.h"
-#include "core/console/profile.h"
-#include "programs/profiles.h"
+#include "core/circuit/program_circuits.h"
 
 namespace zarb::fuzz {
 
-inline const Profile* const kProfiles[] = {&dcProfile(), &acProfile(), &tfProfile(), &trProfile()};
-
-// The circuit a program starts with: its capacity and limits, no devices.
-inline DeviceList emptyCircuit(const Profile& p) {
-  DeviceList list;
-  list.capacity = p.limits.deviceLimit;
-  list.pairedSlots = hasTwoSlotDevices(p.program);
-  list.nodeLimit = p.limits.nodeLimit;
-  list.contDeviceLimit = p.limits.contDeviceLimit;
-  clearCircuit(list);
-  return list;
-}
+inline std::span<const ProgramCircuit> programs() { return programCircuits(); }
 
 inline void require(bool ok, const char* what) {
   if (ok) return;

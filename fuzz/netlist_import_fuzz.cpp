@@ -10,20 +10,20 @@ using namespace zarb;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  for (const Profile* p : fuzz::kProfiles) {
-    DeviceList list = fuzz::emptyCircuit(*p);
+  for (const ProgramCircuit& p : fuzz::programs()) {
+    DeviceList list = emptyCircuit(p.program);
     InputFunction input;
-    const ImportLimits limits{p->limits.deviceLimit, p->limits.nodeLimit};
-    const NetlistImport imported = parseNetlist(text, p->program, limits, std::nullopt, list, input);
+    const ImportLimits limits{p.limits.deviceLimit, p.limits.nodeLimit};
+    const NetlistImport imported = parseNetlist(text, p.program, limits, std::nullopt, list, input);
     if (!imported.ok) {
       fuzz::require(!imported.reason.empty(), "a refusal has its reason");
       continue;
     }
     RecordBytes bytes;
-    fuzz::require(encodeCircuit(p->program, list, input, bytes) == CircuitFileStatus::Ok, "an import saves");
-    DeviceList loaded = fuzz::emptyCircuit(*p);
+    fuzz::require(encodeCircuit(p.program, list, input, bytes) == CircuitFileStatus::Ok, "an import saves");
+    DeviceList loaded = emptyCircuit(p.program);
     InputFunction loadedInput;
-    fuzz::require(decodeCircuit(p->program, bytes, loaded, loadedInput) == CircuitFileStatus::Ok,
+    fuzz::require(decodeCircuit(p.program, bytes, loaded, loadedInput) == CircuitFileStatus::Ok,
                   "an imported circuit loads");
   }
   return 0;

@@ -11,10 +11,10 @@
 #include "core/circuit/circuit_file.h"
 #include "core/circuit/disk_file.h"
 #include "core/circuit/file_names.h"
+#include "core/circuit/program_circuits.h"
 #include "net/netlist_parser.h"
 #include "net/netlist_writer.h"
 #include "net/spice_number.h"
-#include "programs/profiles.h"
 
 namespace zarb {
 namespace {
@@ -45,42 +45,6 @@ constexpr std::string_view kUsage =
     "become consecutive numbers, ground is 0 or gnd; the mapping is printed. TF and\n"
     "TR: the output is the voltage across (v:) or the current through (i:) an\n"
     "element's device.\n";
-
-struct ProgramName {
-  std::string_view word;  // "dc"
-  const Profile& (*profile)();
-};
-constexpr ProgramName kPrograms[] = {
-    {"dc", dcProfile}, {"ac", acProfile}, {"tf", tfProfile}, {"tr", trProfile}};
-
-char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool endsWithNoCase(std::string_view text, std::string_view end) {
-  if (text.size() < end.size()) return false;
-  for (std::size_t i = 0; i < end.size(); ++i)
-    if (lowerAscii(text[text.size() - end.size() + i]) != lowerAscii(end[i])) return false;
-  return true;
-}
-
-const Profile* profileOfFile(std::string_view file) {
-  for (const ProgramName& p : kPrograms)
-    if (endsWithNoCase(file, p.profile().circuitExtension)) return &p.profile();
-  return nullptr;
-}
-
-const Profile* profileNamed(std::string_view word) {
-  for (const ProgramName& p : kPrograms)
-    if (p.word == word) return &p.profile();
-  return nullptr;
-}
-
-DeviceList emptyList(const Profile& p) {
-  DeviceList list;
-  list.capacity = p.limits.deviceLimit;
-  list.pairedSlots = hasTwoSlotDevices(p.program);
-  clearCircuit(list);
-  return list;
-}
 
 int failure(const std::string& message) {
   std::fprintf(stderr, "zarbnet: %s\n", message.c_str());
@@ -152,16 +116,16 @@ int exportCommand(Arguments args) {
     }
   }
   if (!file) return usageError("export needs a circuit file");
-  const Profile* profile = profileOfFile(*file);
-  if (!profile) return failure(*file + ": not a circuit file (.CDC, .CAC, .CTF or .CTR)");
+  const ProgramCircuit* kind = programOfCircuitFile(*file);
+  if (!kind) return failure(*file + ": not a circuit file (.CDC, .CAC, .CTF or .CTR)");
   FileReadResult read = readWholeFile(*file);
   if (!read.ok()) return failure(*file + ": " + read.reason);
-  DeviceList list = emptyList(*profile);
+  DeviceList list = emptyCircuit(kind->program);
   InputFunction input;
-  CircuitFileStatus status = decodeCircuit(profile->program, read.bytes, list, input);
+  CircuitFileStatus status = decodeCircuit(kind->program, read.bytes, list, input);
   if (status != CircuitFileStatus::Ok) return failure(*file + ": " + std::string(describe(status)));
   options.title = fs::path(*file).filename().string();
-  NetlistText netlist = writeNetlist(profile->program, list, input, options);
+  NetlistText netlist = writeNetlist(kind->program, list, input, options);
   if (!netlist.ok) return failure(*file + ": " + netlist.error);
   if (!out) {
     std::fputs(netlist.text.c_str(), stdout);
@@ -201,9 +165,9 @@ int importCommand(Arguments args) {
   if (!netlistFile) return usageError("import needs a netlist");
   if (!programWord) return usageError("import needs --program dc|ac|tf|tr");
   if (!out) return usageError("import needs -o NAME");
-  const Profile* profile = profileNamed(*programWord);
-  if (!profile) return usageError("--program must be dc, ac, tf or tr, not " + *programWord);
-  if (output && profile->program != Program::TF && profile->program != Program::TR)
+  const ProgramCircuit* kind = programNamed(*programWord);
+  if (!kind) return usageError("--program must be dc, ac, tf or tr, not " + *programWord);
+  if (output && kind->program != Program::TF && kind->program != Program::TR)
     return usageError("--output is for the tf and tr programs");
 
   // The name the program itself would complete, so that typing NAME there loads it.
@@ -212,21 +176,21 @@ int importCommand(Arguments args) {
   if (typed.filename().string().front() == ' ' || !isPlainFileName(typed.filename().string()))
     return usageError("-o " + escapedText(typed.filename().string()) +
                       ": the programs cannot type a name that starts with a blank or holds a control character");
-  const fs::path target = typed.parent_path() / addExtension(typed.filename().string(), profile->circuitExtension);
+  const fs::path target = typed.parent_path() / addExtension(typed.filename().string(), kind->extension);
 
   FileReadResult read = readWholeFile(*netlistFile);
   if (!read.ok()) return failure(*netlistFile + ": " + read.reason);
   const std::string text(read.bytes.begin(), read.bytes.end());
-  DeviceList list = emptyList(*profile);
+  DeviceList list = emptyCircuit(kind->program);
   InputFunction input;
-  const ImportLimits limits{profile->limits.deviceLimit, profile->limits.nodeLimit};
-  NetlistImport imported = parseNetlist(text, profile->program, limits, output, list, input);
+  const ImportLimits limits{kind->limits.deviceLimit, kind->limits.nodeLimit};
+  NetlistImport imported = parseNetlist(text, kind->program, limits, output, list, input);
   if (!imported.ok) {
     const std::string where = imported.line > 0 ? " line " + std::to_string(imported.line) : "";
     return failure(*netlistFile + where + ": " + escapedText(imported.reason) + "; nothing written");
   }
   RecordBytes bytes;
-  CircuitFileStatus status = encodeCircuit(profile->program, list, input, bytes);
+  CircuitFileStatus status = encodeCircuit(kind->program, list, input, bytes);
   if (status != CircuitFileStatus::Ok) return failure(*netlistFile + ": " + std::string(describe(status)) + "; nothing written");
   FileWriteResult written = writeFileAtomic(target, bytes);
   if (!written.ok()) return failure("cannot write " + target.string() + ": " + written.reason);
@@ -238,10 +202,12 @@ int importCommand(Arguments args) {
 
 }  // namespace
 
+std::string_view netUsage() { return kUsage; }
+
 int runNetCommand(int argc, char** argv) {
   const std::string_view command = argc >= 2 ? argv[1] : "";
   if (command == "--help" || command == "-h") {
-    std::fputs(kUsage.data(), stdout);
+    std::fwrite(kUsage.data(), 1, kUsage.size(), stdout);
     return 0;
   }
   if (command == "--version") {

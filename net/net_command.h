@@ -2,7 +2,12 @@
 // netlist as a circuit file of one program.
 #pragma once
 
+#include <string_view>
+
 namespace zarb {
+
+// What zarbnet --help prints; its manual page shows the same text.
+std::string_view netUsage();
 
 // Runs zarbnet with its arguments; returns the exit status (0 success, 1 a
 // refused file or netlist, 2 a usage error).

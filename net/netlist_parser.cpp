@@ -579,10 +579,6 @@ class Parser {
       if (p.code != "CCS" && p.code != "CVS") continue;
       Pending* v = find(p.sense, 'v');
       if (!v) return refuse(p.line, p.name + ": '" + p.sense + "' is no voltage source of this netlist");
-      for (const Pending& q : pending_)
-        if (&q != &p && (q.code == "CCS" || q.code == "CVS") && q.contDevice == v->device)
-          return refuse(p.line, p.name + ": " + q.name + " already senses " + v->name +
-                                    "; one current-controlled source per source (add a zero-volt source in series)");
       p.contDevice = v->device;
       usedAsControl_.push_back(v->device);
     }

@@ -75,7 +75,7 @@ std::unique_ptr<PlotPresenter> makePresenter(PresenterChoice choice, Console& co
     choice = PresenterChoice::Braille;
   }
   if (choice == PresenterChoice::Automatic &&
-      announcesSixel(console.queryTerminal("\x1b[c", 'c', kQueryTimeoutMs)))
+      announcesSixel(console.queryTerminal("\x1b[c", "\x1b[?", 'c', kQueryTimeoutMs)))
     choice = PresenterChoice::Sixel;
   if (choice == PresenterChoice::Sixel) return std::make_unique<SixelPresenter>(console);
   return std::make_unique<BraillePresenter>(console);

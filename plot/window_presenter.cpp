@@ -116,6 +116,7 @@ class WindowPresenter : public PlotPresenter {
   // A key typed in the window; -1 once the connection is lost (the text
   // presenter has then taken over).
   int windowKey() {
+    console_.flush();  // what the console said shows while the window waits
     for (;;) {
       XEvent e;
       if (!nextEvent(e)) {

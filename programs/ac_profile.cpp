@@ -8,10 +8,6 @@
 namespace zarb {
 namespace {
 
-// The limit table: device slots, model elements, entry node limit, nodal equations.
-constexpr int kSlotLimit = 50;
-constexpr int kNodeLimit = 30;
-
 constexpr std::string_view kPurpose[] = {
     "This program may be used to obtain steady state response of a linear",
     "circuit excited by sinusoidal sources at a single frequency.",
@@ -46,15 +42,16 @@ constexpr PageItem kHelpExtraLines[] = {
 
 void pageLine(Session& s, std::string_view id) {
   Console& con = s.console;
+  const CircuitLimits& limits = s.profile.circuitKind().limits;
   if (id == "count")
     con.print("(A,I2,A,I2,A)", {" Currently there are ", static_cast<long long>(s.circuit.deviceCount),
-                                " devices in the editor maximum of ", static_cast<long long>(kSlotLimit), " allowed"});
+                                " devices in the editor maximum of ", static_cast<long long>(limits.deviceLimit), " allowed"});
   else if (id == "frequency")
     con.print("(A,A,G10.4)", {" Steady state frequency (rad/sec) ", "of all sources is : ",
                               static_cast<double>(s.circuit.frequency)});
   else if (id == "limits")
-    con.print("(A,I2,A,I2,A)", {" * ", static_cast<long long>(kSlotLimit), " = device # limit, ",
-                                static_cast<long long>(kNodeLimit), " = node # limit"});
+    con.print("(A,I2,A,I2,A)", {" * ", static_cast<long long>(limits.deviceLimit), " = device # limit, ",
+                                static_cast<long long>(limits.nodeLimit), " = node # limit"});
 }
 
 const Profile kProfile{
@@ -67,9 +64,6 @@ const Profile kProfile{
     .run = acMenu,
     .runChecksEmptyItself = false,
     .standByText = "Please stand by ... ",
-    .circuitExtension = ".CAC",
-    .circuitExt3 = "CAC",
-    .limits = {.deviceLimit = kSlotLimit, .nodeLimit = kNodeLimit, .contDeviceLimit = kSlotLimit},
     // FORMAT "(A,I2)" and "(A,A,I2)" of the limit table's values.
     .nodeLimitMessage = " Maximum number of nodes is 30",
     .contLimitMessage = " Controlling device number cannot exceed 50",

@@ -9,17 +9,17 @@ namespace {
 constexpr ReactiveMessageText kMessages[] = {
     {ReactiveMessage::InvalidOutputDevice, {"Invalid output device.", ""}, 1, true},
     {ReactiveMessage::ZeroCapacitance,
-     {"Warning: a zero capacitance capacitor has ", "been replaced with a short circuit."}, 2, false},
+     {"Warning: a zero capacitance capacitor has ", "been replaced with a open circuit."}, 2, false},
     {ReactiveMessage::ZeroInductance,
      {"Warning: a zero inductance inductor has ", "been replaced with a short circuit."}, 2, false},
     {ReactiveMessage::ZeroResistance,
      {"Warning: a zero resistance resistor has been", "replaced with a short circuit."}, 2, false},
     {ReactiveMessage::ZeroGainVoltageSource,
-     {"Warning: a zero gain dependent voltage source ", "has been replaced with a open circuit."}, 2, false},
+     {"Warning: a zero gain dependent voltage source ", "has been replaced with a short circuit."}, 2, false},
     {ReactiveMessage::ZeroGainCurrentSource,
-     {"Warning: a zero gain dependent current source ", "has been replaced with a short circuit."}, 2, false},
+     {"Warning: a zero gain dependent current source ", "has been replaced with a open circuit."}, 2, false},
     {ReactiveMessage::ZeroGbp,
-     {"Warning: a nonideal op amp with zero GBP ", "has been replaced with a open circuit."}, 2, false},
+     {"Warning: a nonideal op amp with zero GBP ", "has been replaced with a short circuit."}, 2, false},
     {ReactiveMessage::OrderTooLarge, {"The order of the network is too large.", ""}, 1, true},
     {ReactiveMessage::EquivalentNetworkTooLarge, {"The equivalent network is too large.", ""}, 1, true},
     {ReactiveMessage::ModeledNetworkTooLarge, {"Modeled network is too large", ""}, 1, true},
@@ -32,9 +32,10 @@ constexpr ReactiveMessageText kMessages[] = {
     {ReactiveMessage::CouldNotSolveSystem, {"Could not solve system", ""}, 1, true},
     {ReactiveMessage::NoSolutionFound, {"No solution found", ""}, 1, true},
     {ReactiveMessage::NodeCapacityExceeded, {"Program node capcity exceeded ", ""}, 1, true},
+    {ReactiveMessage::SeveralSources, {"", ""}, 1, false},  // the line is sourceChoiceLine
 };
 
-static_assert(std::size(kMessages) == static_cast<std::size_t>(ReactiveMessage::NodeCapacityExceeded) + 1);
+static_assert(std::size(kMessages) == static_cast<std::size_t>(ReactiveMessage::SeveralSources) + 1);
 
 constexpr bool tableInOrder() {
   for (std::size_t i = 0; i < std::size(kMessages); ++i)
@@ -58,6 +59,23 @@ void ReactiveReport::add(ReactiveMessage id) {
   if (count < capacity - 1 || (count == capacity - 1 && messageText(id).aborts)) messages[count++] = id;
 }
 
+std::string sourceChoiceLine(const SourceChoice& choice) {
+  std::string line = "Warning: device " + std::to_string(choice.input) + " is the input source; ";
+  line += choice.zeroedCount == 1 ? "device " : "devices ";
+  for (int i = 0; i < choice.zeroedCount; ++i) {
+    if (i > 0) line += i + 1 == choice.zeroedCount ? " and " : ", ";
+    line += std::to_string(choice.zeroed[static_cast<std::size_t>(i)]);
+  }
+  line += choice.zeroedCount == 1 ? " is set to zero." : " are set to zero.";
+  return line;
+}
+
+bool ReactiveReport::hasWarnings() const {
+  for (ReactiveMessage m : list())
+    if (!messageText(m).aborts) return true;
+  return false;
+}
+
 bool ReactiveReport::aborted() const {
   if (refusal.status != ModelStatus::Ok) return true;
   for (ReactiveMessage m : list())
@@ -66,9 +84,23 @@ bool ReactiveReport::aborted() const {
 }
 
 void printReport(Console& con, const DeviceList& list, const ReactiveReport& report) {
-  if (report.refusal.status != ModelStatus::Ok) reportModelFailure(con, list, report.refusal);
-  for (ReactiveMessage m : report.list())
-    for (std::string_view line : messageLines(m)) con.line(line);
+  const std::span<const ReactiveMessage> messages = report.list();
+  for (std::size_t i = 0; i <= messages.size(); ++i) {
+    if (static_cast<int>(i) == report.refusalAt && report.refusal.status != ModelStatus::Ok)
+      reportModelFailure(con, list, report.refusal);
+    if (i == messages.size()) break;
+    if (messages[i] == ReactiveMessage::SeveralSources) {
+      con.line(sourceChoiceLine(report.sources));
+      continue;
+    }
+    for (std::string_view line : messageLines(messages[i])) con.line(line);
+  }
+}
+
+void waitAfterWarnings(Console& con, const ReactiveReport& report) {
+  if (!report.hasWarnings()) return;
+  con.line("Hit <RETURN> to continue.");
+  con.readLine();
 }
 
 }  // namespace zarb

@@ -10,7 +10,12 @@ namespace zarb {
 namespace {
 
 // A device whose value is exactly 0 is replaced before the expansion (the
-// transfer-function program only): the code it gets and the warning.
+// transfer-function program only) by what it then is: a capacitor of 0 F and
+// a controlled current source of zero gain carry no current (open), a zero
+// resistance or inductance and a controlled voltage source of zero gain hold
+// no voltage (short). A nonideal op amp of zero GBP holds its output at 0 V
+// whatever its inputs do and draws no input current: a short from its output
+// to ground.
 struct ZeroReplacement {
   DeviceKind kind;
   std::string_view replacement;
@@ -18,14 +23,14 @@ struct ZeroReplacement {
 };
 
 constexpr ZeroReplacement kZeroReplacements[] = {
-    {DeviceKind::CAP, "SCR", ReactiveMessage::ZeroCapacitance},
+    {DeviceKind::CAP, "OCR", ReactiveMessage::ZeroCapacitance},
     {DeviceKind::IND, "SCR", ReactiveMessage::ZeroInductance},
     {DeviceKind::RES, "SCR", ReactiveMessage::ZeroResistance},
-    {DeviceKind::VVS, "OCR", ReactiveMessage::ZeroGainVoltageSource},
-    {DeviceKind::CVS, "OCR", ReactiveMessage::ZeroGainVoltageSource},
-    {DeviceKind::CCS, "SCR", ReactiveMessage::ZeroGainCurrentSource},
-    {DeviceKind::VCS, "SCR", ReactiveMessage::ZeroGainCurrentSource},
-    {DeviceKind::NOA, "OCR", ReactiveMessage::ZeroGbp},
+    {DeviceKind::VVS, "SCR", ReactiveMessage::ZeroGainVoltageSource},
+    {DeviceKind::CVS, "SCR", ReactiveMessage::ZeroGainVoltageSource},
+    {DeviceKind::CCS, "OCR", ReactiveMessage::ZeroGainCurrentSource},
+    {DeviceKind::VCS, "OCR", ReactiveMessage::ZeroGainCurrentSource},
+    {DeviceKind::NOA, "SCR", ReactiveMessage::ZeroGbp},
 };
 
 const ZeroReplacement* zeroReplacementOf(DeviceKind kind) {
@@ -135,7 +140,9 @@ bool expandDevice(Expansion& x, ReactiveNetwork& net, const DeviceList& list, in
 // The second pass. The gain enters with its sign; a current-controlled source
 // moves its controlling element's to node onto a new internal node, which a
 // nullator ties back to the old one, so that element's current flows through
-// the gain resistor. CF and CT are always the controlling device's own nodes.
+// the gain resistor. CF and CT are always the controlling device's own nodes;
+// the sensed current goes on to CT, or into the network of a source that
+// sensed the same element before, so several sources may sense one element.
 bool expandControlledSource(Expansion& x, const DeviceList& list, int k) {
   const Device& d = list.slot(k);
   const int F = d.fromNode, T = d.toNode;
@@ -152,9 +159,9 @@ bool expandControlledSource(Expansion& x, const DeviceList& list, int k) {
   if (d.hasCode("CVS")) {
     if (!x.takeNodes(3)) return false;
     const int a = x.node(1), b = x.node(2), c = x.node(3);
-    x.reroute(sensed, c);
+    const int onward = x.reroute(sensed, c, CT);
     return x.put(k, "NOR", F, T) && x.put(0, "NUL", F, a) && x.put(0, "NUL", T, b) && x.resistor(0, a, b, G) &&
-           x.put(0, "NOR", a, c) && x.put(0, "NOR", b, CT) && x.put(0, "NUL", c, CT) && x.finish();
+           x.put(0, "NOR", a, c) && x.put(0, "NOR", b, onward) && x.put(0, "NUL", c, CT) && x.finish();
   }
   if (d.hasCode("VVS")) {
     if (!x.takeNodes(3)) return false;
@@ -166,10 +173,10 @@ bool expandControlledSource(Expansion& x, const DeviceList& list, int k) {
   // CCS
   if (!x.takeNodes(4)) return false;
   const int a = x.node(1), b = x.node(2), c = x.node(3), dd = x.node(4);
-  x.reroute(sensed, dd);
+  const int onward = x.reroute(sensed, dd, CT);
   return x.put(k, "NOR", F, a) && x.put(0, "RES", a, T, 1.0) && x.put(0, "NUL", a, b) && x.put(0, "NUL", T, c) &&
-         x.resistor(0, b, c, G) && x.put(0, "NOR", b, dd) && x.put(0, "NOR", c, CT) && x.put(0, "NUL", dd, CT) &&
-         x.finish();
+         x.resistor(0, b, c, G) && x.put(0, "NOR", b, dd) && x.put(0, "NOR", c, onward) &&
+         x.put(0, "NUL", dd, CT) && x.finish();
 }
 
 // The output must be a device of the list, chosen as a voltage or a current,
@@ -193,12 +200,33 @@ int replaceZeroValues(DeviceList& list, ReactiveReport& report) {
     const float value = e->kind == DeviceKind::NOA ? d.value2 : d.value1;
     if (r && value == 0.0f) {
       d.setCode(r->replacement);
+      if (e->kind == DeviceKind::NOA) {  // the short takes the output's place
+        d.fromNode = d.outNode;
+        d.toNode = 0;
+        d.outNode = 0;
+      }
       report.add(r->warning);
     } else if (isState(e->kind)) {
       ++states;
     }
   }
   return states;
+}
+
+// With several independent sources the last one in the list is the input
+// (the expansion leaves inputElement on it) and the others are set to zero:
+// the unit excitations drive no source but the input.
+void reportSources(const DeviceList& list, Program program, ReactiveReport& report) {
+  SourceChoice choice;
+  for (int k = 1; k <= list.deviceCount; ++k) {
+    const CatalogEntry* e = findDevice(list.slot(k).codeText(), program);
+    if (!e || (e->kind != DeviceKind::VS && e->kind != DeviceKind::CS)) continue;
+    if (choice.input != 0) choice.zeroed[static_cast<std::size_t>(choice.zeroedCount++)] = static_cast<std::int16_t>(choice.input);
+    choice.input = k;
+  }
+  if (choice.zeroedCount == 0) return;
+  report.sources = choice;
+  report.add(ReactiveMessage::SeveralSources);
 }
 
 }  // namespace
@@ -210,12 +238,17 @@ bool buildReactiveModel(DeviceList& list, Program program, ReactiveNetwork& net,
     report.add(tf ? ReactiveMessage::EquivalentNetworkTooLarge : ReactiveMessage::ModeledNetworkTooLarge);
     return false;
   }
-  report.refusal = checkModelDevices(list, program);
-  if (report.refusal.status != ModelStatus::Ok) return false;
-
+  // The replacements come before every other check: a zero-gain source is
+  // checked, and sensed, as what it is replaced by. Their warnings follow
+  // "Invalid output device.".
+  ReactiveReport replaced;
+  const bool orderTooLarge = tf && replaceZeroValues(list, replaced) > kMaxStates;
   const bool outputOk = validOutput(list, program);
   if (!outputOk) report.add(ReactiveMessage::InvalidOutputDevice);
-  if (tf && replaceZeroValues(list, report) > kMaxStates) report.add(ReactiveMessage::OrderTooLarge);
+  for (ReactiveMessage m : replaced.list()) report.add(m);
+  if (orderTooLarge) report.add(ReactiveMessage::OrderTooLarge);
+  report.refuse(checkModelDevices(list, program));
+  if (report.refusal.status != ModelStatus::Ok) return false;
 
   ModelNetwork& m = net.network;
   m.elementCount = list.deviceCount;
@@ -239,6 +272,7 @@ bool buildReactiveModel(DeviceList& list, Program program, ReactiveNetwork& net,
     if (list.slot(k).isControlledSource()) expanded = expandControlledSource(x, list, k);
   x.applyReroutes();
   if (!expanded) report.add(tooLarge);
+  if (expanded && !report.aborted()) reportSources(list, program, report);
   if (!tf && net.stateCount > kTransientMaxStates) report.add(ReactiveMessage::TooManyReactiveElements);
 
   if (outputOk && expanded) {

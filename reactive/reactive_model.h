@@ -38,10 +38,13 @@ struct ReactiveNetwork {
 
 // Rewrites the circuit (its output selection included) into net. program is
 // Program::TF or Program::TR. The transfer-function program first replaces
-// zero-valued devices in the list itself (their code changes, with a warning),
-// and models a NOA as the one-pole op amp with DC gain A0 and gain-bandwidth
+// zero-valued devices in the list itself by what they are (their code
+// changes, with a warning; a NOA of zero GBP becomes a short from its output
+// to ground), before any other check, and models a NOA as the one-pole op amp with DC gain A0 and gain-bandwidth
 // product GBP, drawing no input current. Every check runs and every message
-// that applies goes to the report in print order; returns !report.aborted().
+// that applies goes to the report in print order; with several independent
+// sources the last one is the input and a line names the ones set to zero.
+// Returns !report.aborted().
 // Nothing is written beyond 100 elements, node 50 or 10 states.
 bool buildReactiveModel(DeviceList& list, Program program, ReactiveNetwork& net, ReactiveReport& report);
 

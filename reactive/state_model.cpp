@@ -101,7 +101,7 @@ bool NodalFactors::build(const ReactiveNetwork& net, Program program, ReactiveRe
     if (const int k = stateNorator[static_cast<std::size_t>(s)]) stateVar_[static_cast<std::size_t>(k)] = ++size;
   if (net.outputNorator != 0) outputVar_ = ++size;
   size_ = size;
-  if (size > N) {
+  if (tf ? size > kTransferVariableLimit : voltages_ > kTransientVoltageLimit) {
     report.add(tf ? ReactiveMessage::NetworkTooLargeForProgram : ReactiveMessage::NodeCapacityExceeded);
     return false;
   }

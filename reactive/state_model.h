@@ -13,7 +13,12 @@
 
 namespace zarb {
 
-inline constexpr int kStateVariableLimit = 31;  // node voltages and norator currents of the nodal system
+// The limits of the nodal system: the transfer-function program counts every
+// variable (node voltages, state norator currents, the output norator's
+// current), the transient program its node voltages only.
+inline constexpr int kTransferVariableLimit = 31;
+inline constexpr int kTransientVoltageLimit = 30;
+inline constexpr int kStateVariableLimit = kTransientVoltageLimit + kMaxStates + 1;  // room for either
 
 using StateMatrix = std::array<std::array<double, kMaxStates + 1>, kMaxStates + 1>;  // [row][column], from 1
 

@@ -3,7 +3,8 @@
 # README says to run them: the scripted example (its result rows must be the
 # README's own table), `make run` for every program (left with X, and ended by
 # end of input without a make error, and with ARGS), and the two tools that
-# rebuild examples/, whose files must equal the ones there.
+# rebuild examples/, whose files must equal the ones there; make run stays
+# quiet and refuses a wrong P= before it builds.
 # Usage: readme_commands.sh SOURCE_DIR BUILD_DIR
 set -u
 src=$(cd "$1" && pwd)
@@ -34,15 +35,24 @@ fi
 # make run, for each program: X ends it (status 0), and so does end of input
 # (the program's status 1), both without a make error line.
 for p in dc ac tf tr; do
-  printf '\nX\n' | make --no-print-directory run P=$p BUILD="$bin" >"$work/run.out" 2>&1 ||
+  printf '\nX\n' | make run P=$p BUILD="$bin" >"$work/run.out" 2>&1 ||
     problem "make run P=$p failed: $(tail -3 "$work/run.out")"
   grep -qF "$("$bin/zarb$p" --version)" "$work/run.out" || problem "make run P=$p did not start zarb$p"
 done
-make --no-print-directory run BUILD="$bin" </dev/null >"$work/eof.out" 2>&1 || problem "make run ended by end of input failed"
+make run BUILD="$bin" </dev/null >"$work/eof.out" 2>&1 || problem "make run ended by end of input failed"
 grep -q "Error" "$work/eof.out" && problem "make run ended by end of input printed: $(grep Error "$work/eof.out")"
 
+# make run is quiet: make's children print no directory lines, and a wrong
+# program is refused before anything is set up or built.
+if grep -E 'Entering directory|Leaving directory' "$work/run.out" "$work/eof.out"; then
+  problem "make run printed make's directory lines"
+fi
+make run P=xx BUILD="$work/refused" >"$work/refused.out" 2>&1 && problem "make run P=xx was not refused"
+grep -q "P=xx is no program" "$work/refused.out" || problem "make run P=xx printed: $(cat "$work/refused.out")"
+[ -e "$work/refused" ] && problem "make run P=xx built something before it refused"
+
 # The option a plotting program takes through make run.
-printf '\nX\n' | make --no-print-directory run P=tf ARGS='--png plots' BUILD="$bin" >"$work/args.out" 2>&1 ||
+printf '\nX\n' | make run P=tf ARGS='--png plots' BUILD="$bin" >"$work/args.out" 2>&1 ||
   problem "make run P=tf ARGS='--png plots' failed: $(tail -3 "$work/args.out")"
 
 # tools/make_examples.sh and tools/make_plot_examples.py rebuild exactly the files of examples/.

@@ -42,12 +42,6 @@ double evaluateForPlot(const void* context, double omega, bool gain) {
                      gain ? FrequencyQuantity::Gain : FrequencyQuantity::Phase);
 }
 
-bool hasWarnings(const ReactiveReport& report) {
-  for (ReactiveMessage id : report.list())
-    if (!messageText(id).aborts) return true;
-  return false;
-}
-
 // Modelling, state model and polynomials, timed together. False (messages on
 // the screen, runAborted set) when a step failed.
 bool computeRun(Session& s, TfStorage& st) {
@@ -66,12 +60,9 @@ bool computeRun(Session& s, TfStorage& st) {
     s.runAborted = true;
     return false;
   }
-  // A zero-valued device has just been replaced in the editor: let the user
-  // read the warning before the sub-menu clears the screen.
-  if (hasWarnings(report)) {
-    s.console.line("Hit <RETURN> to continue.");
-    s.console.readLine();
-  }
+  // A zero-valued device has just been replaced in the editor, or a source
+  // set to zero.
+  waitAfterWarnings(s.console, report);
   return true;
 }
 

@@ -48,23 +48,39 @@ TimeStatus integrateResponse(const StateModel& model, const InputFunction& input
   double yMax = -1.0e38;
   StateVector x{};
   StateVector derivative{};
+  double uPrevious = 0.0;  // the input at the step before, at its time (s - 2) * h
   for (int s = 1; s <= steps; ++s) {
     const double t = (s - 1) * h;
-    const double tPrevious = (s - 2) * h;
     const double u = driven && !impulseAtOnce ? inputValue(input, t, run) : 0.0;
-    const double uPrevious = driven && !impulseAtOnce ? inputValue(input, tPrevious, run) : 0.0;
     if (s == 1) {
       x = kind == ResponseKind::ZeroState ? StateVector{} : model.x0;
       if (impulseAtOnce)
         for (int i = 1; i <= n; ++i) x[i] += model.b[i];
     } else {
-      for (int i = 1; i <= n; ++i) {
+      // Four rows at a time: each sum adds its terms in column order, from 0,
+      // but the four are independent, so the processor works on them side by side.
+      int row = 1;
+      for (; row + 3 <= n; row += 4) {
+        double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
+        for (int j = 1; j <= n; ++j) {
+          s0 += model.a[row][j] * x[j];
+          s1 += model.a[row + 1][j] * x[j];
+          s2 += model.a[row + 2][j] * x[j];
+          s3 += model.a[row + 3][j] * x[j];
+        }
+        derivative[row] = s0;
+        derivative[row + 1] = s1;
+        derivative[row + 2] = s2;
+        derivative[row + 3] = s3;
+      }
+      for (; row <= n; ++row) {
         double sum = 0.0;
-        for (int j = 1; j <= n; ++j) sum += model.a[i][j] * x[j];
-        derivative[i] = sum;
+        for (int j = 1; j <= n; ++j) sum += model.a[row][j] * x[j];
+        derivative[row] = sum;
       }
       for (int i = 1; i <= n; ++i) x[i] = x[i] + h * derivative[i] + h * model.b[i] * uPrevious;
     }
+    uPrevious = u;
     if ((s - 1) % m != 0) continue;
     const int k = (s - 1) / m + 1;
     double y = 0.0;

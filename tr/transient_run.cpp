@@ -81,6 +81,7 @@ bool buildTransientRun(Session& s) {
                      computeTransferFunction(run.model, Program::TR, run.tf, run.terms, report);
   printReport(s.console, s.circuit, report);
   if (!built) s.runAborted = true;
+  else waitAfterWarnings(s.console, report);  // a source set to zero
   return built;
 }
 

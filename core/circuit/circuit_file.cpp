@@ -13,7 +13,6 @@ namespace zarb {
 namespace {
 
 struct Layout {
-  std::string_view extension;
   std::size_t headerBytes;  // record 1
   bool withOutput;          // record 1 holds outputDevice and outputKind
   bool withFrequency;       // record 1 holds frequency
@@ -23,10 +22,10 @@ struct Layout {
 
 // Indexed by Program.
 constexpr std::array<Layout, kProgramCount> kLayouts = {{
-    {".CDC", 2, false, false, false, false},  // DC
-    {".CAC", 6, false, true, false, true},    // AC
-    {".CTR", 6, true, false, true, false},    // TR
-    {".CTF", 6, true, false, false, false},   // TF
+    {2, false, false, false, false},  // DC
+    {6, false, true, false, true},    // AC
+    {6, true, false, true, false},    // TR
+    {6, true, false, false, false},   // TF
 }};
 
 const Layout& layoutOf(Program p) { return kLayouts[static_cast<std::size_t>(p)]; }
@@ -180,7 +179,6 @@ std::string describe(CircuitFileStatus status, const RefusedDevice& refused) {
   }
 }
 
-std::string_view circuitFileExtension(Program program) { return layoutOf(program).extension; }
 
 CircuitFileStatus encodeCircuit(Program program, const DeviceList& list, const InputFunction& input,
                                 RecordBytes& bytes) {

@@ -62,9 +62,6 @@ std::string_view describe(CircuitFileStatus status);
 // escaped ("device 2 has the code \"X\x1B[\", not a device of this program").
 std::string describe(CircuitFileStatus status, const RefusedDevice& refused);
 
-// ".CDC", ".CAC", ".CTR" or ".CTF".
-std::string_view circuitFileExtension(Program program);
-
 // Builds the bytes of the program's circuit file. The input function is
 // written only by the transient program. A list that could not be loaded
 // back (counts out of range, AC slots that do not match their devices, a

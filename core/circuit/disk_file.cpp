@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <random>
@@ -165,10 +166,15 @@ FileReadResult readWholeFile(const fs::path& file, std::size_t maxBytes) {
   if (static_cast<std::uintmax_t>(st.st_size) > maxBytes) return fail(FileStatus::TooLarge, tooLarge);
 
   FileReadResult result;
-  // One byte more than allowed tells a file that grew since fstat.
-  result.bytes.resize(maxBytes + 1);
+  // Room for the size fstat gave and one byte more, which tells a file that
+  // grew since; such a file gets more room, up to one byte beyond maxBytes.
+  result.bytes.resize(static_cast<std::size_t>(st.st_size) + 1);
   std::size_t got = 0;
-  while (got < result.bytes.size()) {
+  for (;;) {
+    if (got == result.bytes.size()) {
+      if (got > maxBytes) break;
+      result.bytes.resize(std::min(maxBytes + 1, 2 * got));
+    }
     ssize_t n = ::read(fd, result.bytes.data() + got, result.bytes.size() - got);
     if (n < 0) {
       if (errno == EINTR) continue;

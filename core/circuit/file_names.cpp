@@ -11,11 +11,6 @@ namespace {
 
 char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-bool equalNoCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lowerAscii(x) == lowerAscii(y); });
-}
-
 // Case-blind order, ties broken by the exact bytes so the order is total.
 bool lessNoCase(std::string_view a, std::string_view b) {
   auto before = [](char x, char y) { return lowerAscii(x) < lowerAscii(y); };
@@ -81,6 +76,11 @@ bool reachable(const std::vector<std::string>& regularFiles, const std::string& 
 }
 
 }  // namespace
+
+bool equalNoCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lowerAscii(x) == lowerAscii(y); });
+}
 
 std::string addExtension(std::string_view typed, std::string_view ext) {
   const std::vector<std::string_view> chars = firstCharacters(typed, kTypedNameLength);

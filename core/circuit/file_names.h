@@ -29,6 +29,9 @@ inline constexpr int kBaseLengthWithDrive = 10;  // "A:" and 8 characters
 // one; a byte that starts no valid sequence counts as one character.
 std::string addExtension(std::string_view typed, std::string_view ext);
 
+// Whether two names are equal without regard to the case of ASCII letters.
+bool equalNoCase(std::string_view a, std::string_view b);
+
 // Files live in the folder the program runs in: a typed name whose first 14
 // characters hold a "/" or a control character (NUL, DEL and the C1 controls
 // included) names no file there.

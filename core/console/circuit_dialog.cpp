@@ -59,7 +59,7 @@ void saveCircuit(Session& s) {
     con.line("No circuit to be saved");
     return;
   }
-  std::string name = askFileName(con, " Enter file name : ", s.profile.circuitExtension);
+  std::string name = askFileName(con, " Enter file name : ", s.profile.circuitKind().extension);
   std::string target = name;
   if (std::optional<std::string> existing = existingFile(name)) {
     // Ask nothing about a file that could not be replaced anyway.
@@ -88,7 +88,7 @@ void saveCircuit(Session& s) {
 
 void loadCircuit(Session& s) {
   Console& con = s.console;
-  std::string name = askFileName(con, " Enter file name : ", s.profile.circuitExtension);
+  std::string name = askFileName(con, " Enter file name : ", s.profile.circuitKind().extension);
   std::optional<std::filesystem::path> existing = findFile(name);  // only a regular file can be a circuit
   if (!existing) {
     con.line("No file found");

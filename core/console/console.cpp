@@ -218,19 +218,45 @@ void Console::endOfInput() {
   std::exit(1);
 }
 
+void Console::flush() { std::fflush(out_); }
+
+int Console::readByte() {
+  if (held_.empty()) return std::getc(in_);
+  const unsigned char c = static_cast<unsigned char>(held_.front());
+  held_.erase(0, 1);
+  return c;
+}
+
 std::string Console::readLine() {
   std::fflush(out_);
+  // Bytes held back from a terminal query came while the terminal did not
+  // echo: they are shown here, as typed.
+  const bool echoHeld = mode_ == ConsoleMode::Terminal && !echoAnswers_;
+  bool heldNewline = false;
   std::string text;
-  for (;;) {
-    const int c = std::getc(in_);
+  for (bool first = true;;) {
+    const bool fromHeld = !held_.empty();
+    const int c = readByte();
     if (c == EOF && interrupted(in_)) continue;
-    if (c == EOF && text.empty()) endOfInput();
-    if (c == EOF || c == '\n') break;
+    if (c == EOF) {
+      if (first) endOfInput();
+      break;
+    }
+    first = false;
+    if (fromHeld && echoHeld) {
+      if (c == '\n')
+        heldNewline = true;
+      else
+        writeRaw(std::string_view(reinterpret_cast<const char*>(&c), 1));
+      if (held_.empty()) std::fflush(out_);
+    }
+    if (c == '\n') break;
     if (text.size() < kMaxLine) text.push_back(static_cast<char>(c));
   }
   if (!text.empty() && text.back() == '\r') text.pop_back();
   // A terminal fed from a pipe shows the answer as if it had been typed.
   endAnswer(text, echoAnswers_);
+  if (heldNewline) writeRaw("\n");
   return text;
 }
 
@@ -272,8 +298,9 @@ void Console::leaveRawKeys() {
 
 int Console::followingKeyByte() {
   // In raw mode the wait is short: the bytes of a sequence come together,
-  // and a lone ESC is the Escape key. What the stream holds already comes
-  // first, without a wait.
+  // and a lone ESC is the Escape key. What is held or the stream holds
+  // already comes first, without a wait.
+  if (!held_.empty()) return readByte();
   const int fd = fileno(in_);
   termios shortWait{};
   const bool timed = g_terminal.raw && tcgetattr(fd, &shortWait) == 0;
@@ -299,7 +326,7 @@ int Console::getKey() {
   int key = -1;
   g_terminal.continued = 0;
   while (key < 0) {
-    const int c = std::getc(in_);
+    const int c = readByte();
     if (c == EOF && interrupted(in_)) {
       if (g_terminal.continued) {
         g_terminal.continued = 0;
@@ -314,34 +341,70 @@ int Console::getKey() {
       break;
     }
     const DecodedKey d = decodeKey(static_cast<unsigned char>(c), [this] { return followingKeyByte(); });
-    if (d.leftOver >= 0) std::ungetc(d.leftOver, in_);
+    if (d.leftOver >= 0) held_.insert(held_.begin(), static_cast<char>(d.leftOver));
     key = d.key;
   }
   leaveRawKeys();
   return key == '\n' ? 13 : key;
 }
 
-std::string Console::queryTerminal(std::string_view request, char terminator, int timeoutMs) {
-  std::string answer;
-  if (mode_ != ConsoleMode::Terminal || !isatty(fileno(in_)) || !isatty(fileno(out_))) return answer;
+bool Console::inputWaiting() {
+  if (!held_.empty()) return true;
+  pollfd p{fileno(in_), POLLIN, 0};
+  return poll(&p, 1, 0) > 0;
+}
+
+std::string Console::queryTerminal(std::string_view request, std::string_view answerStart, char terminator,
+                                   int timeoutMs) {
+  if (mode_ != ConsoleMode::Terminal || !isatty(fileno(in_)) || !isatty(fileno(out_))) return {};
+  for (const TerminalAnswer& a : answers_)
+    if (a.request == request) return a.answer;
+  if (inputWaiting()) return {};
   writeRaw(request);
   std::fflush(out_);
   enterRawKeys();
-  // The answer is read from the descriptor itself, byte by byte, so nothing
-  // of what follows it is taken into the stream's buffer.
+  // Read from the descriptor itself, byte by byte, so that nothing after the
+  // answer is taken into the stream's buffer. Bytes that cannot be part of
+  // the answer are input that came first: they are held for the next read.
   const int fd = fileno(in_);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  while (answer.size() < 256) {
+  constexpr std::size_t kMaxAnswer = 256;
+  std::string candidate;
+  std::string answer;
+  for (;;) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) break;
     pollfd p{fd, POLLIN, 0};
     if (poll(&p, 1, static_cast<int>(left.count())) <= 0) break;
     char c = 0;
     if (::read(fd, &c, 1) != 1) break;
-    answer.push_back(c);
-    if (c == terminator) break;
+    if (candidate.size() < answerStart.size()) {
+      if (c == answerStart[candidate.size()]) {
+        candidate += c;
+        continue;
+      }
+      held_ += candidate;
+      candidate.clear();
+      if (c == answerStart.front())
+        candidate += c;
+      else
+        held_ += c;
+      continue;
+    }
+    candidate += c;
+    if (c == terminator) {
+      answer = std::move(candidate);
+      candidate.clear();
+      break;
+    }
+    if (!((c >= '0' && c <= '9') || c == ';') || candidate.size() > kMaxAnswer) {
+      held_ += candidate;
+      candidate.clear();
+    }
   }
+  held_ += candidate;
   leaveRawKeys();
+  answers_.push_back({std::string(request), answer});
   return answer;
 }
 

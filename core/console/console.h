@@ -19,6 +19,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/console/format.h"
 #include "core/console/free_input.h"
@@ -60,6 +61,10 @@ class Console {
   // corner; the screen redrawn after a stop (Ctrl-Z, fg) is that picture alone.
   void beginFrame();
 
+  // Output is written in blocks; it is flushed before every read and every
+  // pause (a wait for a plot window's keys, a long run's progress).
+  void flush();
+
   // --- input --------------------------------------------------------------
   std::string readLine();
   std::string readText(int width);  // (Aw): the first w characters, blank padded
@@ -68,10 +73,16 @@ class Console {
   // whole (keys.h); plain mode reads the bytes as they stand.
   int getKey();
 
-  // Terminal mode on a terminal only: sends request and returns the answer
-  // up to and including terminator, or what came within timeoutMs (nothing
-  // when the terminal does not answer). Plain mode returns nothing at once.
-  std::string queryTerminal(std::string_view request, char terminator, int timeoutMs);
+  // Terminal mode on a terminal only: sends request and returns the answer,
+  // which begins with answerStart, goes on in digits and semicolons and ends
+  // with terminator; nothing when the terminal does not answer within
+  // timeoutMs. Every other byte that comes meanwhile (typed or pasted ahead)
+  // is kept as input. A request is sent at most once: later calls return the
+  // first answer. When input is already waiting the query is not sent (those
+  // bytes could not be told from an answer) and nothing is returned, so a
+  // later call may ask. Plain mode returns nothing at once.
+  std::string queryTerminal(std::string_view request, std::string_view answerStart, char terminator,
+                            int timeoutMs);
 
   // Prints the prompt and reads free-form numbers into the targets, printing
   // the same prompt again until they can be read. With carried text (the
@@ -94,6 +105,13 @@ class Console {
   void leaveRawKeys();
   int followingKeyByte();
   void redrawScreen();
+  int readByte();  // the input held back first, then the stream; EOF at its end
+  bool inputWaiting();
+
+  struct TerminalAnswer {
+    std::string request;
+    std::string answer;
+  };
 
   // Terminal mode: what was written since the screen was last cleared, written
   // again when a key wait comes back from a stop. Past the cap (a long readout
@@ -107,6 +125,8 @@ class Console {
   ConsoleMode mode_;
   bool echoAnswers_;
   bool lineOpen_ = false;
+  std::string held_;  // input read while waiting for a terminal's answer, or a key's left-over byte
+  std::vector<TerminalAnswer> answers_;  // requests already sent, with their answers
 };
 
 // Converts the first n characters to upper case ("a" to "z" only).

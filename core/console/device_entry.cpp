@@ -84,13 +84,13 @@ EntryResult enterDevice(Session& s, int k, int slot) {
 
   // The limit tests run for every entry, on whatever numbers the slot holds.
   const Device& d = list.slot(slot);
-  bool nodeTooHigh = d.fromNode > p.limits.nodeLimit || d.toNode > p.limits.nodeLimit ||
-                     d.outNode > p.limits.nodeLimit;
+  const CircuitLimits& limits = p.circuitKind().limits;
+  bool nodeTooHigh = d.fromNode > limits.nodeLimit || d.toNode > limits.nodeLimit || d.outNode > limits.nodeLimit;
   if (companionOpen) {
     const Device& c = list.slot(slot + 1);
-    nodeTooHigh = nodeTooHigh || c.fromNode > p.limits.nodeLimit || c.toNode > p.limits.nodeLimit;
+    nodeTooHigh = nodeTooHigh || c.fromNode > limits.nodeLimit || c.toNode > limits.nodeLimit;
   }
-  bool contTooHigh = d.contDevice > p.limits.contDeviceLimit;
+  bool contTooHigh = d.contDevice > limits.contDeviceLimit;
   if (nodeTooHigh) con.record(p.nodeLimitMessage);
   if (contTooHigh) con.record(p.contLimitMessage);
   if (nodeTooHigh || contTooHigh) {

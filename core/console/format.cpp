@@ -1,12 +1,15 @@
 #include "core/console/format.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace zarb {
@@ -292,18 +295,14 @@ struct Decimal {
   }
 };
 
-// A double has a finite decimal expansion; printing enough digits gives it
-// exactly (at most 767 significant digits, for the smallest subnormals).
-Decimal exactDecimal(double magnitude) {
+// The n most significant digits of a binary real, rounded to nearest on its
+// exact value (an exact tie to the even digit), as the shortest-or-precision
+// conversion of the standard library gives them (n >= 1).
+Decimal significantDigits(double magnitude, int n) {
   Decimal d;
   if (magnitude == 0.0) return d;
-  int e2 = 0;
-  std::frexp(magnitude, &e2);
-  // magnitude = M * 2**(e2-53) with M < 2**53: below 2**53 its expansion ends
-  // within 53 - e2 places after the point, above it the value is an integer.
-  int precision = e2 < 53 ? 19 + (7 * (53 - e2)) / 10 : (302 * e2) / 1000 + 2;
   std::array<char, 900> buf{};
-  auto r = std::to_chars(buf.data(), buf.data() + buf.size(), magnitude, std::chars_format::scientific, precision);
+  auto r = std::to_chars(buf.data(), buf.data() + buf.size(), magnitude, std::chars_format::scientific, n - 1);
   std::string_view s(buf.data(), static_cast<std::size_t>(r.ptr - buf.data()));
   std::size_t e = s.find('e');
   d.digits.reserve(e);
@@ -314,6 +313,36 @@ Decimal exactDecimal(double magnitude) {
   d.exponent = exp10 + 1;
   while (!d.digits.empty() && d.digits.back() == '0') d.digits.pop_back();
   return d;
+}
+
+// A binary real rounded to the given number of places after the point
+// (places >= 0), the same way.
+Decimal digitsToPlaces(double magnitude, int places) {
+  Decimal d;
+  std::array<char, 1024> buf{};  // up to 309 digits before the point, kMaxCount after it
+  auto r = std::to_chars(buf.data(), buf.data() + buf.size(), magnitude, std::chars_format::fixed, places);
+  std::string_view s(buf.data(), static_cast<std::size_t>(r.ptr - buf.data()));
+  const std::size_t point = std::min(s.find('.'), s.size());
+  int exponent = static_cast<int>(point);
+  std::size_t first = 0;
+  for (; first < s.size() && (s[first] == '0' || s[first] == '.'); ++first)
+    if (s[first] == '0') --exponent;
+  if (first == s.size()) return d;  // rounds to zero
+  for (std::size_t i = first; i < s.size(); ++i)
+    if (s[i] != '.') d.digits += s[i];
+  d.exponent = exponent;
+  while (!d.digits.empty() && d.digits.back() == '0') d.digits.pop_back();
+  return d;
+}
+
+// A double has a finite decimal expansion; enough digits give it exactly (at
+// most 767 significant digits, for the smallest subnormals).
+Decimal exactDecimal(double magnitude) {
+  int e2 = 0;
+  std::frexp(magnitude, &e2);
+  // magnitude = M * 2**(e2-53) with M < 2**53: below 2**53 its expansion ends
+  // within 53 - e2 places after the point, above it the value is an integer.
+  return significantDigits(magnitude, e2 < 53 ? 20 + (7 * (53 - e2)) / 10 : (302 * e2) / 1000 + 3);
 }
 
 // Rounds to the n most significant digits (n may be 0 or less: the value is
@@ -428,9 +457,18 @@ int generalFixedDigits(double magnitude, int d) {
 
 // Fw.d of a finite value with scale factor k; empty when it does not fit.
 std::string fixedField(double v, int width, int d, int k) {
-  Decimal x = exactDecimal(std::fabs(v));
-  if (!x.isZero()) x.exponent += k;  // the value times 10**k
-  Decimal r = roundToDigits(x, static_cast<long>(x.exponent) + d);
+  // The digits of the value times 10**k down to 10**-d: those of the value
+  // down to 10**-(d+k), the point moved. A negative scale factor can put that
+  // place above the units: then the value is rounded on its exact digits.
+  Decimal r;
+  if (d + k >= 0) {
+    r = digitsToPlaces(std::fabs(v), d + k);
+    if (!r.isZero()) r.exponent += k;
+  } else {
+    Decimal x = exactDecimal(std::fabs(v));
+    if (!x.isZero()) x.exponent += k;
+    r = roundToDigits(x, static_cast<long>(x.exponent) + d);
+  }
   std::string body;
   if (!r.isZero())
     for (int place = r.exponent - 1; place >= 0; --place) body += r.digitAt(place);
@@ -446,8 +484,8 @@ std::string fixedField(double v, int width, int d, int k) {
 
 // kPEw.dEe of a finite value; empty when it does not fit.
 std::string exponentField(double v, int width, int d, int e, int k) {
-  int significant = k <= 0 ? d + k : d + 1;
-  Decimal r = roundToDigits(exactDecimal(std::fabs(v)), significant);
+  const int significant = k <= 0 ? d + k : d + 1;  // at least 1: -d < k < d + 2
+  Decimal r = significantDigits(std::fabs(v), significant);
   int exponent = r.isZero() ? 0 : r.exponent - k;
   std::string body;
   auto digit = [&](int i) {
@@ -579,10 +617,29 @@ std::string listReal(float value) {
   return field;
 }
 
+// The operations of a format text, parsed at its first use. The programs'
+// format texts are constants, so a run parses each of them once. This memo is
+// the one piece of state of the formatter: it holds for each text what the
+// parser gives for it, so it never changes a record; per thread, so that
+// threads share nothing, and emptied when full, so that it stays small
+// whatever texts come.
+struct TextHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
+const std::vector<Operation>& compiledLayout(std::string_view formatText) {
+  constexpr std::size_t kMaxLayouts = 1024;  // the programs have about a hundred
+  thread_local std::unordered_map<std::string, std::vector<Operation>, TextHash, std::equal_to<>> layouts;
+  if (auto found = layouts.find(formatText); found != layouts.end()) return found->second;
+  if (layouts.size() >= kMaxLayouts) layouts.clear();
+  return layouts.emplace(std::string(formatText), FormatParser(formatText).parse()).first->second;
+}
+
 }  // namespace
 
 Record formatRecord(std::string_view formatText, std::span<const FormatItem> items) {
-  std::vector<Operation> ops = FormatParser(formatText).parse();
+  const std::vector<Operation>& ops = compiledLayout(formatText);
   RecordWriter out;
   Record record;
   std::size_t next = 0;

@@ -53,7 +53,8 @@ struct Record {
   bool open = false;  // the format ended with a backslash: the line stays open
 };
 
-// Applies a format text to the items in order. Output stops at the first data
+// Applies a format text to the items in order. A text is parsed at its first
+// use in a thread and its layout kept for the next. Output stops at the first data
 // descriptor (or colon) for which no item is left. A malformed format text, an
 // item of the wrong type for its descriptor (I takes integers; F, E and G
 // reals; A texts) or more items than the format takes is a programming error:

@@ -59,9 +59,6 @@ void reportModelFailure(Console& con, const DeviceList& list, const ModelOutcome
       con.line(deviceName(list, o.device) + ": " + deviceName(list, o.otherDevice, "device") +
                " cannot be a controlling device");
       return;
-    case ModelStatus::ControlShared:
-      con.line(deviceName(list, o.device) + ": device " + other + " already senses the same controlling device");
-      return;
     case ModelStatus::InconsistentList: con.line("The devices of the circuit do not fit its slots"); return;
   }
 }

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "core/circuit/device_catalog.h"
+#include "core/circuit/program_circuits.h"
 
 namespace zarb {
 
@@ -70,12 +71,6 @@ struct ProgramOption {
   bool (*valid)(std::string_view value);  // nullptr: any value that is not empty
 };
 
-struct Limits {
-  int deviceLimit;      // devices, or slots in the AC program
-  int nodeLimit;        // highest node accepted at entry
-  int contDeviceLimit;  // highest controlling-device number accepted at entry
-};
-
 struct Profile {
   Program program;
   std::string_view binaryName;   // "zarbdc"
@@ -89,10 +84,8 @@ struct Profile {
   bool runChecksEmptyItself;        // the DC run reports an empty circuit itself
   std::string_view standByText;     // printed before an analysis starts
 
-  std::string_view circuitExtension;  // ".CDC"
-  std::string_view circuitExt3;       // "CDC"
-
-  Limits limits;
+  // The extension of its circuit files and the limits of its circuits.
+  const ProgramCircuit& circuitKind() const { return programCircuit(program); }
   std::string_view nodeLimitMessage;  // records, with their carriage-control blank
   std::string_view contLimitMessage;
   bool echoInvalidCode;  // print a rejected code on a line of its own

@@ -7,6 +7,10 @@
 namespace zarb {
 namespace {
 
+// A terminal sees the count at this pace; flushing after every sample would
+// cost a write each, for a count no one can read at that speed.
+constexpr std::chrono::milliseconds kShowEvery{100};
+
 std::string countText(int done) {
   return formatRecord("(1X,I3\\)", {static_cast<long long>(done)}).text.substr(1);
 }
@@ -14,7 +18,7 @@ std::string countText(int done) {
 }  // namespace
 
 ProgressCounter::ProgressCounter(Console& con, std::string record, int row)
-    : con_(con), text_(std::move(record)), row_(row) {
+    : con_(con), text_(std::move(record)), row_(row), lastShown_(std::chrono::steady_clock::now()) {
   if (con_.mode() != ConsoleMode::Terminal) return;
   if (row_ > 0)
     con_.setCursor(row_, 1);
@@ -32,7 +36,12 @@ void ProgressCounter::placeCount(int done) {
 }
 
 void ProgressCounter::show(int done) {
-  if (con_.mode() == ConsoleMode::Terminal) placeCount(done);
+  if (con_.mode() != ConsoleMode::Terminal) return;
+  const auto now = std::chrono::steady_clock::now();
+  if (now - lastShown_ < kShowEvery) return;
+  lastShown_ = now;
+  placeCount(done);
+  con_.flush();
 }
 
 void ProgressCounter::finish(int done) {

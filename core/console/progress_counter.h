@@ -4,6 +4,7 @@
 // plain output (a transcript, a pipe) gets the finished line once.
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,7 @@ class ProgressCounter {
   Console& con_;
   std::string text_;
   int row_;
+  std::chrono::steady_clock::time_point lastShown_;  // the count last flushed to the terminal
 };
 
 }  // namespace zarb

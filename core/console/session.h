@@ -17,12 +17,7 @@
 namespace zarb {
 
 struct Session {
-  Session(const Profile& p, Console& c) : profile(p), console(c) {
-    circuit.capacity = p.limits.deviceLimit;
-    circuit.nodeLimit = p.limits.nodeLimit;
-    circuit.contDeviceLimit = p.limits.contDeviceLimit;
-    circuit.pairedSlots = hasTwoSlotDevices(p.program);
-  }
+  Session(const Profile& p, Console& c) : profile(p), console(c), circuit(emptyCircuit(p.program)) {}
 
   const Profile& profile;
   Console& console;

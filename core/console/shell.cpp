@@ -14,6 +14,7 @@
 #include "core/console/editor.h"
 #include "core/console/page.h"
 #include "core/console/session.h"
+#include "core/console/usage.h"
 
 namespace zarb {
 namespace {
@@ -38,25 +39,6 @@ void showBanner(Session& s) {
   con.readLine();
 }
 
-void printUsage(const Profile& p) {
-  std::string options;
-  for (const ProgramOption& o : p.options)
-    options += " [" + std::string(o.name) + " " + std::string(o.valueName) + "]";
-  std::printf("Usage: %.*s [--help | --version]%s\n", static_cast<int>(p.binaryName.size()), p.binaryName.data(),
-              options.c_str());
-  for (const ProgramOption& o : p.options) {
-    const std::string head = std::string(o.name) + " " + std::string(o.valueName);
-    std::printf("  %-12s %.*s\n", head.c_str(), static_cast<int>(o.help.size()), o.help.data());
-  }
-  std::printf(
-      "\n"
-      "%.*s is an interactive program: run it, answer its prompts, and leave\n"
-      "it with X at the main menu. Circuit files (*%.*s) are read from and\n"
-      "written to the current folder. See README.md for a worked session.\n",
-      static_cast<int>(p.binaryName.size()), p.binaryName.data(), static_cast<int>(p.circuitExtension.size()),
-      p.circuitExtension.data());
-}
-
 using GivenOptions = std::vector<std::pair<std::string_view, std::string>>;
 
 // The profile's options among the arguments. Returns the exit status when the
@@ -70,7 +52,7 @@ int readArguments(const Profile& profile, int argc, char** argv, GivenOptions& g
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
     if (arg == "--help" || arg == "-h") {
-      printUsage(profile);
+      std::fputs(usageText(profile).c_str(), stdout);
       return 0;
     }
     if (arg == "--version") {
@@ -125,7 +107,7 @@ void mainLoop(Session& s) {
     switch (command) {
       case 'L': loadCircuit(s); redraw = false; break;
       case 'S': saveCircuit(s); redraw = false; break;
-      case 'D': listFilesDialog(s, p.circuitExt3); redraw = false; break;
+      case 'D': listFilesDialog(s, p.circuitKind().ext3()); redraw = false; break;
       case 'E': circuitEditor(s); break;
       case 'R': runAnalysis(s, redraw); break;
       case 'X': s.exitRequested = true; break;
@@ -185,6 +167,11 @@ int runProgram(const Profile& profile, int argc, char** argv) {
   GivenOptions given;
   if (int status = readArguments(profile, argc, argv, given); status >= 0) return status;
 
+  // Output goes out in large blocks (the console flushes it before every read
+  // and pause). A terminal's input is not buffered by the stream, so that the
+  // console knows what is waiting to be read (see queryTerminal).
+  std::setvbuf(stdout, nullptr, _IOFBF, std::size_t{1} << 16);
+  if (isatty(STDIN_FILENO)) std::setvbuf(stdin, nullptr, _IONBF, 0);
   ConsoleMode mode = Console::modeForStdout();
   Console console(stdin, stdout, mode, mode == ConsoleMode::Terminal && !isatty(STDIN_FILENO));
   return runSession(profile, console, std::move(given));

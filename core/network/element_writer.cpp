@@ -42,9 +42,12 @@ bool ElementWriter::finish() {
   return ok_;
 }
 
-void ElementWriter::reroute(int element, int node) {
-  if (element >= 1 && element <= kModelElementCapacity)
-    reroutes_[static_cast<std::size_t>(element)] = static_cast<std::int16_t>(node);
+int ElementWriter::reroute(int element, int node, int toNode) {
+  if (element < 1 || element > kModelElementCapacity) return toNode;
+  std::int16_t& moved = reroutes_[static_cast<std::size_t>(element)];
+  const int next = moved != 0 ? moved : toNode;
+  moved = static_cast<std::int16_t>(node);
+  return next;
 }
 
 void ElementWriter::applyReroutes() {

@@ -42,7 +42,11 @@ class ElementWriter {
   // it senses onto its sensing network. The move is recorded here and made by
   // applyReroutes once every controlled source is expanded, since a sensed
   // VVS or CVS listed later writes its own principal element after that.
-  void reroute(int element, int node);
+  // Several sources may sense one element: each one puts its sensing network
+  // in series with those before it, so every one of them carries the same
+  // current. Returns the node the new network hands the current on to: the
+  // sensing node of the source before it, or the element's own to node.
+  int reroute(int element, int node, int toNode);
   void applyReroutes();
 
   bool fail() {

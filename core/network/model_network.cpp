@@ -37,7 +37,6 @@ ModelOutcome refusal(ModelStatus status, int device = 0, int other = 0) { return
 // The checks made before the expansion; the first device in list order that
 // fails one is named.
 ModelOutcome checkDevices(const DeviceList& list, const SlotMap& map, Program program) {
-  std::array<int, kMaxSlots + 1> sensedBy{};  // current-controlled source sensing device c
   for (int k = 1; k <= map.deviceCount; ++k) {
     const int s = map.slot(k);
     const Device& d = list.slot(s);
@@ -49,11 +48,6 @@ ModelOutcome checkDevices(const DeviceList& list, const SlotMap& map, Program pr
     const bool current = currentControlled(d);
     if (!canSense(list.slot(map.slot(c)), program, current) || (current && c == k))
       return refusal(ModelStatus::ControlNotSuitable, k, c);
-    if (current) {
-      int& first = sensedBy[static_cast<std::size_t>(c)];
-      if (first != 0) return refusal(ModelStatus::ControlShared, k, first);
-      first = k;
-    }
   }
   return {};
 }
@@ -168,7 +162,9 @@ bool expandDevice(Expansion& x, const DeviceList& list, const SlotMap& map, int 
 
 // The second pass: each controlled source replaces its copied principal
 // element. CF and CT are the controlling device's own nodes, never the node a
-// current-controlled source reroutes its element to.
+// current-controlled source reroutes its element to. The sensed current leaves
+// a current-controlled source's network onward: to CT, or into the network of
+// the source that sensed the same element before it.
 bool expandControlledSource(Expansion& x, const DeviceList& list, const SlotMap& map, int k) {
   const int s = map.slot(k);
   const Device& d = list.slot(s);
@@ -186,10 +182,10 @@ bool expandControlledSource(Expansion& x, const DeviceList& list, const SlotMap&
   if (d.hasCode("CVS")) {
     if (!x.takeNodes(3)) return false;
     const int a = x.node(1), b = x.node(2), c = x.node(3);
-    x.reroute(sensed, c);
+    const int onward = x.reroute(sensed, c, CT);
     return x.put(s, "NOR", F, T) && x.put(0, "NUL", F, a) && x.put(0, "NUL", T, b) &&
-           x.resistor(0, a, b, g) && x.put(0, "NOR", a, pos ? c : CT) && x.put(0, "NOR", b, pos ? CT : c) &&
-           x.put(0, "NUL", c, CT) && x.finish();
+           x.resistor(0, a, b, g) && x.put(0, "NOR", a, pos ? c : onward) &&
+           x.put(0, "NOR", b, pos ? onward : c) && x.put(0, "NUL", c, CT) && x.finish();
   }
   if (d.hasCode("VVS")) {
     if (!x.takeNodes(3)) return false;
@@ -201,10 +197,10 @@ bool expandControlledSource(Expansion& x, const DeviceList& list, const SlotMap&
   // CCS
   if (!x.takeNodes(4)) return false;
   const int a = x.node(1), b = x.node(2), c = x.node(3), dd = x.node(4);
-  x.reroute(sensed, dd);
+  const int onward = x.reroute(sensed, dd, CT);
   return x.put(s, "NOR", F, a) && x.resistor(0, a, T, 1.0) && x.put(0, "NUL", a, b) &&
-         x.put(0, "NUL", T, c) && x.resistor(0, b, c, g) && x.put(0, "NOR", b, pos ? dd : CT) &&
-         x.put(0, "NOR", c, pos ? CT : dd) && x.put(0, "NUL", dd, CT) && x.finish();
+         x.put(0, "NUL", T, c) && x.resistor(0, b, c, g) && x.put(0, "NOR", b, pos ? dd : onward) &&
+         x.put(0, "NOR", c, pos ? onward : dd) && x.put(0, "NUL", dd, CT) && x.finish();
 }
 
 }  // namespace

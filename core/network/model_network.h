@@ -66,7 +66,6 @@ enum class ModelStatus : std::uint8_t {
   NegativeNode,        // device: a device (AC: or its companion slot) with a node below 0
   ControlOutOfRange,   // device: the controlled source; otherDevice: its contDevice
   ControlNotSuitable,  // device: the controlled source; otherDevice: the device it names
-  ControlShared,       // device: the second current-controlled source; otherDevice: the first
   InconsistentList,    // deviceCount or slotCount disagree with the slots the devices take
 };
 
@@ -77,9 +76,9 @@ struct ModelOutcome {
 };
 
 // Rewrites the circuit into the network (AC at the list's frequency). Refuses,
-// before writing anything, a negative node, a controlled source whose
-// controlling device is out of range or cannot be sensed, and a second
-// current-controlled source on the same controlling device. A VVS or VCS
+// before writing anything, a negative node and a controlled source whose
+// controlling device is out of range or cannot be sensed. Several controlled
+// sources may sense one device, each seeing the same current. A VVS or VCS
 // senses the voltage between its controlling device's own nodes, so any
 // device of the program can control it; a CVS or CCS reroutes the controlling
 // device's principal element, so that element must carry the device's current
@@ -90,9 +89,8 @@ struct ModelOutcome {
 // current); a DC resistance of infinite value becomes an open circuit.
 // The checks buildModelNetwork makes before the expansion, for any program
 // (the transfer-function and transient programs sense what the AC program
-// senses): the first device with a negative node, with a controlling device
-// out of range or one that cannot be sensed, or a second current-controlled
-// source sensing the same device.
+// senses): the first device with a negative node, or with a controlling
+// device out of range or one that cannot be sensed.
 ModelOutcome checkModelDevices(const DeviceList& list, Program program);
 
 ModelOutcome buildModelNetwork(const DeviceList& list, Domain domain, const NetworkLimits& limits,

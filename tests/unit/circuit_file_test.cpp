@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cctype>
 #include <limits>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "core/circuit/program_circuits.h"
 #include "tests/unit/test_circuit.h"
 #include "tests/unit/test_hex.h"
 
@@ -238,11 +240,38 @@ TEST(CircuitFile, LoadsEachProgramsLayoutBack) {
   }
 }
 
-TEST(CircuitFile, ExtensionsPerProgram) {
-  EXPECT_EQ(circuitFileExtension(Program::DC), ".CDC");
-  EXPECT_EQ(circuitFileExtension(Program::AC), ".CAC");
-  EXPECT_EQ(circuitFileExtension(Program::TR), ".CTR");
-  EXPECT_EQ(circuitFileExtension(Program::TF), ".CTF");
+TEST(CircuitFile, ExtensionsAndLimitsPerProgram) {
+  struct Case {
+    Program program;
+    std::string_view word, extension;
+    int deviceLimit, contDeviceLimit;
+    bool pairedSlots;
+  };
+  constexpr Case kCases[] = {
+      {Program::DC, "dc", ".CDC", 40, 40, false},
+      {Program::AC, "ac", ".CAC", 50, 50, true},
+      {Program::TR, "tr", ".CTR", 40, 40, false},
+      {Program::TF, "tf", ".CTF", 40, 40, false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.word);
+    EXPECT_EQ(programCircuit(c.program).extension, c.extension);
+    EXPECT_EQ(programCircuit(c.program).ext3(), c.extension.substr(1));
+    EXPECT_EQ(programNamed(c.word), &programCircuit(c.program));
+    std::string name = "dir/NAME" + std::string(c.extension);
+    EXPECT_EQ(programOfCircuitFile(name), &programCircuit(c.program));
+    for (char& ch : name) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    EXPECT_EQ(programOfCircuitFile(name), &programCircuit(c.program));  // "dir/name.cdc"
+    const DeviceList empty = emptyCircuit(c.program);
+    EXPECT_EQ(empty.capacity, c.deviceLimit);
+    EXPECT_EQ(empty.nodeLimit, 30);
+    EXPECT_EQ(empty.contDeviceLimit, c.contDeviceLimit);
+    EXPECT_EQ(empty.pairedSlots, c.pairedSlots);
+    EXPECT_EQ(empty.deviceCount, 0);
+  }
+  EXPECT_EQ(programNamed("DC"), nullptr);
+  EXPECT_EQ(programOfCircuitFile("CDC"), nullptr);
+  EXPECT_EQ(programOfCircuitFile("circuit.PTF"), nullptr);
 }
 
 // --- Round trips --------------------------------------------------------------

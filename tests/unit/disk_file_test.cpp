@@ -170,6 +170,14 @@ TEST(DiskFile, ReadReturnsTheWholeFileWithinTheLimit) {
   FileReadResult empty = readWholeFile(dir / "EMPTY.CDC");
   ASSERT_TRUE(empty.ok());
   EXPECT_TRUE(empty.bytes.empty());
+
+  // A file longer than its size says (the kernel's files give 0): read whole
+  // within the limit, refused beyond it.
+  FileReadResult status = readWholeFile("/proc/self/status");
+  ASSERT_TRUE(status.ok()) << status.reason;
+  EXPECT_GT(status.bytes.size(), 100u);
+  EXPECT_EQ(std::string(status.bytes.begin(), status.bytes.begin() + 5), "Name:");
+  EXPECT_EQ(readWholeFile("/proc/self/status", 64).status, FileStatus::TooLarge);
 }
 
 TEST(DiskFile, ReadRefusesWhatIsNoFileOfOurs) {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <limits>
@@ -408,6 +410,13 @@ TEST(FormatRecord, NotationAndCornerCasesMatchTheReference) {
     {"(1P,E10.3,0P,E10.3,G10.3,-1P,E10.3)", {R(1.5f), R(1.5f), R(1.5e9f), R(1.5f)}, " 1.500E+00 0.150E+01 0.150E+10 0.015E+02"},
     {"(1P,F8.2,G10.3,G10.3)", {R(1.5f), R(1.5f), R(1.5e5f)}, "   15.00  1.50     1.500E+05"},
     {"(2P,E10.3,F8.1)", {R(1.5f), R(-1.5f)}, " 15.00E-01  -150.0"},
+    // A negative scale factor on F: the rounding place can lie above the units.
+    {"(-1PF9.1,-2PF8.0,-3PF6.2)", {R(1234.5f), R(1234.5f), R(1234.5f)}, "    123.4     12.  1.23"},
+    {"(-1PF9.1,-2PF8.0,-3PF6.2)", {R(51.0f), R(51.0f), R(51.0f)}, "      5.1      1.  0.05"},
+    {"(-1PF9.1,-2PF8.0,-3PF6.2)", {R(49.0f), R(49.0f), R(49.0f)}, "      4.9      0.  0.05"},
+    {"(-1PF9.1,-2PF8.0,-3PF6.2)", {R(0.5f), R(0.5f), R(0.5f)}, "      0.0      0.  0.00"},
+    {"(-1PF9.1,-2PF8.0,-3PF6.2)", {R(150.0f), R(150.0f), R(150.0f)}, "     15.0      2.  0.15"},
+    {"(-1PF9.1,-2PF8.0,-3PF6.2)", {R(250.0f), R(250.0f), R(250.0f)}, "     25.0      2.  0.25"},
     {"(1X, I 3 , F 8 . 2 , 2 X , E 9 . 2 E 1 )", {I(5), R(2.5f), R(2.5e-3f)}, "   5    2.50    0.25E-2"},
     {"(2X)", {}, ""},
     {"()", {}, ""},
@@ -446,6 +455,37 @@ TEST(FormatRecord, GeneralRangeIsDecidedInThePrecisionOfTheValue) {
   EXPECT_EQ(formatRecord("(G9.3)", {R(0.9995f)}).text, " 1.00    ");
   EXPECT_EQ(formatRecord("(G9.3)", {D(0.9995)}).text, " 1.00    ");
   EXPECT_EQ(formatRecord("(G9.3)", {D(0.99949999999999994)}).text, "0.999    ");
+}
+
+// Fw.d and 1PEw.d of doubles against the C library's %f and %E, which round
+// the exact binary value the same way: random values of every magnitude, the
+// decimal ties that a binary real can hold, and the ends of the range.
+TEST(FormatRecord, FixedAndExponentDigitsMatchTheCLibrary) {
+  std::vector<double> values = {0.125, 0.375, 2.5, 3.5, 0.5, 1e22, 1e23, 9.5367431640625e-07, 5e-324,
+                                2.2250738585072014e-308, 1.7976931348623157e308, 0.1, 2.0 / 3.0, 1e15 + 0.5};
+  std::uint64_t state = 0x9E3779B97F4A7C15u;
+  for (int i = 0; i < 4000; ++i) {
+    state = state * 6364136223846793005u + 1442695040888963407u;
+    const double mantissa = static_cast<double>(state >> 11) / 9007199254740992.0;  // [0, 1)
+    const int exponent = static_cast<int>((state >> 3) % 61) - 30;
+    values.push_back((i % 2 ? -1 : 1) * mantissa * std::pow(10.0, exponent));
+  }
+  for (double v : values) {
+    for (int d : {0, 1, 3, 7, 12, 17}) {
+      char layout[32];
+      char expected[1024];
+      if (std::fabs(v) < 1e40) {
+        std::snprintf(layout, sizeof layout, "(F200.%d)", d);
+        std::snprintf(expected, sizeof expected, "%#200.*f", d, v);
+        ASSERT_EQ(formatRecord(layout, {D(v)}).text, expected) << layout << " of " << v;
+      }
+      std::snprintf(expected, sizeof expected, "%#40.*E", d, v);
+      const std::string_view e(expected);
+      if (e.size() - e.find('E') != 4) continue;  // a three-digit exponent drops the letter here
+      std::snprintf(layout, sizeof layout, "(1PE40.%d)", d);
+      ASSERT_EQ(formatRecord(layout, {D(v)}).text, expected) << layout << " of " << v;
+    }
+  }
 }
 
 // Programming errors: a clear message on stderr, then abort.

@@ -182,12 +182,6 @@ TEST(BuildModelNetwork, RefusesFaultyCircuitsNamingTheDevices) {
        Domain::AC, ModelStatus::ControlNotSuitable, 2, 1},
       {"coupled coils", acList({{"ML", 1, 0, 1.0f}, {"+", 2, 0, 1.0f}, {"CCS", 1, 0, 1.0f, 0, 1}}), Domain::AC,
        ModelStatus::ControlNotSuitable, 2, 1},
-      {"two CCS sensing one device",
-       dcList({{"RES", 1, 0, 1.0f}, {"CCS", 2, 0, 1.0f, 0, 1}, {"RES", 2, 0, 1.0f}, {"CCS", 3, 0, 1.0f, 0, 1}}),
-       Domain::DC, ModelStatus::ControlShared, 4, 2},
-      {"a CVS and a CCS sensing one device",
-       acList({{"VS", 1, 0, 1.0f}, {"CVS", 2, 0, 1.0f, 0, 1}, {"CCS", 3, 0, 1.0f, 0, 1}}), Domain::AC,
-       ModelStatus::ControlShared, 3, 2},
       {"missing companion slot", [] {
          DeviceList l = acList({{"XFM", 1, 0, 1.0f}, {"+", 2, 0, 1.0f}});
          l.slotCount = 1;

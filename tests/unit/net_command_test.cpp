@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "core/circuit/circuit_file.h"
+#include "core/circuit/program_circuits.h"
+#include "tests/unit/test_circuit.h"
 #include "tests/unit/test_temp_dir.h"
 
 namespace zarb {
@@ -108,6 +110,22 @@ TEST(NetCommand, ExportedTitleCannotInjectCards) {
   const std::string netlist = dir.read("out.cir");
   EXPECT_EQ(netlist.rfind("a\\x0A.control\\x0Ashell touch PWNED\\x0A.endc\\x0A*.CDC\n", 0), 0u) << netlist;
   EXPECT_EQ(netlist.find("\n.control"), std::string::npos) << netlist;
+}
+
+// Export reads a file with the limits of the program that wrote it: the AC
+// editor takes controlling devices up to 50.
+TEST(NetCommand, ExportTakesWhatTheProgramsEditorTakes) {
+  test::TempDir dir;
+  DeviceList list = emptyCircuit(Program::AC);
+  list.slot(1) = test::makeDevice("VS", 1, 0, 1.0f);
+  for (int k = 2; k <= 45; ++k) list.slot(k) = test::makeDevice("RES", 1, 0, 1000.0f);
+  list.slot(43) = test::makeDevice("VCS", 1, 0, 0.002f, 0.0f, 45);  // controlled by device 45
+  list.deviceCount = list.slotCount = 45;
+  RecordBytes bytes;
+  ASSERT_EQ(encodeCircuit(Program::AC, list, {}, bytes), CircuitFileStatus::Ok);
+  dir.write("big.CAC", std::string(bytes.begin(), bytes.end()));
+  EXPECT_EQ(run({"export", (dir / "big.CAC").string(), "-o", (dir / "big.cir").string()}), 0);
+  EXPECT_NE(dir.read("big.cir").find("G43 "), std::string::npos);
 }
 
 TEST(NetCommand, ExportNeverWritesOverTheCircuitItReads) {

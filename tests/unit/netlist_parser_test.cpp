@@ -71,18 +71,21 @@ TEST(NetlistParser, NamesCommentsContinuationsAndSources) {
       "Vamm out x 0\n"
       "Rx x 0 100\n"
       "F1 0 out Vamm 2\n"
+      "H1 hv 0 Vamm -3\n"  // a second source sensing the same ammeter
+      "Rh hv 0 1\n"
       ".op\n"
       ".end\n"
       "R9 junk after the end\n",
       Program::DC);
   ASSERT_TRUE(i.result.ok) << i.result.reason;
-  ASSERT_EQ(i.list.deviceCount, 7);
+  ASSERT_EQ(i.list.deviceCount, 9);
   expectDevice(i.list.slot(1), "VS ", 1, 0, 1.5f);
   expectDevice(i.list.slot(2), "RES", 1, 2, 4700.0f);
   expectDevice(i.list.slot(3), "RES", 2, 0, 2200.0f);
   expectDevice(i.list.slot(4), "CS ", 0, 2, 1e-3f);
   expectDevice(i.list.slot(5), "SCR", 2, 3);  // a zero-volt source: the ammeter of F1
   expectDevice(i.list.slot(7), "CCS", 0, 2, 2.0f, 5);
+  expectDevice(i.list.slot(8), "CVS", 4, 0, -3.0f, 5);
   const std::vector<std::string> wanted = {"title: title line: never a card", "node GND -> 0", "node in -> 1",
                                            "node out -> 2", "node x -> 3"};
   ASSERT_GE(i.result.notes.size(), wanted.size());
@@ -222,7 +225,6 @@ TEST(NetlistParser, RefusesWithTheLineAndTheReason) {
       {"t\nL1 1 0 1m\nK1 L1 L9 0.5\n", Program::AC, 3, "both coupled elements must be inductors"},
       {"t\nR1 1 0 1\nR1 2 0 1\n", Program::DC, 3, "R1: a second element of this name"},
       {"t\nR1 1 0 1\nF1 1 0 Vx 2\n", Program::DC, 3, "'Vx' is no voltage source"},
-      {"t\nV1 1 0 0\nF1 1 0 V1 2\nH1 2 0 V1 2\nR1 2 0 1\n", Program::DC, 4, "F1 already senses V1"},
       {"t\nE1 1 0 poly(1) 2 0 1 1\n", Program::DC, 2, "'poly' sources are outside"},
       {"t\nV1 1 0 AC 1\nV2 2 0 AC 1\nR1 1 2 1\n", Program::TF, 3, "V2: a second input source (the first is V1)"},
       {"t\nR1 1 0 1\n", Program::TF, 0, "no source has an AC value"},

@@ -87,6 +87,20 @@ TEST(SolveNodal, DcDeviceVoltagesAndCurrents) {
        {{2, 5.0f, 5.0f}, {3, 0.0f, 0.0f}}},
       {"an infinite resistance is open", {{"VS", 1, 0, 5.0f}, {"RES", 1, 0, INFINITY}, {"RES", 1, 0, 5.0f}},
        {{1, 5.0f, -1.0f}, {2, 5.0f, 0.0f}}},
+      // Several current-controlled sources sensing one device: each sees the
+      // 1 A of the sensed resistor, which keeps its own voltage and current.
+      {"two CCS and a CVS sense one resistor",
+       {{"VS", 1, 0, 10.0f}, {"RES", 1, 2, 5.0f}, {"RES", 2, 0, 5.0f}, {"CCS", 0, 3, 2.0f, 0, 2}, {"RES", 3, 0, 1.0f},
+        {"CVS", 4, 0, 3.0f, 0, 2}, {"RES", 4, 0, 1.0f}, {"CCS", 0, 5, -1.0f, 0, 2}, {"RES", 5, 0, 1.0f}},
+       {{1, 10.0f, -1.0f}, {2, 5.0f, 1.0f}, {3, 5.0f, 1.0f}, {5, 2.0f, 2.0f}, {7, 3.0f, 3.0f}, {9, -1.0f, -1.0f}}},
+      {"a zero-gain CCS and a CVS sense one resistor",
+       {{"VS", 1, 0, 2.0f}, {"RES", 1, 0, 1.0f}, {"CCS", 0, 2, 0.0f, 0, 2}, {"RES", 2, 0, 1.0f},
+        {"CVS", 3, 0, -4.0f, 0, 2}, {"RES", 3, 0, 2.0f}},
+       {{2, 2.0f, 2.0f}, {4, 0.0f, 0.0f}, {6, -8.0f, -4.0f}}},
+      {"two CVS sense a source's current",
+       {{"CS", 0, 1, 1.0f}, {"VS", 1, 0, 3.0f}, {"CVS", 2, 0, 1.0f, 0, 2}, {"RES", 2, 0, 1.0f},
+        {"CVS", 3, 0, 2.0f, 0, 2}, {"RES", 3, 0, 1.0f}},
+       {{2, 3.0f, 1.0f}, {4, 1.0f, 1.0f}, {6, 2.0f, 2.0f}}},
       // Controlled sources controlled by controlled sources.
       {"a VVS senses a VVS", {{"VS", 1, 0, 1.0f}, {"VVS", 2, 0, 10.0f, 0, 1}, {"VVS", 3, 0, 10.0f, 0, 2}, {"RES", 3, 0, 1.0f}},
        {{2, 10.0f, 0.0f}, {3, 100.0f, -100.0f}, {4, 100.0f, 100.0f}}},
@@ -266,6 +280,19 @@ TEST(SolveNodal, AcPhasors) {
     expectPhasor(r.current(3), 0.0f, 0.0f, "capacitor current");
     expectPhasor(r.voltage(5), 0.0f, 0.0f, "inductor voltage");
     expectPhasor(r.current(5), 1.0f, 0.0f, "inductor current");
+  }
+  {
+    // I = 10 / (5 - j5) = 1 + j through the resistor, sensed by three sources.
+    SCOPED_TRACE("two CCS and a CVS sense one resistor");
+    Solved r = solveAc({{"VS", 1, 0, 10.0f}, {"RES", 1, 2, 5.0f}, {"CAP", 2, 0, 0.2f}, {"CCS", 0, 3, 2.0f, 0, 2},
+                        {"RES", 3, 0, 1.0f}, {"CVS", 4, 0, 3.0f, 0, 2}, {"RES", 4, 0, 1.0f},
+                        {"CCS", 0, 5, -1.0f, 0, 2}, {"RES", 5, 0, 1.0f}});
+    ASSERT_EQ(r.status, SolveStatus::Ok);
+    expectPhasor(r.current(2), std::sqrt(2.0f), 45.0f, "sensed resistor");
+    expectPhasor(r.voltage(2), 5.0f * std::sqrt(2.0f), 45.0f, "sensed resistor voltage");
+    expectPhasor(r.voltage(5), 2.0f * std::sqrt(2.0f), 45.0f, "first CCS load");
+    expectPhasor(r.voltage(7), 3.0f * std::sqrt(2.0f), 45.0f, "CVS load");
+    expectPhasor(r.voltage(9), std::sqrt(2.0f), -135.0f, "inverting CCS load");
   }
   {
     SCOPED_TRACE("a 0-henry inductor is a short a CCS can sense");

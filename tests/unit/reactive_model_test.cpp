@@ -155,19 +155,23 @@ struct ReplacementCase {
   Dev device;
   const char* code;
   ReactiveMessage warning;
+  int from;  // the replacement's nodes
+  int to;
 };
 
 TEST(ReactiveModel, ZeroValuesAreReplacedInTheListWithTheirWarnings) {
   const ReplacementCase cases[] = {
-      {{"CAP", 1, 0, 0.0f}, "SCR", ReactiveMessage::ZeroCapacitance},
-      {{"IND", 1, 0, 0.0f}, "SCR", ReactiveMessage::ZeroInductance},
-      {{"RES", 1, 0, 0.0f}, "SCR", ReactiveMessage::ZeroResistance},
-      {{"VVS", 1, 0, 0.0f, 0, 3}, "OCR", ReactiveMessage::ZeroGainVoltageSource},
-      {{"CVS", 1, 0, 0.0f, 0, 3}, "OCR", ReactiveMessage::ZeroGainVoltageSource},
-      {{"CCS", 1, 0, 0.0f, 0, 3}, "SCR", ReactiveMessage::ZeroGainCurrentSource},
-      {{"VCS", 1, 0, 0.0f, 0, 3}, "SCR", ReactiveMessage::ZeroGainCurrentSource},
-      // The GBP decides; the DC gain is not examined.
-      {{"NOA", 1, 0, 0.0f, 0.0f, 0, 2}, "OCR", ReactiveMessage::ZeroGbp},
+      // What a zero value is: no current (open), no voltage (short).
+      {{"CAP", 1, 0, 0.0f}, "OCR", ReactiveMessage::ZeroCapacitance, 1, 0},
+      {{"IND", 1, 0, 0.0f}, "SCR", ReactiveMessage::ZeroInductance, 1, 0},
+      {{"RES", 1, 0, 0.0f}, "SCR", ReactiveMessage::ZeroResistance, 1, 0},
+      {{"VVS", 1, 0, 0.0f, 0, 3}, "SCR", ReactiveMessage::ZeroGainVoltageSource, 1, 0},
+      {{"CVS", 1, 0, 0.0f, 0, 3}, "SCR", ReactiveMessage::ZeroGainVoltageSource, 1, 0},
+      {{"CCS", 1, 0, 0.0f, 0, 3}, "OCR", ReactiveMessage::ZeroGainCurrentSource, 1, 0},
+      {{"VCS", 1, 0, 0.0f, 0, 3}, "OCR", ReactiveMessage::ZeroGainCurrentSource, 1, 0},
+      // The GBP decides; the DC gain is not examined. The output holds 0 V:
+      // a short from the output to ground.
+      {{"NOA", 1, 0, 0.0f, 0.0f, 0, 2}, "SCR", ReactiveMessage::ZeroGbp, 2, 0},
   };
   for (const ReplacementCase& c : cases) {
     SCOPED_TRACE(c.device.code);
@@ -176,6 +180,9 @@ TEST(ReactiveModel, ZeroValuesAreReplacedInTheListWithTheirWarnings) {
     ReactiveReport report;
     buildReactiveModel(list, Program::TF, net, report);
     EXPECT_EQ(std::string(list.slot(4).codeText()), c.code);
+    EXPECT_EQ(list.slot(4).fromNode, c.from);
+    EXPECT_EQ(list.slot(4).toNode, c.to);
+    EXPECT_EQ(list.slot(4).outNode, 0);
     ASSERT_EQ(report.count, 1);
     EXPECT_EQ(report.messages[0], c.warning);
     EXPECT_FALSE(report.aborted());
@@ -298,24 +305,63 @@ TEST(ReactiveModel, SizeLimitsAndRefusals) {
     EXPECT_EQ(report.messages[0], m);
     EXPECT_LE(net.network.elementCount, kReactiveElementLimit);
   }
-  // Refused before anything changes: the zero resistor keeps its code.
+  // The replacements come first, then the refusal, printed after their warning.
   DeviceList refused = reactiveList({{"VS", 1, 0}, {"RES", 1, 0, 0.0f}, {"CCS", 1, 0, 1.0f, 0, 9}}, 1, kVoltage);
   ReactiveNetwork net;
   ReactiveReport report;
   EXPECT_FALSE(buildReactiveModel(refused, Program::TF, net, report));
   EXPECT_EQ(report.refusal.status, ModelStatus::ControlOutOfRange);
-  EXPECT_EQ(std::string(refused.slot(2).codeText()), "RES");
-  EXPECT_EQ(report.count, 0);
+  EXPECT_EQ(std::string(refused.slot(2).codeText()), "SCR");
+  ASSERT_EQ(report.count, 1);
+  EXPECT_EQ(report.refusalAt, 1);
+}
+
+TEST(ReactiveModel, SeveralSourcesNameTheInputAndTheZeroedOnes) {
+  struct Case {
+    std::vector<Dev> devices;
+    const char* line;  // "" for no line
+  };
+  const Case cases[] = {
+      {{{"VS", 1, 0}, {"RES", 1, 0, 1.0f}}, ""},
+      {{{"CS", 0, 1}, {"RES", 1, 0, 1.0f}, {"VS", 2, 0}, {"RES", 1, 2, 1.0f}},
+       "Warning: device 3 is the input source; device 1 is set to zero."},
+      {{{"VS", 1, 0}, {"RES", 1, 2, 1.0f}, {"CS", 0, 2}, {"RES", 2, 3, 1.0f}, {"VS", 3, 0}, {"CS", 0, 1}},
+       "Warning: device 6 is the input source; devices 1, 3 and 5 are set to zero."},
+  };
+  for (Program p : {Program::TF, Program::TR}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.line);
+      DeviceList list = reactiveList(c.devices, 2, kVoltage);
+      ReactiveNetwork net;
+      ReactiveReport report;
+      EXPECT_TRUE(buildReactiveModel(list, p, net, report));
+      if (*c.line == 0) {
+        EXPECT_EQ(report.count, 0);
+        continue;
+      }
+      ASSERT_EQ(report.count, 1);
+      EXPECT_EQ(report.messages[0], ReactiveMessage::SeveralSources);
+      EXPECT_FALSE(report.aborted());
+      EXPECT_TRUE(report.hasWarnings());
+      EXPECT_EQ(sourceChoiceLine(report.sources), c.line);
+      // The last source is the input: its unit excitation drives the run.
+      EXPECT_EQ(net.network.element(net.inputElement).kindText(), "CS ");
+    }
+  }
 }
 
 // The reactive programs sense what the DC and AC programs sense: a voltage
 // across any device, a current through any device whose principal element
-// carries it (VVS and CVS included).
+// carries it (VVS and CVS included). The transfer-function program replaces
+// zero-gain sources before the controlling devices are checked, so they are
+// sensed (and sense) as what they become.
 TEST(ReactiveModel, ControllingDevicesFollowTheNetworkRule) {
   struct Case {
     const char* name;
     std::vector<Dev> devices;
     ModelStatus status;
+    int tfWarnings = 0;
+    ModelStatus trStatus = ModelStatus::Ok;  // the transient program's, where it differs (Ok: as status)
   };
   const Case cases[] = {
       {"VVS senses an op amp", {{"VS", 1, 0}, {"RES", 1, 2, 1.0f}, {"IOA", 0, 2, 0, 0, 0, 3}, {"RES", 2, 3, 1.0f},
@@ -330,6 +376,13 @@ TEST(ReactiveModel, ControllingDevicesFollowTheNetworkRule) {
                             {"RES", 3, 0, 1.0f}}, ModelStatus::ControlNotSuitable},
       {"CVS senses itself", {{"VS", 1, 0}, {"CVS", 2, 0, 1.0f, 0, 2}, {"RES", 2, 0, 1.0f}},
        ModelStatus::ControlNotSuitable},
+      {"a zero-gain CCS and CVS sense one resistor",
+       {{"VS", 1, 0}, {"RES", 1, 0, 1.0f}, {"CCS", 0, 2, 0.0f, 0, 2}, {"RES", 2, 0, 1.0f}, {"CVS", 3, 0, 0.0f, 0, 2},
+        {"RES", 3, 0, 1.0f}},
+       ModelStatus::Ok, 2},
+      {"a CCS senses a zero-gain VCS, an open circuit once replaced",
+       {{"VS", 1, 0}, {"VCS", 0, 2, 0.0f, 0, 1}, {"RES", 2, 0, 1.0f}, {"CCS", 0, 3, 1.0f, 0, 2}, {"RES", 3, 0, 1.0f}},
+       ModelStatus::Ok, 1, ModelStatus::ControlNotSuitable},
   };
   for (const Case& c : cases) {
     for (Program p : {Program::TF, Program::TR}) {
@@ -337,17 +390,23 @@ TEST(ReactiveModel, ControllingDevicesFollowTheNetworkRule) {
       DeviceList list = reactiveList(c.devices, 1, kVoltage);
       ReactiveNetwork net;
       ReactiveReport report;
-      EXPECT_EQ(buildReactiveModel(list, p, net, report), c.status == ModelStatus::Ok);
-      EXPECT_EQ(report.refusal.status, c.status);
+      const ModelStatus status = p == Program::TR && c.trStatus != ModelStatus::Ok ? c.trStatus : c.status;
+      EXPECT_EQ(buildReactiveModel(list, p, net, report), status == ModelStatus::Ok);
+      EXPECT_EQ(report.refusal.status, status);
+      EXPECT_EQ(report.count, p == Program::TF ? c.tfWarnings : 0);
     }
   }
 }
 
-TEST(ReactiveMessages, PrintedExactlyWithTheRefusalFirst) {
+TEST(ReactiveMessages, PrintedExactlyWithTheRefusalInItsPlace) {
   DeviceList list = reactiveList({{"VS", 1, 0}}, 1, kVoltage);
   ReactiveReport report;
-  report.refusal = {ModelStatus::NegativeNode, 1, 0};
   report.add(ReactiveMessage::ZeroGainVoltageSource);
+  report.refuse({ModelStatus::NegativeNode, 1, 0});
+  report.sources.input = 1;
+  report.sources.zeroed = {2};
+  report.sources.zeroedCount = 1;
+  report.add(ReactiveMessage::SeveralSources);
   report.add(ReactiveMessage::NoratorNodesSame);
   report.add(ReactiveMessage::NodeCapacityExceeded);
   std::FILE* out = std::tmpfile();
@@ -361,9 +420,10 @@ TEST(ReactiveMessages, PrintedExactlyWithTheRefusalFirst) {
   for (int ch; (ch = std::fgetc(out)) != EOF;) text += static_cast<char>(ch);
   std::fclose(out);
   EXPECT_EQ(text,
-            "Device #1 (VS): node numbers cannot be negative\n"
             "Warning: a zero gain dependent voltage source \n"
-            "has been replaced with a open circuit.\n"
+            "has been replaced with a short circuit.\n"
+            "Device #1 (VS): node numbers cannot be negative\n"
+            "Warning: device 1 is the input source; device 2 is set to zero.\n"
             "This network is not solvable. Both\n"
             "nodes of a norator are the same.\n"
             "Program node capcity exceeded \n");

@@ -193,35 +193,58 @@ TEST(StateModel, Failures) {
   }
 }
 
-TEST(StateModel, TooManyVariables) {
-  // 16 RC sections: 16 states, 32 nodes + 16 internal; variables 33 > 31.
+// A VS at node 1 and a chain of 1-ohm resistors to node `nodes`, with a
+// capacitor from each of nodes 2 .. caps+1 to ground; a CCS sensing the first
+// resistor adds one node voltage (four nodes, three nullators).
+DeviceList ladder(int nodes, int caps, bool sensing) {
   DeviceList list = reactiveList({{"VS", 1, 0}}, 1, kVoltage);
-  for (int i = 1; i <= 9; ++i) {
-    Device& r = list.slot(++list.deviceCount);
-    r.setCode("RES");
-    r.fromNode = static_cast<std::int16_t>(i);
-    r.toNode = static_cast<std::int16_t>(i + 1);
-    r.value1 = 1.0f;
-    Device& c = list.slot(++list.deviceCount);
-    c.setCode("CAP");
-    c.fromNode = static_cast<std::int16_t>(i + 1);
-    c.value1 = 1.0f;
-  }
-  for (int i = 0; i < 14; ++i) {  // a chain of resistors adds nodes
-    Device& r = list.slot(++list.deviceCount);
-    r.setCode("RES");
-    r.fromNode = static_cast<std::int16_t>(10 + i);
-    r.toNode = static_cast<std::int16_t>(11 + i);
-    r.value1 = 1.0f;
-  }
+  auto add = [&](const char* code, int from, int to, int cont = 0) {
+    Device& d = list.slot(++list.deviceCount);
+    d.setCode(code);
+    d.fromNode = static_cast<std::int16_t>(from);
+    d.toNode = static_cast<std::int16_t>(to);
+    d.value1 = 1.0f;
+    d.contDevice = static_cast<std::int16_t>(cont);
+  };
+  for (int i = 1; i < nodes; ++i) add("RES", i, i + 1);
+  for (int i = 0; i < caps; ++i) add("CAP", 2 + i, 0);
+  if (sensing) add("CCS", nodes, 0, 2);
   list.slotCount = list.deviceCount;
-  for (auto [p, m] : {std::pair{Program::TF, ReactiveMessage::NetworkTooLargeForProgram},
-                      std::pair{Program::TR, ReactiveMessage::NodeCapacityExceeded}}) {
-    DeviceList copy = list;
-    ReactiveRun run(copy, p);
-    EXPECT_FALSE(run.ok);
-    ASSERT_EQ(run.report.count, 1);
-    EXPECT_EQ(run.report.messages[0], m);
+  return list;
+}
+
+TEST(StateModel, VariableLimitsCountWhatEachProgramCounts) {
+  // The transfer-function program counts every variable (31 at most), the
+  // transient program its node voltages (30 at most), not the state currents.
+  struct LimitCase {
+    Program program;
+    int nodes;
+    int caps;
+    bool sensing;
+    bool ok;
+  };
+  const LimitCase cases[] = {
+      {Program::TF, 29, 2, false, true},   // 29 voltages + 2 currents
+      {Program::TF, 30, 2, false, false},  // 32 variables
+      {Program::TF, 24, 9, false, false},  // 33 variables
+      {Program::TR, 30, 2, false, true},   // 30 voltages
+      {Program::TR, 30, 9, false, true},
+      {Program::TR, 30, 2, true, false},   // 31 voltages
+  };
+  for (const LimitCase& c : cases) {
+    SCOPED_TRACE(std::string(c.program == Program::TF ? "TF " : "TR ") + std::to_string(c.nodes) + " nodes, " +
+                 std::to_string(c.caps) + " capacitors" + (c.sensing ? ", a CCS" : ""));
+    DeviceList list = ladder(c.nodes, c.caps, c.sensing);
+    ReactiveRun run(list, c.program);
+    EXPECT_EQ(run.ok, c.ok);
+    if (c.ok) {
+      EXPECT_EQ(run.model.order, c.caps);
+      EXPECT_EQ(run.report.count, 0);
+    } else {
+      ASSERT_EQ(run.report.count, 1);
+      EXPECT_EQ(run.report.messages[0], c.program == Program::TF ? ReactiveMessage::NetworkTooLargeForProgram
+                                                                 : ReactiveMessage::NodeCapacityExceeded);
+    }
   }
 }
 

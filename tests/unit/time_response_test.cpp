@@ -72,6 +72,48 @@ TEST(IntegrateResponse, SamplesAndProgressCounter) {
   }
 }
 
+// Orders that fill the blocks of rows the step works on and leave rows over:
+// every sample equals, bit for bit, the forward-Euler recurrence written out
+// row by row, x(k+1) = x(k) + h (A x(k)) + h b u(k), each row's sum in column
+// order, under a cosine (an input that differs at every step).
+TEST(IntegrateResponse, EveryOrderFollowsTheRecurrenceExactly) {
+  for (int n : {1, 3, 4, 5, 8, 10}) {
+    StateModel m;
+    m.order = n;
+    for (int i = 1; i <= n; ++i) {
+      for (int j = 1; j <= n; ++j) m.a[i][j] = (i == j ? -3.0 : 0.0) + 0.37 * std::sin(i * 7.0 + j);
+      m.b[i] = 0.5 + 0.1 * i;
+      m.c[i] = 1.0 / i;
+      m.x0[i] = 0.2 * i - 0.7;
+    }
+    m.d = 0.25;
+    InputFunction cosine = step(2.0f);
+    cosine.inputKind = 4;
+    cosine.inputParam2 = 30.0f;
+    cosine.inputParam3 = 45.0f;
+    const TimeRun run{50, 2, 0.8};
+    TimePlotData plot;
+    ASSERT_EQ(integrate(m, cosine, ResponseKind::Complete, run, plot), TimeStatus::Ok);
+    const double h = run.step();
+    StateVector x = m.x0;
+    for (int s = 1; s <= run.pointCount * run.stepsPerPoint() + 1; ++s) {
+      if (s > 1) {
+        StateVector rate{};
+        for (int i = 1; i <= n; ++i)
+          for (int j = 1; j <= n; ++j) rate[i] += m.a[i][j] * x[j];
+        const double u = inputValue(cosine, (s - 2) * h, run);
+        for (int i = 1; i <= n; ++i) x[i] = x[i] + h * rate[i] + h * m.b[i] * u;
+      }
+      if ((s - 1) % run.stepsPerPoint() != 0) continue;
+      double y = 0.0;
+      for (int i = 1; i <= n; ++i) y += m.c[i] * x[i];
+      y += m.d * inputValue(cosine, (s - 1) * h, run);
+      ASSERT_EQ(plot.plotSamples[static_cast<std::size_t>((s - 1) / run.stepsPerPoint())], static_cast<float>(y))
+          << "order " << n << ", step " << s;
+    }
+  }
+}
+
 TEST(IntegrateResponse, EachResponseStartsFromItsState) {
   const StateModel m = firstOrder(0.0, 1.0, 1.0, 0.0, 4.0);  // an integrator from x0 = 4
   TimePlotData zi, zs, complete;

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the cross-check circuits as ngspice netlists and records ngspice's
-results next to them. Run once by hand (needs ngspice); the unit test reads
-only the files it leaves behind.
+results next to them. Run once by hand (needs ngspice), with the names of
+the circuits to write or none for all; the unit test reads only the files it
+leaves behind.
 
 Each NAME.cir holds the circuit twice: as "* zarb" comment lines, one per slot
 (code, fromNode, toNode, outNode, contDevice, value1, value2), which the test
@@ -13,6 +14,7 @@ NAME.out is ngspice's standard output.
 import math
 import pathlib
 import subprocess
+import sys
 
 HERE = pathlib.Path(__file__).resolve().parent
 
@@ -40,6 +42,11 @@ DC = {
         ("VVS", 6, 0, -1.5, 0, 7), ("RES", 6, 1, 3)],
     "dc_nullor_amplifier": [
         ("VS", 1, 0, 2), ("NUL", 1, 2), ("NOR", 3, 0), ("RES", 3, 2, 9), ("RES", 2, 0, 1), ("RES", 3, 0, 100)],
+    # several current-controlled sources sensing one resistor, and one source
+    "dc_shared_sensing": [
+        ("VS", 1, 0, 10), ("RES", 1, 2, 5), ("RES", 2, 0, 5), ("CCS", 0, 3, 2, 0, 2), ("RES", 3, 0, 1),
+        ("CVS", 4, 0, 3, 0, 2), ("RES", 4, 0, 1), ("CCS", 0, 5, -1, 0, 2), ("RES", 5, 0, 1),
+        ("CVS", 6, 0, -2, 0, 1), ("CVS", 7, 0, 0.5, 0, 1), ("RES", 6, 7, 4)],
 }
 
 AC = {
@@ -64,6 +71,10 @@ AC = {
     "ac_coupled_reversed": (5000, [
         ("VS", 1, 0, 1, 45), ("RES", 1, 2, 20), ("ML", 2, 4, 0.005, 0.003), ("+", 0, 3, 0.004),
         ("RES", 3, 0, 30), ("CAP", 4, 0, 1e-5)]),
+    "ac_shared_sensing": (1000, [
+        ("VS", 1, 0, 10, 0), ("RES", 1, 2, 50), ("CAP", 2, 0, 2e-5), ("CCS", 0, 3, 2, 0, 3), ("IND", 3, 0, 0.05),
+        ("CVS", 4, 0, 30, 0, 3), ("RES", 4, 0, 100), ("CCS", 0, 5, -1.5, 0, 3), ("RES", 5, 0, 20),
+        ("CVS", 6, 0, 5, 0, 5), ("CCS", 0, 6, 1, 0, 5), ("RES", 6, 0, 10)]),
     "ac_opamp_filter": (1000, [
         ("VS", 1, 0, 1, 0), ("RES", 1, 2, 1000), ("CAP", 2, 3, 1e-7), ("RES", 2, 3, 10000),
         ("IOA", 0, 2, 0, 0, 0, 3), ("RES", 3, 0, 2000)]),
@@ -168,7 +179,10 @@ def netlist(name, slots, ac, omega):
 
 def main():
     jobs = [(n, s, False, 0.0) for n, s in DC.items()] + [(n, s, True, w) for n, (w, s) in AC.items()]
+    wanted = sys.argv[1:]  # names to write; all of them when none are given
     for name, slots, ac, omega in jobs:
+        if wanted and name not in wanted:
+            continue
         cir = HERE / f"{name}.cir"
         cir.write_text(netlist(name, slots, ac, omega))
         # ngspice ends with status 1 here (a control block runs no ".print"

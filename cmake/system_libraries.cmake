@@ -1,0 +1,96 @@
+# The system libraries and how the programs are linked, in one place.
+#
+# A dynamically linked program spends most of a short run in the dynamic
+# loader (relocating libstdc++, and for the plotting programs libpng and Xlib
+# with their dependencies, whether a plot is drawn or not). So the programs
+# are linked fully static when the static archives of every library they use
+# are installed (Debian's -dev packages hold them), and dynamically otherwise
+# or when ZARB_STATIC is off. The sanitizers need a dynamic build.
+#
+# Code links the system libraries through the zarb:: names made below (for
+# example zarb::png), never through the packages' own targets, so that every
+# program and test gets the same copy. A new library is one line of the table
+# and one zarb_system_library call.
+
+include(CMakeDependentOption)
+cmake_dependent_option(ZARB_STATIC "Link the programs statically" ON "NOT ZARB_SANITIZE" OFF)
+
+# The static archives: name|archive file|names of the archives it needs (comma
+# separated; "m" is the maths library of the C library).
+set(ZARB_STATIC_ARCHIVES
+  "z|libz.a|"
+  "png|libpng16.a|z,m"
+  "md|libmd.a|"
+  "bsd|libbsd.a|md"
+  "Xau|libXau.a|"
+  "Xdmcp|libXdmcp.a|bsd"
+  "xcb|libxcb.a|Xau,Xdmcp"
+  "X11|libX11.a|xcb"
+)
+
+set(zarb_static_missing "")
+foreach(entry ${ZARB_STATIC_ARCHIVES})
+  string(REPLACE "|" ";" fields "${entry}")
+  list(GET fields 0 name)
+  list(GET fields 1 file)
+  list(LENGTH fields n)
+  set(deps "")
+  if(n GREATER 2)
+    list(GET fields 2 deps)
+    string(REPLACE "," ";" deps "${deps}")
+  endif()
+  find_library(ZARB_STATIC_${name} NAMES ${file})
+  if(NOT ZARB_STATIC_${name})
+    list(APPEND zarb_static_missing ${file})
+    continue()
+  endif()
+  add_library(zarb_static_${name} STATIC IMPORTED)
+  set_target_properties(zarb_static_${name} PROPERTIES IMPORTED_LOCATION ${ZARB_STATIC_${name}})
+  set(links "")
+  foreach(dep ${deps})
+    if(dep STREQUAL "m")
+      list(APPEND links m)
+    else()
+      list(APPEND links zarb_static_${dep})
+    endif()
+  endforeach()
+  set_target_properties(zarb_static_${name} PROPERTIES INTERFACE_LINK_LIBRARIES "${links}")
+endforeach()
+
+if(ZARB_STATIC AND zarb_static_missing)
+  message(STATUS "Static archives missing (${zarb_static_missing}): the programs are linked dynamically")
+  set(ZARB_STATIC OFF)
+endif()
+
+find_package(PNG REQUIRED)
+find_package(X11 REQUIRED)
+
+# zarb::<alias>: the static archive <static_name> in a static build, the
+# package's own target otherwise.
+function(zarb_system_library alias dynamic_target static_name)
+  add_library(zarb_system_${alias} INTERFACE)
+  if(ZARB_STATIC)
+    target_link_libraries(zarb_system_${alias} INTERFACE zarb_static_${static_name})
+  else()
+    target_link_libraries(zarb_system_${alias} INTERFACE ${dynamic_target})
+  endif()
+  add_library(zarb::${alias} ALIAS zarb_system_${alias})
+endfunction()
+
+zarb_system_library(png PNG::PNG png)
+zarb_system_library(x11 X11::X11 X11)
+
+# An executable linked as the programs are: static when it can be.
+function(zarb_link_as_program name)
+  if(ZARB_STATIC)
+    target_link_options(${name} PRIVATE -static)
+  endif()
+endfunction()
+
+# A program of the suite, built next to the others.
+function(zarb_program name)
+  add_executable(${name} ${ARGN})
+  target_compile_options(${name} PRIVATE ${ZARB_WARNINGS})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})
+  zarb_link_as_program(${name})
+endfunction()
