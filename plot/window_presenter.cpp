@@ -63,11 +63,11 @@ class WindowPresenter : public PlotPresenter {
     bits_.assign(static_cast<std::size_t>(kRowBytes) * kHeight, 0);
   }
 
+  // On a lost connection these only free what the client holds: Xlib sends
+  // nothing once the connection is marked broken.
   ~WindowPresenter() override {
-    if (!lost_) {
-      XFreeGC(display_, gc_);
-      XDestroyWindow(display_, window_);
-    }
+    XFreeGC(display_, gc_);
+    XDestroyWindow(display_, window_);
     XCloseDisplay(display_);
   }
 
