@@ -88,9 +88,10 @@ FUZZ_SECONDS ?= 180
 fuzz: setup-test
 	tools/fuzz.sh $(FUZZ_SECONDS)
 
-# The transcript tests once under valgrind's memcheck, on an unoptimised build.
+# The transcript tests once under valgrind's memcheck, on an unoptimised build
+# linked dynamically (memcheck follows malloc through the shared C library).
 memcheck: setup-test
-	cmake -S . -B build-memcheck -DCMAKE_BUILD_TYPE=Debug >/dev/null
+	cmake -S . -B build-memcheck -DCMAKE_BUILD_TYPE=Debug -DZARB_STATIC=OFF >/dev/null
 	cmake --build build-memcheck -j $(JOBS) --target $(addprefix zarb,$(PROGRAMS))
 	tools/memcheck.sh build-memcheck
 

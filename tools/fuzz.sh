@@ -13,9 +13,9 @@ targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(circuit_load plot_load measured_points free_input netlist_import netlist_export
                                       dialogue_dc dialogue_ac dialogue_tf dialogue_tr)
 build=$PWD/build-fuzz  # absolute: the dialogue targets work in a folder of their own
-[ -f $build/CMakeCache.txt ] ||
-  CC=clang CXX=clang++ cmake -S . -B $build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZARB_FUZZ=ON >/dev/null
-cmake --build $build -j "$(nproc)" --target "${targets[@]/%/_fuzz}" >/dev/null
+[ -f "$build/CMakeCache.txt" ] ||
+  CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZARB_FUZZ=ON -DZARB_STATIC=OFF >/dev/null
+cmake --build "$build" -j "$(nproc)" --target "${targets[@]/%/_fuzz}" >/dev/null
 
 # One folder of seeds per target, from the files the tests already keep.
 seed() {  # seed TARGET FILE...
@@ -38,6 +38,7 @@ done
 for p in dc ac tf tr; do seed dialogue_$p tests/transcripts/$p/*.in; done
 
 mkdir -p "$build/findings"
+for t in "${targets[@]}"; do rm -f "$build/findings/$t"-*; done  # what an earlier run found
 status=0
 printf '%-18s %12s %8s %s\n' target executions seconds result
 for t in "${targets[@]}"; do
