@@ -70,7 +70,8 @@ deb: setup setup-package
 	@cmake -S . -B $(DEB_BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
 	       -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON >/dev/null
 	@tools/quiet_build.sh $(DEB_BUILD) -j $(JOBS) --target $(addprefix zarb,$(PROGRAMS)) zarbnet zarb_manual_pages
-	@cd $(DEB_BUILD) && cpack -G DEB >/dev/null && echo "Package: $$(ls $(abspath $(DEB_BUILD))/zarb_*.deb)"
+	@cd $(DEB_BUILD) && { cpack -G DEB >cpack.log 2>&1 || { cat cpack.log; exit 1; }; } && \
+	  echo "Package: $$(ls $(abspath $(DEB_BUILD))/zarb_*.deb)"
 
 # The benchmarks, in an optimised build of their own: the Google Benchmark
 # programs of bench/, then whole processes against ngspice (bench/end_to_end.py).

@@ -171,15 +171,24 @@ def main():
           "| peak memory ngspice | ours |")
     print("|---|---|---|---|---|---|---|---|")
     for analysis, ng, ours, bare, (mem_ng, mem_ours), _ in rows:
-        print(f"| {analysis} | {ng:.2f} ms | {ours:.2f} ms | {ng / ours:.1f}x | {bare:.2f} ms | {ours / bare:.2f} "
-              f"| {mem_ng / 1024:.1f} MB | {mem_ours / 1024:.1f} MB |")
+        print(f"| {analysis} | {ng:.2f} ms | {ours:.2f} ms | {ratio(ng, ours, 'x')} | {bare:.2f} ms "
+              f"| {ratio(ours, bare)} | {mem_ng / 1024:.1f} MB | {mem_ours / 1024:.1f} MB |")
     print(f"\nA process that prints one line, linked as the programs are: {floor_ms:.2f} ms")
-    print("\nProcessor time (user + system, medians), less disturbed by a loaded machine:\n")
+    if args.hyperfine:
+        print("(hyperfine subtracts the start of the shell that redirects the input; for commands of about a\n"
+              "millisecond that correction is as large as the command, so 0.00 ms means corrected to nothing)")
+    print("\nProcessor time (user + system, medians of the plain loop), less disturbed by a loaded machine:\n")
     print("| analysis | ngspice -b | ours | ratio | ours, bare start | ours / bare | one-line process |")
     print("|---|---|---|---|---|---|---|")
     for analysis, _, _, _, _, (ng, ours, bare, floor) in rows:
-        print(f"| {analysis.split(',')[0]} | {ng:.2f} ms | {ours:.2f} ms | {ng / ours:.1f}x | {bare:.2f} ms "
-              f"| {ours / bare:.2f} | {floor:.2f} ms |")
+        print(f"| {analysis.split(',')[0]} | {ng:.2f} ms | {ours:.2f} ms | {ratio(ng, ours, 'x')} | {bare:.2f} ms "
+              f"| {ratio(ours, bare)} | {floor:.2f} ms |")
+
+
+def ratio(a, b, unit=""):
+    """a / b, or n/a when b is no time (hyperfine's shell correction can take a
+    command below zero)."""
+    return f"{a / b:.{1 if unit else 2}f}{unit}" if b > 0 else "n/a"
 
 
 def cpu_model():

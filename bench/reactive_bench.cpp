@@ -1,13 +1,12 @@
-// One transfer-function analysis at order 10: modelling, state model,
-// polynomials, poles and zeros. `cmake -DZARB_BENCH=ON`, then run
-// build/bench/reactive_bench.
+// One transfer-function analysis at order 10: modelling, the exact
+// polynomials, poles and zeros; and a 40-device circuit with loops of
+// capacitors and voltage sources and cutsets of inductors. `cmake
+// -DZARB_BENCH=ON`, then run build/bench/reactive_bench.
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_circuit.h"
 
-#include <span>
-
-#include "reactive/polynomial_roots.h"
+#include "reactive/accurate_roots.h"
 #include "reactive/reactive_model.h"
 #include "reactive/state_model.h"
 #include "reactive/transfer_function.h"
@@ -31,27 +30,66 @@ DeviceList ladder() {
   return list;
 }
 
-void fullAnalysis(benchmark::State& state) {
-  const DeviceList circuit = ladder();
+// 40 devices, ten of them reactive: a capacitor straight across the source,
+// two parallel capacitors and a capacitor bridging a VVS output (loops of
+// capacitors and voltage sources), two inductors in series (a cutset), RC
+// sections and a resistive chain. Order 6.
+DeviceList loops() {
+  DeviceList list;
+  clearCircuit(list);
+  auto add = [&](std::string_view code, int from, int to, float value) { bench::addDevice(list, code, from, to, value); };
+  add("VS ", 1, 0, 0.0f);
+  add("CAP", 1, 0, 1e-6f);
+  add("RES", 1, 2, 100.0f);
+  add("IND", 2, 3, 1e-3f);
+  add("IND", 3, 4, 2e-3f);
+  add("RES", 4, 5, 100.0f);
+  add("CAP", 5, 0, 1e-6f);
+  add("CAP", 5, 0, 2e-6f);
+  for (int node = 5; node < 7; ++node) {
+    add("RES", node, node + 1, 470.0f);
+    add("CAP", node + 1, 0, 1e-7f);
+    add("RES", node + 1, 0, 1e4f);
+  }
+  for (int node = 7; node < 19; ++node) add("RES", node, node + 1, 100.0f * static_cast<float>(node));
+  add("RES", 19, 0, 1000.0f);
+  for (int node = 8; node < 12; ++node) add("RES", node, 0, 3.3e4f);  // loads on the chain
+  add("VVS", 20, 0, 2.0f);
+  list.slot(list.deviceCount).contDevice = static_cast<std::int16_t>(list.deviceCount - 1);
+  add("RES", 20, 21, 1000.0f);
+  add("CAP", 21, 0, 1e-7f);
+  add("RES", 21, 22, 1000.0f);
+  add("CAP", 22, 0, 1e-7f);
+  add("CAP", 20, 22, 1e-7f);
+  add("RES", 22, 0, 1e5f);
+  add("RES", 22, 23, 1e3f);
+  add("RES", 23, 0, 1e3f);
+  list.output = {static_cast<std::int16_t>(list.deviceCount), 1};
+  return list;
+}
+
+void analyse(benchmark::State& state, const DeviceList& circuit, int order) {
   static ReactiveNetwork net;
-  static StateModel model;
-  static TransferFunction tf;
-  static AdjugateTerms terms;
+  static ReactiveAnalysis analysis;
   RootList poles, zeros;
   for (auto _ : state) {
     DeviceList list = circuit;
     ReactiveReport report;
     bool ok = buildReactiveModel(list, Program::TF, net, report) &&
-              buildStateModel(net, list.output, Program::TF, model, report) &&
-              computeTransferFunction(model, Program::TF, tf, terms, report);
-    const int dn = polynomialDegree(tf.den), nn = polynomialDegree(tf.num);
-    ok = ok && polynomialRoots(std::span<const double>(tf.den.data(), dn + 1), dn, poles) == RootStatus::Ok;
-    ok = ok && polynomialRoots(std::span<const double>(tf.num.data(), nn + 1), nn, zeros) == RootStatus::Ok;
-    if (!ok || model.order != 10 || dn != 10) state.SkipWithError("the order-10 analysis failed");
+              analyseReactive(net, list.output, Program::TF, analysis, report);
+    ok = ok && accurateRoots(analysis.den, poles) == RootStatus::Ok;
+    ok = ok && (polynomialDegree(analysis.num) < 1 || accurateRoots(analysis.num, zeros) == RootStatus::Ok);
+    if (!ok || analysis.tf.order != order) state.SkipWithError("the analysis failed");
     benchmark::DoNotOptimize(zeros);
   }
+  state.counters["devices"] = circuit.deviceCount;
 }
+
+void fullAnalysis(benchmark::State& state) { analyse(state, ladder(), 10); }
 BENCHMARK(fullAnalysis);
+
+void loopsAndCutsets(benchmark::State& state) { analyse(state, loops(), 6); }
+BENCHMARK(loopsAndCutsets);
 
 }  // namespace
 }  // namespace zarb

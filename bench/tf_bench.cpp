@@ -31,14 +31,11 @@ TransferFunction ladderOfOrder10() {
   list.output = {static_cast<std::int16_t>(list.deviceCount), 1};
   ReactiveNetwork net;
   ReactiveReport report;
-  StateModel model;
-  TransferFunction tf;
-  AdjugateTerms terms;
+  ReactiveAnalysis analysis;
   if (!buildReactiveModel(list, Program::TF, net, report) ||
-      !buildStateModel(net, list.output, Program::TF, model, report) ||
-      !computeTransferFunction(model, Program::TF, tf, terms, report) || tf.order != 10)
+      !analyseReactive(net, list.output, Program::TF, analysis, report) || analysis.tf.order != 10)
     std::abort();
-  return tf;
+  return analysis.tf;
 }
 
 void BM_FrequencySweep201(benchmark::State& state, Code2 kind) {

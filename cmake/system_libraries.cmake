@@ -5,7 +5,11 @@
 # with their dependencies, whether a plot is drawn or not). So the programs
 # are linked fully static when the static archives of every library they use
 # are installed (Debian's -dev packages hold them), and dynamically otherwise
-# or when ZARB_STATIC is off. The sanitizers need a dynamic build.
+# or when ZARB_STATIC is off. The sanitizers need a dynamic build. The linker
+# warns that Xlib's dlopen and getaddrinfo need the shared libraries of the
+# same glibc at run time: dlopen serves only Xlib's loadable input-method and
+# locale modules, which the plot window does not use, and getaddrinfo resolves
+# the host of a display reached over TCP (see the README).
 #
 # Code links the system libraries through the zarb:: names made below (for
 # example zarb::png), never through the packages' own targets, so that every
@@ -26,6 +30,10 @@ set(ZARB_STATIC_ARCHIVES
   "Xdmcp|libXdmcp.a|bsd"
   "xcb|libxcb.a|Xau,Xdmcp"
   "X11|libX11.a|xcb"
+  "gmp|libgmp.a|"
+  "gmpxx|libgmpxx.a|gmp"
+  "tinfo|libtinfo.a|"
+  "edit|libedit.a|tinfo,bsd"
 )
 
 set(zarb_static_missing "")
@@ -79,6 +87,27 @@ endfunction()
 
 zarb_system_library(png PNG::PNG png)
 zarb_system_library(x11 X11::X11 X11)
+
+# libedit, for line editing at a terminal, has no CMake package: its shared
+# library is found directly. Without it the programs read plain lines.
+find_path(ZARB_LIBEDIT_INCLUDE histedit.h)
+find_library(ZARB_LIBEDIT_SHARED NAMES libedit.so edit)
+if(ZARB_LIBEDIT_INCLUDE AND ZARB_LIBEDIT_SHARED)
+  add_library(zarb_dynamic_edit UNKNOWN IMPORTED)
+  set_target_properties(zarb_dynamic_edit PROPERTIES IMPORTED_LOCATION ${ZARB_LIBEDIT_SHARED}
+                                                     INTERFACE_INCLUDE_DIRECTORIES ${ZARB_LIBEDIT_INCLUDE})
+  zarb_system_library(edit zarb_dynamic_edit edit)
+endif()
+
+# GMP, the big integers of the reactive programs' exact arithmetic (Debian
+# libgmp-dev, which has no CMake package of its own).
+find_library(ZARB_GMP_LIBRARY gmp REQUIRED)
+find_library(ZARB_GMPXX_LIBRARY gmpxx REQUIRED)
+find_path(ZARB_GMP_INCLUDE_DIR gmpxx.h REQUIRED)
+add_library(zarb_gmp_shared INTERFACE)
+target_link_libraries(zarb_gmp_shared INTERFACE ${ZARB_GMPXX_LIBRARY} ${ZARB_GMP_LIBRARY})
+target_include_directories(zarb_gmp_shared SYSTEM INTERFACE ${ZARB_GMP_INCLUDE_DIR})
+zarb_system_library(gmp zarb_gmp_shared gmpxx)
 
 # An executable linked as the programs are: static when it can be.
 function(zarb_link_as_program name)

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The manual pages against the programs: the options section of each program's
-# page reads exactly as its --help lists them, and groff reads every page
-# without a warning.
+# page reads exactly as its --help lists them, --help fits 80 columns, and groff
+# reads every page without a warning.
 #   check_manual_pages.sh BUILD_DIR MAN_DIR
 set -u
 build=$1 man=$2
@@ -36,6 +36,8 @@ done
 
 for program in zarbdc zarbac zarbtf zarbtr; do
   "$build/$program" --help > "$tmp/help" || fail "$program --help failed"
+  wide=$(awk 'length($0) > 80' "$tmp/help")
+  [ -z "$wide" ] || fail "$program --help has lines wider than 80 columns: $wide"
   render "$man/$program.1" > "$tmp/page"
   # --help: "  --png DIR    also write ..."; the page: the same words, in the
   # same order, as tags and paragraphs.
@@ -49,6 +51,8 @@ done
 
 # zarbnet's usage is shown as it stands, line for line.
 "$build/zarbnet" --help > "$tmp/help" || fail "zarbnet --help failed"
+wide=$(awk 'length($0) > 80' "$tmp/help")
+[ -z "$wide" ] || fail "zarbnet --help has lines wider than 80 columns: $wide"
 render "$man/zarbnet.1" > "$tmp/page"
 section "$tmp/page" OPTIONS | sed 's/ *$//' |
   awk '{ line[NR] = $0; if ($0 != "") last = NR } END { for (i = 1; i <= last; i++) print line[i] }' > "$tmp/got"

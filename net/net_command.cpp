@@ -12,6 +12,7 @@
 #include "core/circuit/disk_file.h"
 #include "core/circuit/file_names.h"
 #include "core/circuit/program_circuits.h"
+#include "core/console/suite_version.h"
 #include "net/netlist_parser.h"
 #include "net/netlist_writer.h"
 #include "net/spice_number.h"
@@ -211,7 +212,7 @@ int runNetCommand(int argc, char** argv) {
     return 0;
   }
   if (command == "--version") {
-    std::puts("zarbnet 1.00");
+    std::puts(suiteVersionLine("zarbnet").c_str());
     return 0;
   }
   if (command == "export") return exportCommand(Arguments(argc, argv));

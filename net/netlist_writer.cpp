@@ -6,25 +6,12 @@
 #include <vector>
 
 #include "core/circuit/file_names.h"
+#include "core/circuit/zero_values.h"
 #include "net/node_names.h"
 #include "net/spice_number.h"
 
 namespace zarb {
 namespace {
-
-// Zero values the transfer-function program replaces before its analysis, so
-// its netlist shows the circuit it really solves.
-struct ZeroReplacement {
-  DeviceKind kind;
-  std::string_view replacement;
-  std::string_view what;
-};
-constexpr ZeroReplacement kTfZeroReplacements[] = {
-    {DeviceKind::CAP, "SCR", "zero capacitance"},   {DeviceKind::IND, "SCR", "zero inductance"},
-    {DeviceKind::RES, "SCR", "zero resistance"},    {DeviceKind::VVS, "OCR", "zero gain"},
-    {DeviceKind::CVS, "OCR", "zero gain"},          {DeviceKind::CCS, "SCR", "zero gain"},
-    {DeviceKind::VCS, "SCR", "zero gain"},          {DeviceKind::NOA, "OCR", "zero gain-bandwidth product"},
-};
 
 std::string trimmedCode(const Device& d) {
   std::string_view code = d.codeText();
@@ -101,19 +88,18 @@ class Writer {
   const CatalogEntry& entry(int k) const { return *findDevice(dev(k).codeText(), program_); }
   DeviceKind kind(int k) const { return entry(k).kind; }
 
+  // Zero values the transfer-function program replaces before its analysis,
+  // so its netlist shows the circuit it really solves.
   void replaceZeroValues() {
     for (int k = 1; k <= list_.deviceCount; ++k) {
       Device& d = list_.device(k);
-      const CatalogEntry* e = findDevice(d.codeText(), program_);
-      if (!e) continue;
-      const float value = e->kind == DeviceKind::NOA ? d.value2 : d.value1;
-      for (const ZeroReplacement& z : kTfZeroReplacements)
-        if (z.kind == e->kind && value == 0.0f) {
-          lines_.push_back("* " + label(d, k) + " has " + std::string(z.what) +
-                           ": the transfer-function program replaces it with " +
-                           (z.replacement == "SCR" ? "a short circuit" : "an open circuit"));
-          d.setCode(z.replacement);
-        }
+      const std::string before = label(d, k);
+      if (const ZeroReplacement* z = replaceZeroValue(d))
+        lines_.push_back("* " + before + " has " + std::string(z->what) +
+                         ": the transfer-function program replaces it with " +
+                         (z->replacement == "OCR"        ? "an open circuit"
+                          : z->kind == DeviceKind::NOA ? "a short circuit from its output to ground"
+                                                       : "a short circuit"));
     }
   }
 
@@ -128,7 +114,10 @@ class Writer {
                             (e->twoSlot() && (list_.slot(list_.slotOfDevice(k) + 1).fromNode < 0 ||
                                               list_.slot(list_.slotOfDevice(k) + 1).toNode < 0));
       if (negative) return fail(label(d, k) + ": node numbers cannot be negative");
-      if (e->kind == DeviceKind::VS || e->kind == DeviceKind::CS) ++sources;
+      if (e->kind == DeviceKind::VS || e->kind == DeviceKind::CS) {
+        ++sources;
+        inputDevice_ = k;  // the last source is the reactive programs' input
+      }
       if (!e->controlledSource()) continue;
       const int c = d.contDevice;
       if (c < 1 || c > list_.deviceCount)
@@ -138,9 +127,6 @@ class Writer {
       if (!ce || !canBeControllingDevice(ce->kind, program_, current) || (current && c == k))
         return fail(label(d, k) + ": " + label(dev(c), c) + " cannot be a controlling device");
     }
-    if (isReactive() && sources > 1)
-      return fail("the circuit has " + std::to_string(sources) + " sources; the " + std::string(programWords()) +
-                  " program takes exactly one input source (VS or CS)");
     if (program_ == Program::TF && sources == 0) return fail("the circuit has no input source (VS or CS)");
     if (program_ == Program::TF) {
       const OutputSelection& o = list_.output;
@@ -290,17 +276,24 @@ class Writer {
       case DeviceKind::VS:
       case DeviceKind::CS: {
         const bool vs = kind(k) == DeviceKind::VS;
-        if (program_ == Program::TR) comment(inputComment());
+        // The reactive programs set every source but the input to zero.
+        const bool zeroed = isReactive() && k != inputDevice_;
+        if (zeroed)
+          comment(label(d, k) + " is set to zero: device #" + std::to_string(inputDevice_) + " is the input");
+        else if (program_ == Program::TR)
+          comment(inputComment());
+        const std::string value = zeroed ? "0" : sourceValue(d);
         if (vs) {
           const std::string v = name('V', k);
-          card(v + " " + spiceNode(F) + " " + spiceNode(T) + " " + sourceValue(d));
+          card(v + " " + spiceNode(F) + " " + spiceNode(T) + " " + value);
           row(k).volts = voltsBetween(F, T);
           row(k).amps = "i(" + v + ")";
           senseName_[static_cast<std::size_t>(k)] = v;
         } else {
           const std::string end = branchEnd(k, F, T);
-          card(name('I', k) + " " + spiceNode(F) + " " + end + " " + sourceValue(d));
+          card(name('I', k) + " " + spiceNode(F) + " " + end + " " + value);
         }
+        if (zeroed) return true;
         if (isReactive()) inputNodes_ = {F, T, vs};
         hasInput_ = true;
         return true;
@@ -627,6 +620,7 @@ class Writer {
   InputNodes inputNodes_;
   bool hasOutput_ = false;
   bool hasInput_ = false;
+  int inputDevice_ = 0;  // the last VS or CS
   std::string error_;
 };
 

@@ -39,12 +39,7 @@ constexpr std::span<const PageItem> kMenu[] = {kMenuHead, kPlotProgramCircuitOpt
 
 // Main menu 1: the number of points of the frequency-response plots.
 void changePointsPlotted(Session& s) {
-  std::int16_t points = 0;
-  const NumberTarget target[] = {&points};
-  do {
-    s.console.readNumbers(" Enter integer between 10 and 200 : ", target);
-  } while (points < 10 || points > 200);
-  s.pointsPlotted = points;
+  s.pointsPlotted = s.console.readIntegerInRange(" Enter integer between 10 and 200 : ", 10, 200);
 }
 
 void listPlotFiles(Session& s) { listFilesDialog(s, "PTF"); }

@@ -1,5 +1,6 @@
 #include "reactive/gain_phase.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace zarb {
@@ -23,7 +24,8 @@ double gainPhaseAt(const TransferFunction& tf, double frequency, FrequencyQuanti
   // j^k for k mod 4 = 0, 1, 2, 3
   constexpr double kRe[4] = {1.0, 0.0, -1.0, 0.0};
   constexpr double kIm[4] = {0.0, 1.0, 0.0, -1.0};
-  for (int k = 0; k <= tf.order && k < kPolynomialSize; ++k) {
+  const int degree = std::max(tf.order, tf.numDegree);
+  for (int k = 0; k <= degree && k < kPolynomialSize; ++k) {
     const double re = kRe[k % 4], im = kIm[k % 4];
     const double num = tf.num[static_cast<std::size_t>(k)], den = tf.den[static_cast<std::size_t>(k)];
     nr += re * t * num;

@@ -1,6 +1,7 @@
 #include "reactive/reactive_messages.h"
 
 #include "core/console/console.h"
+#include "core/console/failure_report.h"
 #include "core/console/network_run.h"
 
 namespace zarb {
@@ -94,6 +95,8 @@ void printReport(Console& con, const DeviceList& list, const ReactiveReport& rep
       continue;
     }
     for (std::string_view line : messageLines(messages[i])) con.line(line);
+    if (messages[i] == ReactiveMessage::CouldNotSolveSystem || messages[i] == ReactiveMessage::NoSolutionFound)
+      reportFailureCause(con, list, FailureKind::NodeVoltages);
   }
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/circuit/zero_values.h"
 #include "core/network/model_network.h"
 
 namespace zarb {
@@ -36,6 +37,15 @@ enum class ReactiveMessage : std::uint8_t {
   NodeCapacityExceeded,       // more than 30 node voltages (transient)
   SeveralSources,             // one line: which source is the input, which are set to zero
 };
+
+// The two-line warning of a zero-value replacement.
+constexpr ReactiveMessage zeroValueWarning(ZeroValue value) {
+  return static_cast<ReactiveMessage>(static_cast<int>(ReactiveMessage::ZeroCapacitance) + static_cast<int>(value));
+}
+static_assert(zeroValueWarning(ZeroValue::Inductance) == ReactiveMessage::ZeroInductance &&
+              zeroValueWarning(ZeroValue::VoltageSourceGain) == ReactiveMessage::ZeroGainVoltageSource &&
+              zeroValueWarning(ZeroValue::CurrentSourceGain) == ReactiveMessage::ZeroGainCurrentSource &&
+              zeroValueWarning(ZeroValue::Gbp) == ReactiveMessage::ZeroGbp);
 
 // The lines of one message, each printed as a record of its own (a
 // carriage-control blank is put before it), and whether it ends the run.

@@ -4,40 +4,11 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "core/circuit/zero_values.h"
 #include "core/network/element_writer.h"
 
 namespace zarb {
 namespace {
-
-// A device whose value is exactly 0 is replaced before the expansion (the
-// transfer-function program only) by what it then is: a capacitor of 0 F and
-// a controlled current source of zero gain carry no current (open), a zero
-// resistance or inductance and a controlled voltage source of zero gain hold
-// no voltage (short). A nonideal op amp of zero GBP holds its output at 0 V
-// whatever its inputs do and draws no input current: a short from its output
-// to ground.
-struct ZeroReplacement {
-  DeviceKind kind;
-  std::string_view replacement;
-  ReactiveMessage warning;
-};
-
-constexpr ZeroReplacement kZeroReplacements[] = {
-    {DeviceKind::CAP, "OCR", ReactiveMessage::ZeroCapacitance},
-    {DeviceKind::IND, "SCR", ReactiveMessage::ZeroInductance},
-    {DeviceKind::RES, "SCR", ReactiveMessage::ZeroResistance},
-    {DeviceKind::VVS, "SCR", ReactiveMessage::ZeroGainVoltageSource},
-    {DeviceKind::CVS, "SCR", ReactiveMessage::ZeroGainVoltageSource},
-    {DeviceKind::CCS, "OCR", ReactiveMessage::ZeroGainCurrentSource},
-    {DeviceKind::VCS, "OCR", ReactiveMessage::ZeroGainCurrentSource},
-    {DeviceKind::NOA, "SCR", ReactiveMessage::ZeroGbp},
-};
-
-const ZeroReplacement* zeroReplacementOf(DeviceKind kind) {
-  for (const ZeroReplacement& r : kZeroReplacements)
-    if (r.kind == kind) return &r;
-  return nullptr;
-}
 
 bool isState(DeviceKind kind) { return kind == DeviceKind::CAP || kind == DeviceKind::IND || kind == DeviceKind::NOA; }
 
@@ -123,7 +94,7 @@ bool expandDevice(Expansion& x, ReactiveNetwork& net, const DeviceList& list, in
             x.put(0, "NOR", a, c) && x.put(0, "NOR", b, 0) && x.resistor(0, c, 0, v1) &&
             x.put(0, "NUL", T, a) && x.put(0, "NUL", c, O)))
         return false;
-      const int rate = x.put(0, "NOR", c, 0, 1.0 / v2);
+      const int rate = x.put(0, "NOR", c, 0, 1.0 / v2, v2);  // im: the GBP itself, exact
       if (!rate || !x.put(0, "NUL", c, dd) || !x.put(0, "RES", dd, 0, 1.0)) return false;
       const int drive = x.put(0, "CS ", 0, dd);
       x.markRate(rate, s);
@@ -152,8 +123,9 @@ bool expandControlledSource(Expansion& x, const DeviceList& list, int k) {
   if (d.hasCode("VCS")) {
     if (!x.takeNodes(2)) return false;
     const int a = x.node(1), b = x.node(2);
-    // A conductance of G: a zero gain is an infinite resistance, no current.
-    return x.put(k, "NOR", F, a) && x.put(0, "NOR", T, b) && x.put(0, "RES", a, b, 1.0 / G) &&
+    // A conductance of G (im holds it exactly): a zero gain is an infinite
+    // resistance, no current.
+    return x.put(k, "NOR", F, a) && x.put(0, "NOR", T, b) && x.put(0, "RES", a, b, 1.0 / G, G) &&
            x.put(0, "NUL", a, CF) && x.put(0, "NUL", b, CT) && x.finish();
   }
   if (d.hasCode("CVS")) {
@@ -183,7 +155,7 @@ bool expandControlledSource(Expansion& x, const DeviceList& list, int k) {
 // and not a VCS or CCS (their principal element ends on an internal node).
 bool validOutput(const DeviceList& list, Program program) {
   const OutputSelection& o = list.output;
-  if (o.outputDevice < 1 || o.outputDevice > list.deviceCount) return false;
+  if (o.outputDevice < 1 || o.outputDevice > list.deviceCount || o.deviceDeleted) return false;
   if (o.outputKind != 1 && o.outputKind != 2) return false;
   const CatalogEntry* e = findDevice(list.slot(o.outputDevice).codeText(), program);
   return !(e && (e->kind == DeviceKind::VCS || e->kind == DeviceKind::CCS));
@@ -194,19 +166,9 @@ int replaceZeroValues(DeviceList& list, ReactiveReport& report) {
   int states = 0;
   for (int k = 1; k <= list.deviceCount; ++k) {
     Device& d = list.slot(k);
-    const CatalogEntry* e = findDevice(d.codeText(), Program::TF);
-    if (!e) continue;
-    const ZeroReplacement* r = zeroReplacementOf(e->kind);
-    const float value = e->kind == DeviceKind::NOA ? d.value2 : d.value1;
-    if (r && value == 0.0f) {
-      d.setCode(r->replacement);
-      if (e->kind == DeviceKind::NOA) {  // the short takes the output's place
-        d.fromNode = d.outNode;
-        d.toNode = 0;
-        d.outNode = 0;
-      }
-      report.add(r->warning);
-    } else if (isState(e->kind)) {
+    if (const ZeroReplacement* r = replaceZeroValue(d)) {
+      report.add(zeroValueWarning(r->value));
+    } else if (const CatalogEntry* e = findDevice(d.codeText(), Program::TF); e && isState(e->kind)) {
       ++states;
     }
   }

@@ -1,7 +1,7 @@
 // Modelling of reactive networks for the transfer-function and transient
 // programs: every capacitor, inductor and (transfer function) nonideal op amp
-// becomes a source that carries a state variable, so that the state model can
-// be found by superposition, one unit excitation at a time.
+// becomes a source that carries a state variable and an element that gives its
+// rate, from which the engine (state_model.h) writes the s-domain equations.
 #pragma once
 
 #include <array>
@@ -11,22 +11,22 @@
 #include "core/circuit/device_list.h"
 #include "core/network/model_network.h"
 #include "reactive/reactive_messages.h"
+#include "reactive/state_model_types.h"
 
 namespace zarb {
 
-inline constexpr int kMaxStates = 10;               // transfer function; the transient program takes 9
 inline constexpr int kTransientMaxStates = 9;
 inline constexpr int kReactiveElementLimit = 100;   // modelled elements
 inline constexpr int kReactiveNodeLimit = kModelNodeLimit;  // nodes 0..50
-
-// Indexed by state number, from 1.
-using StateVector = std::array<double, kMaxStates + 1>;
 
 // The modelled network of one run. Element k is device k for k up to
 // deviceCount; driveState marks the source that carries a state, rateState the
 // element whose current (a state norator) or voltage (an inductor's current
 // source) gives its derivative, and re holds the value the derivative is
-// divided by (capacitance, 1/GBP, inductance) on those elements.
+// divided by (capacitance, 1/GBP, inductance) on those elements. Where a
+// value is the reciprocal of a stored one, im holds the stored value itself,
+// so that the exact analysis sees it: the GBP on a NOA's rate norator, the
+// gain on a VCS's resistor (a conductance).
 struct ReactiveNetwork {
   ModelNetwork network;
   int inputElement = 0;   // the element through which the unit input is applied; 0 = no source

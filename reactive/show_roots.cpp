@@ -1,26 +1,23 @@
 #include "reactive/show_roots.h"
 
-#include <span>
-
 #include "core/console/console.h"
 
 namespace zarb {
 
-RootStatus showRoots(Console& con, const TransferFunction& tf, RootSelection which) {
+RootStatus showRoots(Console& con, const ExactPolynomial& p, RootSelection which) {
   con.line("Please stand by ...");
   const bool poles = which == RootSelection::Poles;
-  const Polynomial& p = poles ? tf.den : tf.num;
   const std::string_view heading = poles ? "Poles of the system :" : "Zeros of the system :";
   const int degree = polynomialDegree(p);
   RootStatus status = RootStatus::Ok;
   con.emptyLine();
-  if (degree == 0) {
+  if (degree <= 0) {
     con.line(heading);
     con.emptyLine();
     con.line("None found");
   } else {
     RootList roots;
-    status = polynomialRoots(std::span<const double>(p.data(), static_cast<std::size_t>(degree) + 1), degree, roots);
+    status = accurateRoots(p, roots);
     if (status != RootStatus::Ok) {
       con.line("Algorithm could not find factors");
     } else {

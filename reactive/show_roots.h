@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "reactive/polynomial_roots.h"
+#include "reactive/accurate_roots.h"
 #include "reactive/transfer_function.h"
 
 namespace zarb {
@@ -12,10 +12,12 @@ class Console;
 
 enum class RootSelection : std::uint8_t { Poles, Zeros };  // den ("DE") or num ("NU")
 
+// The roots of the exact polynomial (D for poles, N for zeros), each accurate
+// to the last bit of a double (accurateRoots) and then printed rounded.
 // Writes "Please stand by ...", then the heading and one line per root (or
 // "None found" for a constant polynomial, "Algorithm could not find factors"
 // when the finder fails), then waits at "Press <RETURN> to continue" for a
 // line. Returns the finder's status (Ok for a constant polynomial).
-RootStatus showRoots(Console& con, const TransferFunction& tf, RootSelection which);
+RootStatus showRoots(Console& con, const ExactPolynomial& polynomial, RootSelection which);
 
 }  // namespace zarb

@@ -5,43 +5,30 @@
 #include <utility>
 
 #include "core/network/nodal.h"
+#include "reactive/exact_pencil.h"
 
 namespace zarb {
 namespace {
 
-// A response smaller than this, relative to the scale of its solution, is the
-// rounding residue of an exact zero (a zeroed source, a balanced bridge) and
-// is taken as 0, so no digit of it reaches a printed coefficient.
-constexpr double kResidue = 1e-11;
-
 constexpr int N = kStateVariableLimit;
-using Matrix = std::array<std::array<double, N + 1>, N + 1>;
-using Vector = std::array<double, N + 1>;
 
-// The resistive network that remains once every state source and the input
-// are sources of given value: node voltages after the nullators are applied,
-// then one current per state norator (in state order), then the output
-// norator's current. Factored once, solved once per excitation.
+// The s-domain equations of the modelled network: node equations after the
+// norators are applied, in the node voltages after the nullators are applied,
+// then one current per state norator (in state order) and the output
+// norator's current; then one variable X and one rate equation per state.
+// Border row 0 is the output, border column 0 the unit input, border column 1
+// the initial values (transient); border rows 1..n, when asked for, read the
+// states themselves.
 class NodalFactors {
  public:
-  // Merges, numbers and stamps; on failure the messages are in the report.
+  // Merges, numbers and writes the equations; on failure the messages are in the report.
   bool build(const ReactiveNetwork& net, Program program, ReactiveReport& report);
-  // Solves for 1 A through element k from its from node to its to node.
-  void excite(int k);
-
-  double voltage(int k) const;  // of element k in the last solution
-  // The current variable in the last solution; 0 when it is rounding
-  // residue of the terms of the node equations it balances.
-  double current(int variable) const;
-  int stateVariable(int element) const { return stateVar_[static_cast<std::size_t>(element)]; }
-  int outputVariable() const { return outputVar_; }
-  double voltageScale() const { return vScale_; }
+  void stamp(const ReactiveNetwork& net, const OutputSelection& output, bool initial, bool stateRows,
+             PencilProblem& p) const;
 
  private:
-  bool factor();
   int row(int node) const { return node == 0 ? 0 : rows_[static_cast<std::size_t>(node)]; }
   int column(int node) const { return node == 0 ? 0 : columns_[static_cast<std::size_t>(node)]; }
-  double& y(int r, int c) { return y_[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)]; }
 
   const ModelNetwork* m_ = nullptr;
   ClassTable rows_{};
@@ -50,12 +37,6 @@ class NodalFactors {
   int outputVar_ = 0;
   int size_ = 0;
   int voltages_ = 0;
-  Matrix y_{};
-  Matrix stamped_{};  // y_ before the factorisation
-  Vector rhs_{};      // the excitation of the last solution
-  std::array<int, N + 1> pivot_{};
-  Vector x_{};
-  double vScale_ = 0.0;
 };
 
 bool NodalFactors::build(const ReactiveNetwork& net, Program program, ReactiveReport& report) {
@@ -112,136 +93,210 @@ bool NodalFactors::build(const ReactiveNetwork& net, Program program, ReactiveRe
     report.add(singular);
     return false;
   }
+  return true;
+}
+
+// The conductance of a resistor element as an exact ratio (value / divisor);
+// false for an open one (infinite resistance).
+bool conductance(const ModelElement& e, double& value, double& divisor) {
+  if (e.im != 0.0) {
+    value = e.im;
+    divisor = 1.0;
+    return true;
+  }
+  if (!std::isfinite(e.re)) return false;
+  value = 1.0;
+  divisor = e.re;
+  return true;
+}
+
+void NodalFactors::stamp(const ReactiveNetwork& net, const OutputSelection& output, bool initial, bool stateRows,
+                         PencilProblem& p) const {
+  const ModelNetwork& m = net.network;
+  const int n = net.stateCount;
+  const int total = size_ + n;
+  p = PencilProblem{};
+  p.size = total;
+  p.borderRows = 1 + (stateRows ? n : 0);
+  p.borderColumns = initial ? 2 : 1;
+  const int outRow = total, inCol = total, x0Col = total + 1;
+  auto X = [&](int s) { return size_ + s - 1; };
+  auto rateRow = [&](int s) { return size_ + s - 1; };
+  // KCL rows and voltage columns are numbered from 1 with 0 the ground.
+  auto put = [&](int r, int c, double v, double d = 1.0, int power = 0) {
+    if (r >= 0 && c >= 0) p.add(r, c, v, d, power);
+  };
+  auto rowOf = [&](int node) { return row(node) - 1; };
+  auto colOf = [&](int node) { return column(node) - 1; };
 
   for (int k = 1; k <= m.elementCount; ++k) {
     const ModelElement& e = m.element(k);
-    const int ra = row(e.fromNode), rb = row(e.toNode), qa = column(e.fromNode), qb = column(e.toNode);
+    const int ra = rowOf(e.fromNode), rb = rowOf(e.toNode), qa = colOf(e.fromNode), qb = colOf(e.toNode);
     if (e.hasKind("RES")) {
-      const double g = 1.0 / e.re;
-      if (rb && qb) y(rb, qb) += g;
-      if (rb && qa) y(rb, qa) -= g;
-      if (ra && qb) y(ra, qb) -= g;
-      if (ra && qa) y(ra, qa) += g;
+      double g = 0.0, d = 1.0;
+      if (!conductance(e, g, d)) continue;
+      put(rb, qb, g, d);
+      put(rb, qa, -g, d);
+      put(ra, qb, -g, d);
+      put(ra, qa, g, d);
     } else if (e.hasKind("NOR")) {
       const int j = stateVar_[static_cast<std::size_t>(k)] ? stateVar_[static_cast<std::size_t>(k)]
                     : k == net.outputNorator                ? outputVar_
                                                             : 0;
       if (j == 0) continue;
-      if (ra) y(ra, j) += 1.0;
-      if (rb) y(rb, j) -= 1.0;
+      put(ra, j - 1, 1.0);
+      put(rb, j - 1, -1.0);
+    } else if (e.hasKind("CS ")) {
+      // A current X (state) or U (input) from the from node to the to node.
+      if (e.driveState >= 1 && e.driveState <= n) {
+        put(ra, X(e.driveState), 1.0);
+        put(rb, X(e.driveState), -1.0);
+      } else if (k == net.inputElement) {
+        put(ra, inCol, -1.0);
+        put(rb, inCol, 1.0);
+      }
+    }
+    // The rate equation of the state this element gives the rate of.
+    if (e.rateState >= 1 && e.rateState <= n) {
+      const int s = e.rateState, r = rateRow(s);
+      const double x0 = net.x0[static_cast<std::size_t>(s)];
+      if (e.hasKind("NOR") && e.im != 0.0) {  // NOA: GBP J - s X = 0
+        put(r, stateVar_[static_cast<std::size_t>(k)] - 1, e.im);
+        put(r, X(s), -1.0, 1.0, 1);
+        if (initial) put(r, x0Col, -x0);
+      } else if (e.hasKind("NOR")) {  // CAP: J - C s X = -C v(0)
+        put(r, stateVar_[static_cast<std::size_t>(k)] - 1, 1.0);
+        put(r, X(s), -e.re, 1.0, 1);
+        if (initial) put(r, x0Col, -e.re * x0);
+      } else {  // IND: V - L s X = -L i(0)
+        put(r, qa, 1.0);
+        put(r, qb, -1.0);
+        put(r, X(s), -e.re, 1.0, 1);
+        if (initial) put(r, x0Col, -e.re * x0);
+      }
     }
   }
-  stamped_ = y_;
-  if (!factor()) {
-    report.add(singular);
-    return false;
-  }
-  return true;
-}
 
-// LU decomposition with partial pivoting, in place; an exactly zero pivot or
-// a value that is not finite means the system cannot be solved.
-bool NodalFactors::factor() {
-  for (int k = 1; k <= size_; ++k) {
-    int p = k;
-    for (int i = k + 1; i <= size_; ++i)
-      if (std::fabs(y(i, k)) > std::fabs(y(p, k))) p = i;
-    pivot_[static_cast<std::size_t>(k)] = p;
-    if (y(p, k) == 0.0 || !std::isfinite(y(p, k))) return false;
-    if (p != k) std::swap(y_[static_cast<std::size_t>(p)], y_[static_cast<std::size_t>(k)]);
-    for (int i = k + 1; i <= size_; ++i) {
-      const double f = y(i, k) / y(k, k);
-      y(i, k) = f;
-      if (f == 0.0) continue;
-      for (int j = k + 1; j <= size_; ++j) y(i, j) -= f * y(k, j);
-    }
-  }
-  return true;
-}
-
-void NodalFactors::excite(int k) {
-  x_.fill(0.0);
-  const ModelElement& e = m_->element(k);
-  if (const int r = row(e.fromNode)) x_[static_cast<std::size_t>(r)] -= 1.0;
-  if (const int r = row(e.toNode)) x_[static_cast<std::size_t>(r)] += 1.0;
-  rhs_ = x_;
-  auto xv = [&](int i) -> double& { return x_[static_cast<std::size_t>(i)]; };
-  for (int i = 1; i <= size_; ++i) {
-    const int p = pivot_[static_cast<std::size_t>(i)];
-    if (p != i) std::swap(xv(i), xv(p));
-  }
-  for (int i = 2; i <= size_; ++i)
-    for (int j = 1; j < i; ++j) xv(i) -= y(i, j) * xv(j);
-  for (int i = size_; i >= 1; --i) {
-    for (int j = i + 1; j <= size_; ++j) xv(i) -= y(i, j) * xv(j);
-    xv(i) /= y(i, i);
-  }
-  vScale_ = 0.0;
-  for (int i = 1; i <= voltages_; ++i) vScale_ = std::max(vScale_, std::fabs(xv(i)));
-}
-
-double NodalFactors::current(int variable) const {
-  const double i = x_[static_cast<std::size_t>(variable)];
-  // Each node equation the variable enters (its norator's two ends) sums
-  // conductance times voltage terms and the excitation; the variable is only
-  // as exact as the largest of those sums.
-  double scale = 0.0;
-  for (int r = 1; r <= size_; ++r) {
-    const double coefficient = stamped_[static_cast<std::size_t>(r)][static_cast<std::size_t>(variable)];
-    if (coefficient == 0.0) continue;
-    double terms = std::fabs(rhs_[static_cast<std::size_t>(r)]);
-    for (int c = 1; c <= size_; ++c)
-      if (c != variable)
-        terms += std::fabs(stamped_[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] * x_[static_cast<std::size_t>(c)]);
-    scale = std::max(scale, terms / std::fabs(coefficient));
-  }
-  return std::fabs(i) <= kResidue * scale ? 0.0 : i;
-}
-
-double NodalFactors::voltage(int k) const {
-  const ModelElement& e = m_->element(k);
-  auto at = [&](int node) {
-    const int c = column(node);
-    return c == 0 ? 0.0 : x_[static_cast<std::size_t>(c)];
-  };
-  const double v = at(e.fromNode) - at(e.toNode);
-  return std::fabs(v) <= kResidue * vScale_ ? 0.0 : v;
-}
-
-// The output for the excitation of element excited.
-double outputResponse(const NodalFactors& f, const ReactiveNetwork& net, const OutputSelection& output, int excited) {
+  // The output: y = c z + d u, written as the border row (c, -d).
   const int o = net.outputElement;
-  const ModelElement& e = net.network.element(o);
-  if (output.outputKind == 1) return f.voltage(o);
-  if (e.hasKind("RES")) return f.voltage(o) / e.re;
-  if (e.hasKind("NOR") && f.stateVariable(o)) return f.current(f.stateVariable(o));
-  if (o == net.outputNorator) return f.current(f.outputVariable());
-  if (e.hasKind("CS ")) return excited == o ? 1.0 : 0.0;
-  return 0.0;
-}
-
-// The derivative of the state whose rate element is j.
-double derivative(const NodalFactors& f, const ModelElement& e, int j) {
-  if (e.hasKind("NOR")) return f.current(f.stateVariable(j)) / e.re;
-  return f.voltage(j) / e.re;
-}
-
-bool finite(const StateModel& s) {
-  if (!std::isfinite(s.d)) return false;
-  for (int m = 1; m <= s.order; ++m) {
-    if (!std::isfinite(s.b[static_cast<std::size_t>(m)]) || !std::isfinite(s.c[static_cast<std::size_t>(m)]))
-      return false;
-    for (int k = 1; k <= s.order; ++k)
-      if (!std::isfinite(s.a[static_cast<std::size_t>(m)][static_cast<std::size_t>(k)])) return false;
+  const ModelElement& e = m.element(o);
+  const int qa = colOf(e.fromNode), qb = colOf(e.toNode);
+  if (output.outputKind == 1) {
+    put(outRow, qa, 1.0);
+    put(outRow, qb, -1.0);
+  } else if (e.hasKind("RES")) {
+    double g = 0.0, d = 1.0;
+    if (conductance(e, g, d)) {
+      put(outRow, qa, g, d);
+      put(outRow, qb, -g, d);
+    }
+  } else if (e.hasKind("NOR") && stateVar_[static_cast<std::size_t>(o)]) {
+    put(outRow, stateVar_[static_cast<std::size_t>(o)] - 1, 1.0);
+  } else if (o == net.outputNorator) {
+    put(outRow, outputVar_ - 1, 1.0);
+  } else if (e.hasKind("CS ")) {
+    if (e.driveState >= 1 && e.driveState <= n)
+      put(outRow, X(e.driveState), 1.0);
+    else if (o == net.inputElement)
+      put(outRow, inCol, -1.0);
   }
-  return true;
+  if (stateRows)
+    for (int s = 1; s <= n; ++s) put(outRow + s, X(s), 1.0);
+}
+
+ExactPolynomial ratio(const std::vector<mpz_class>& a, const mpq_class& scale, const mpz_class& lead, bool negate) {
+  ExactPolynomial out(a.size());
+  for (std::size_t k = 0; k < a.size(); ++k) {
+    out[k] = mpq_class(a[k]) / (scale * lead);
+    if (negate) out[k] = -out[k];
+  }
+  while (!out.empty() && out.back() == 0) out.pop_back();
+  return out;
+}
+
+ExactPolynomial monic(const std::vector<mpz_class>& det, int degree) {
+  ExactPolynomial out(static_cast<std::size_t>(degree) + 1);
+  for (int k = 0; k <= degree; ++k)
+    out[static_cast<std::size_t>(k)] = mpq_class(det[static_cast<std::size_t>(k)]) / det[static_cast<std::size_t>(degree)];
+  return out;
+}
+
+// q, r with p = q den + r, deg r < deg den; den monic.
+void divide(const ExactPolynomial& p, const ExactPolynomial& den, ExactPolynomial& q, ExactPolynomial& r) {
+  const int m = static_cast<int>(den.size()) - 1;
+  r = p;
+  r.resize(std::max(r.size(), den.size()));
+  q.assign(r.size() > den.size() - 1 ? r.size() - den.size() + 1 : 1, 0);
+  for (int k = static_cast<int>(r.size()) - 1; k >= m; --k) {
+    const mpq_class c = r[static_cast<std::size_t>(k)];
+    if (c == 0) continue;
+    q[static_cast<std::size_t>(k - m)] = c;
+    for (int j = 0; j <= m; ++j) r[static_cast<std::size_t>(k - m + j)] -= c * den[static_cast<std::size_t>(j)];
+  }
+  r.resize(static_cast<std::size_t>(m));
+}
+
+// The observable form, its states scaled by powers of rho (a power of two
+// near the size of the poles) so that its entries keep a moderate range.
+StateModel realization(const ExactPolynomial& den, const ExactPolynomial& num, const ExactPolynomial& zeroInput,
+                       const StateVector& given) {
+  StateModel s;
+  const int m = static_cast<int>(den.size()) - 1;
+  s.order = m;
+  ExactPolynomial q, rb, qz, rz;
+  divide(num, den, q, rb);
+  divide(zeroInput, den, qz, rz);
+  s.d = ratioToDouble(q[0]);
+  if (m == 0) {
+    s.x0 = given;
+    return s;
+  }
+  double logRho = 0.0;
+  bool any = false;
+  for (int k = 0; k < m; ++k) {
+    const double a = std::fabs(ratioToDouble(den[static_cast<std::size_t>(k)]));
+    if (a == 0.0) continue;
+    const double l = std::log2(a) / (m - k);
+    logRho = any ? std::max(logRho, l) : l;
+    any = true;
+  }
+  const int e = static_cast<int>(std::lround(std::clamp(logRho, -200.0, 200.0)));
+  mpq_class rho = 1, power = 1;
+  if (e >= 0)
+    mpz_mul_2exp(rho.get_num_mpz_t(), rho.get_num_mpz_t(), static_cast<mp_bitcnt_t>(e));
+  else
+    mpz_mul_2exp(rho.get_den_mpz_t(), rho.get_den_mpz_t(), static_cast<mp_bitcnt_t>(-e));
+  const double rhoD = std::ldexp(1.0, e);
+  for (int i = 1; i <= m; ++i) {
+    // power = rho^(i-1)
+    const auto si = static_cast<std::size_t>(i);
+    s.a[si][1] = ratioToDouble(-den[static_cast<std::size_t>(m - i)] / power);
+    if (i < m) s.a[si][si + 1] = rhoD;
+    s.b[si] = ratioToDouble(rb[static_cast<std::size_t>(m - i)] / power);
+    s.x0[si] = ratioToDouble(rz[static_cast<std::size_t>(m - i)] / power);
+    power *= rho;
+  }
+  s.c[1] = 1.0;
+  return s;
 }
 
 }  // namespace
 
-bool buildStateModel(const ReactiveNetwork& net, const OutputSelection& output, Program program, StateModel& model,
-                     ReactiveReport& report) {
-  model = StateModel{};
+bool analyseStateModel(const StateModel& model, ReactiveAnalysis& a) {
+  a = ReactiveAnalysis{};
+  ReactiveReport report;
+  if (!computeTransferFunction(model, Program::TR, a.tf, report)) return false;
+  a.states = model.order;
+  a.den = stateNumerator(model, StateVector{}, 1.0);  // det(sI - A)
+  a.num = stateNumerator(model, model.b, model.d);
+  a.zeroInput = stateNumerator(model, model.x0, 0.0);
+  a.model = model;
+  return !a.den.empty();
+}
+
+bool analyseReactive(const ReactiveNetwork& net, const OutputSelection& output, Program program,
+                     ReactiveAnalysis& analysis, ReactiveReport& report) {
+  analysis = ReactiveAnalysis{};
   const bool tf = program == Program::TF;
   const int n = net.stateCount;
   const int limit = tf ? kMaxStates : kTransientMaxStates;
@@ -253,41 +308,54 @@ bool buildStateModel(const ReactiveNetwork& net, const OutputSelection& output, 
     report.add(ReactiveMessage::InvalidOutputDevice);
     return false;
   }
-  model.order = n;
-  model.x0 = net.x0;
-
+  analysis.states = n;
   NodalFactors f;
   if (!f.build(net, program, report)) return false;
+  const ReactiveMessage singular = tf ? ReactiveMessage::CouldNotSolveSystem : ReactiveMessage::NoSolutionFound;
 
-  // The element that carries each state and the one that gives its rate.
-  std::array<int, kMaxStates + 1> drive{}, rate{};
-  const ModelNetwork& m = net.network;
-  for (int k = 1; k <= m.elementCount; ++k) {
-    const ModelElement& e = m.element(k);
-    if (e.driveState >= 1 && e.driveState <= n) drive[static_cast<std::size_t>(e.driveState)] = k;
-    if (e.rateState >= 1 && e.rateState <= n) rate[static_cast<std::size_t>(e.rateState)] = k;
-  }
-  auto rates = [&](auto&& store) {
-    for (int s = 1; s <= n; ++s) {
-      const int j = rate[static_cast<std::size_t>(s)];
-      store(s, j ? derivative(f, m.element(j), j) : 0.0);
-    }
-  };
-  for (int s = 1; s <= n; ++s) {
-    const int k = drive[static_cast<std::size_t>(s)];
-    if (k == 0) continue;
-    f.excite(k);
-    model.c[static_cast<std::size_t>(s)] = outputResponse(f, net, output, k);
-    rates([&](int r, double v) { model.a[static_cast<std::size_t>(r)][static_cast<std::size_t>(s)] = v; });
-  }
-  if (net.inputElement != 0) {
-    f.excite(net.inputElement);
-    model.d = outputResponse(f, net, output, net.inputElement);
-    rates([&](int r, double v) { model.b[static_cast<std::size_t>(r)] = v; });
-  }
-  if (!finite(model)) {
-    report.add(tf ? ReactiveMessage::CouldNotSolveSystem : ReactiveMessage::NoSolutionFound);
+  bool anyInitial = false;
+  for (int s = 1; s <= n; ++s) anyInitial = anyInitial || net.x0[static_cast<std::size_t>(s)] != 0.0;
+  const bool initial = !tf;
+  PencilProblem problem;
+  f.stamp(net, output, initial, false, problem);
+  PencilResult result;
+  if (!solvePencil(problem, result) || result.singular) {
+    report.add(singular);
     return false;
+  }
+  const int m = exactDegree(result.det);
+  const mpz_class& lead = result.det[static_cast<std::size_t>(m)];
+  analysis.den = monic(result.det, m);
+  analysis.num = ratio(result.bordered[0][0], result.borderScale[0], lead, true);
+  if (initial) analysis.zeroInput = ratio(result.bordered[0][1], result.borderScale[0], lead, true);
+  analysis.tf = roundedTransferFunction(analysis.num, analysis.den);
+  analysis.model = realization(analysis.den, analysis.num, analysis.zeroInput, net.x0);
+
+  // Dependent states with initial values: what they hold at t = 0+, the limit
+  // of s X(s) of the zero-input response.
+  if (initial && anyInitial && m < n) {
+    f.stamp(net, output, true, true, problem);
+    if (solvePencil(problem, result) && !result.singular) {
+      const mpz_class& lead2 = result.det[static_cast<std::size_t>(m)];
+      for (int s = 1; s <= n; ++s) {
+        const ExactPolynomial xs = ratio(result.bordered[static_cast<std::size_t>(s)][1],
+                                         result.borderScale[static_cast<std::size_t>(s)], lead2, true);
+        const int d = polynomialDegree(xs);
+        if (d >= m) continue;  // not a finite value at 0+
+        const mpq_class value = d == m - 1 ? xs[static_cast<std::size_t>(m - 1)] : mpq_class(0);
+        const double given = net.x0[static_cast<std::size_t>(s)];
+        if (value == mpq_class(given)) continue;
+        ConsistentState c;
+        for (int k = 1; k <= net.network.elementCount; ++k)
+          if (net.network.element(k).rateState == s) {
+            c.device = k;
+            c.current = !net.network.element(k).hasKind("NOR");
+          }
+        c.given = given;
+        c.value = ratioToDouble(value);
+        analysis.consistent.push_back(c);
+      }
+    }
   }
   return true;
 }

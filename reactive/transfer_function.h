@@ -1,65 +1,54 @@
-// The transfer function N(s)/D(s) of a state model: D(s) = det(sI - A) and
-// N(s) = C adj(sI - A) B + D det(sI - A), by the Faddeev-LeVerrier recurrence.
-// For order 2 and more with an invertible A the upper half of the coefficients
-// comes from the recurrence on A and the lower half from the recurrence on
-// A^-1, each half from the matrix for which it comes early, where the
-// recurrence is still accurate.
+// Transfer functions N(s)/D(s) of the reactive programs, exact and rounded:
+// the engine (state_model.h) finds them as determinants of the circuit's
+// s-domain equations; this header also gives the transfer function of a
+// state model x' = A x + B u, y = C x + D u, by the same exact route.
 #pragma once
 
+#include <gmpxx.h>
+
 #include <array>
+#include <vector>
 
 #include "core/circuit/device_catalog.h"
 #include "reactive/reactive_messages.h"
-#include "reactive/state_model.h"
+#include "reactive/state_model_types.h"
 
 namespace zarb {
 
 inline constexpr int kPolynomialSize = 12;
 using Polynomial = std::array<double, kPolynomialSize>;  // ascending: [k] multiplies s^k
+using ExactPolynomial = std::vector<mpq_class>;          // ascending, exact rationals
 
-// den is monic (den[order] = 1) and num[order] = D; every entry above order is 0.
+// den is monic (den[order] = 1); num may reach above order (an improper
+// transfer function, such as the current of a capacitor across the input
+// source). Every entry above its degree is 0. Each coefficient is the exact
+// rational rounded once to the nearest double, so an exact zero is 0.
 struct TransferFunction {
-  int order = 0;
+  int order = 0;      // degree of D: the number of independent states
+  int numDegree = 0;  // degree of N (0 for a constant or for N = 0)
   Polynomial num{};
   Polynomial den{};
 };
 
-// What numeratorPolynomial needs of the run: the recurrence matrices of A
-// (direct[p] = M_p; M_0 = I is implicit) and, on the split route, those of
-// A^-1 (inverse[p]), A^-1 itself and det(-A), which brings the A^-1 half to
-// scale. The ...Bound matrices are the same recurrences run on |A| (|A^-1|):
-// the size of the terms each entry sums, against which rounding residue is
-// told from a true value.
-struct AdjugateTerms {
-  int order = 0;
-  bool split = false;        // the lower coefficients come from A^-1
-  int directSteps = 0;       // M_1 .. M_directSteps are held
-  int inverseSteps = 0;      // N_1 .. N_inverseSteps are held (split only)
-  std::array<StateMatrix, kMaxStates> direct{};
-  std::array<StateMatrix, kMaxStates> directBound{};
-  std::array<StateMatrix, kMaxStates> inverse{};
-  std::array<StateMatrix, kMaxStates> inverseBound{};
-  StateMatrix stateInverse{};
-  double determinant = 0.0;  // det(-A) = den[0] (split only)
-};
-
 // The degree of p: the highest index with a nonzero coefficient (0 for a constant or 0).
 int polynomialDegree(const Polynomial& p);
+// The same for an exact polynomial; -1 for the zero polynomial.
+int polynomialDegree(const ExactPolynomial& p);
 
-// Computes tf (and the terms the transient numerators need) from the state
-// model; both programs take the same route: no recurrence at order 0, the
-// plain one at order 1 or with a singular A, else the split. A coefficient
-// within the rounding error of its computation is an exact zero and is
-// stored as 0. A state model or result that is not finite adds "Could not
-// solve system" (transfer function) or "No solution found" (transient) to
-// the report and returns false.
-bool computeTransferFunction(const StateModel& model, Program program, TransferFunction& tf,
-                             AdjugateTerms& terms, ReactiveReport& report);
+// p rounded once, coefficient by coefficient; entries beyond kPolynomialSize are dropped.
+Polynomial rounded(const ExactPolynomial& p);
 
-// C adj(sI - A) v + s0 det(sI - A), ascending, from the terms of the same run;
-// with (b, d) it is tf.num, with (x0, 0) the transient zero-input numerator.
-// The result is complete (no caller clearing needed); entries above order are 0.
-Polynomial numeratorPolynomial(const StateModel& model, const TransferFunction& tf, const AdjugateTerms& terms,
-                               const StateVector& v, double s0);
+// tf from exact N and monic D.
+TransferFunction roundedTransferFunction(const ExactPolynomial& num, const ExactPolynomial& den);
+
+// The transfer function of a state model, exactly: D(s) = det(sI - A) and
+// N(s) = C adj(sI - A) B + D det(sI - A), with the entries of the model taken
+// as the exact rationals they hold. A model that is not finite adds "Could not
+// solve system" (transfer function) or "No solution found" (transient).
+bool computeTransferFunction(const StateModel& model, Program program, TransferFunction& tf, ReactiveReport& report);
+
+// C adj(sI - A) v + s0 det(sI - A), exactly: with (b, d) the numerator of the
+// transfer function, with (x0, 0) that of the zero-input response.
+ExactPolynomial stateNumerator(const StateModel& model, const StateVector& v, double s0);
 
 }  // namespace zarb

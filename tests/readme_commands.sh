@@ -34,10 +34,11 @@ fi
 
 # make run, for each program: X ends it (status 0), and so does end of input
 # (the program's status 1), both without a make error line.
+declare -A title=([dc]="DC ANALYSIS" [ac]="AC ANALYSIS" [tf]="TRANSFER FUNCTION ANALYSIS" [tr]="TRANSIENT ANALYSIS")
 for p in dc ac tf tr; do
   printf '\nX\n' | make run P=$p BUILD="$bin" >"$work/run.out" 2>&1 ||
     problem "make run P=$p failed: $(tail -3 "$work/run.out")"
-  grep -qF "$("$bin/zarb$p" --version)" "$work/run.out" || problem "make run P=$p did not start zarb$p"
+  grep -qF "${title[$p]}" "$work/run.out" || problem "make run P=$p did not start zarb$p"
 done
 make run BUILD="$bin" </dev/null >"$work/eof.out" 2>&1 || problem "make run ended by end of input failed"
 grep -q "Error" "$work/eof.out" && problem "make run ended by end of input printed: $(grep Error "$work/eof.out")"

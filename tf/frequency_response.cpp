@@ -21,8 +21,8 @@ constexpr double kExponentLimit = 307.0;  // decimal exponents the double evalua
 void showProgress(void* counter, int done) { static_cast<ProgressCounter*>(counter)->show(done); }
 
 bool allZero(const TransferFunction& tf) {
-  for (int k = 0; k <= tf.order; ++k)
-    if (tf.num[static_cast<std::size_t>(k)] != 0.0) return false;
+  for (double c : tf.num)
+    if (c != 0.0) return false;
   return true;
 }
 
@@ -41,7 +41,7 @@ void reportRange(Console& con, RangeCheck check) {
 
 RangeCheck checkFrequency(double frequency, const TransferFunction& tf) {
   const double w = std::fabs(frequency);
-  const int order = tf.order;
+  const int order = std::max(tf.order, tf.numDegree);
   if (order == 0 || w == 0.0) return RangeCheck::Legal;
   const double exponent = std::log10(w);
   // Each term c w^k of the evaluation, the coefficient's size included: a large
@@ -110,7 +110,8 @@ bool frequencyResponse(Session& s, const TransferFunction& tf, Code2 kind) {
   double low = 0.0, high = 0.0;
   const NumberTarget range[] = {&low, &high};
   for (;;) {
-    con.readNumbers(" Enter frequency range (low, high) : ", range);
+    con.readNumbers(" Enter frequency range (low, high) : ", range, nullptr,
+                    "Expected 2 numbers: the low and the high frequency in rad/sec");
     const RangeCheck check = checkFrequencyRange(low, high, tf);
     if (check == RangeCheck::Legal) break;
     reportRange(con, check);

@@ -42,18 +42,16 @@ double evaluateForPlot(const void* context, double omega, bool gain) {
                      gain ? FrequencyQuantity::Gain : FrequencyQuantity::Phase);
 }
 
-// Modelling, state model and polynomials, timed together. False (messages on
+// Modelling and the exact polynomials, timed together. False (messages on
 // the screen, runAborted set) when a step failed.
 bool computeRun(Session& s, TfStorage& st) {
   using Clock = std::chrono::steady_clock;
-  st.state = StateModel{};
   st.transfer = TransferFunction{};
-  st.terms = AdjugateTerms{};
   ReactiveReport report;
   const Clock::time_point start = Clock::now();
   const bool ok = buildReactiveModel(s.circuit, Program::TF, st.network, report) &&
-                  buildStateModel(st.network, s.circuit.output, Program::TF, st.state, report) &&
-                  computeTransferFunction(st.state, Program::TF, st.transfer, st.terms, report);
+                  analyseReactive(st.network, s.circuit.output, Program::TF, st.analysis, report);
+  if (ok) st.transfer = st.analysis.tf;
   st.elapsed = splitElapsed(Clock::now() - start);
   printReport(s.console, s.circuit, report);
   if (!ok) {
@@ -109,7 +107,7 @@ void transferMenu(Session& s, const TfStorage& st) {
       showTransferFunction(con, tf);
     } else if (command == "P " || command == "Z ") {
       const RootSelection which = command == "P " ? RootSelection::Poles : RootSelection::Zeros;
-      redraw = showRoots(con, tf, which) == RootStatus::Ok;
+      redraw = showRoots(con, which == RootSelection::Poles ? st.analysis.den : st.analysis.num, which) == RootStatus::Ok;
     } else if (command == "F " || command == "A ") {
       redraw = frequencyResponse(s, tf, code2(command));
     } else if (command == "E ") {

@@ -1,6 +1,6 @@
 // The working tables of the transfer-function program, allocated once at
 // start-up: what one analysis run builds (modelled network, state model,
-// transfer function) and keeps while its sub-menu is open. The plot record
+// transfer function, exact and rounded) and keeps while its sub-menu is open. The plot record
 // lives in the plot layer's tables.
 #pragma once
 
@@ -18,9 +18,8 @@ struct Session;
 
 struct TfStorage : AnalysisStorage {
   ReactiveNetwork network;
-  StateModel state;
-  TransferFunction transfer;
-  AdjugateTerms terms;
+  ReactiveAnalysis analysis;
+  TransferFunction transfer;  // analysis.tf
   ElapsedTime elapsed;  // of the last run
 };
 

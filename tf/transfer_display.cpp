@@ -1,5 +1,6 @@
 #include "tf/transfer_display.h"
 
+#include <algorithm>
 #include <string>
 
 #include "core/console/console.h"
@@ -17,7 +18,8 @@ void showTransferFunction(Console& con, const TransferFunction& tf) {
   con.emptyLine();
   con.print("(A,I2)", {" System order =  ", static_cast<long long>(tf.order)});
   con.emptyLine();
-  for (int k = tf.order; k >= 0; --k) {
+  // An improper N is printed to its degree, D(k) = 0 above the order.
+  for (int k = std::max(tf.order, tf.numDegree); k >= 0; --k) {
     const auto i = static_cast<std::size_t>(k);
     con.print("(' N(', I2, ')  =  ', G11.5, 10X, 'D(', I2, ') = ', G11.5)",
               {static_cast<long long>(k), tf.num[i], static_cast<long long>(k), tf.den[i]});

@@ -27,4 +27,4 @@ done
 [ $failed -eq 0 ] || exit 1
 # Simulated only: the machine is left as it was.
 apt-get install -s "$deb" >/dev/null 2>&1 || { echo "FAIL: apt cannot install $deb:"; apt-get install -s "$deb"; exit 1; }
-echo "$(basename "$deb"): Depends: $depends"
+echo "$(basename "$deb"): Depends: ${depends:-none (the programs link no shared library)}"

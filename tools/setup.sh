@@ -12,10 +12,14 @@ command -v g++ >/dev/null 2>&1 || need+=(g++)
 command -v make >/dev/null 2>&1 || need+=(make)
 # The plots: PNG and X11 for the presenters, the console font they convert.
 [ -f /usr/include/png.h ] || need+=(libpng-dev)
+# The exact arithmetic of the reactive programs: GMP.
+[ -f /usr/include/gmpxx.h ] || need+=(libgmp-dev)
 [ -f /usr/include/X11/Xlib.h ] || need+=(libx11-dev)
 [ -f /usr/share/consolefonts/Lat15-VGA8.psf.gz ] || need+=(console-setup-linux)
 # The static link: Xlib's archives need libbsd's (and libmd's, which it brings).
 ls /usr/lib/*/libbsd.a >/dev/null 2>&1 || need+=(libbsd-dev)
+# Line editing of the answers typed at a terminal.
+[ -f /usr/include/histedit.h ] || need+=(libedit-dev)
 if [ "${1:-}" = test ]; then
   # GoogleTest; libsixel (found through pkg-config) and Xvfb for the plot tests;
   # python3 for the tool that rebuilds the example plot files, xxd for the

@@ -14,15 +14,17 @@ void parameterLine(Console& con, std::string_view label, float value) {
   con.print(kParameterLine, {label, static_cast<double>(value)});
 }
 
-// Reads one number; a value that accept refuses counts as an unreadable
-// answer, and the prompt is printed again.
+// Reads one number; a value that accept refuses is said to be too large for
+// the input function, and the prompt is printed again.
 float askNumber(Console& con, std::string_view promptText,
                 const std::function<bool(float)>& accept = [](float) { return true; }) {
   float value = 0.0f;
   const NumberTarget target[] = {&value};
-  do con.readNumbers(promptText, target);
-  while (!accept(value));
-  return value;
+  for (;;) {
+    con.readNumbers(promptText, target);
+    if (accept(value)) return value;
+    con.line("Expected a smaller value: the input function would overflow");
+  }
 }
 
 // Whether the cosine's record is one the program can compute with and save

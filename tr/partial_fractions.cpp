@@ -16,38 +16,20 @@ float single(double v) {
   return static_cast<float>(v);
 }
 
-bool identical(ComplexValue a, ComplexValue b) {
-  return single(a.re) == single(b.re) && single(a.im) == single(b.im);
-}
+// Poles compare exactly: a double pole is given as two equal values, a
+// conjugate pair as exact conjugates (the root finder and the input make them so).
+bool identical(ComplexValue a, ComplexValue b) { return a.re == b.re && a.im == b.im; }
 
 bool conjugate(ComplexValue first, ComplexValue second) {
-  return single(first.re) == single(second.re) && -single(second.im) == single(first.im) &&
-         !identical(first, second);
+  return first.re == second.re && first.im == -second.im && first.im != 0.0;
 }
 
 ComplexValue minus(ComplexValue a, ComplexValue b) { return {a.re - b.re, a.im - b.im}; }
 
 ResponsePolynomial derivativeOf(const ResponsePolynomial& n) {
   ResponsePolynomial d{};
-  for (std::size_t i = 1; i < 6; ++i) d[i - 1] = static_cast<double>(i) * n[i];
+  for (std::size_t i = 1; i < n.size(); ++i) d[i - 1] = static_cast<double>(i) * n[i];
   return d;
-}
-
-// sum of |N(i)| r^(i-1): the size of the terms that N(s) adds up.
-double numeratorScale(const ResponsePolynomial& n, ComplexValue s) {
-  const double r = magnitude(s.re, s.im);
-  double sum = 0.0;
-  for (std::size_t i = 0; i < 6; ++i) sum += std::fabs(n[i]) * std::pow(r, static_cast<double>(i));
-  return sum;
-}
-
-// A residue within the rounding error of the terms it is made of is an exact
-// zero (a mode that the input or the initial state does not excite): it
-// prints as 0, not as the rounding residue.
-constexpr double kRoundingZero = 1024.0 * std::numeric_limits<double>::epsilon();
-
-ComplexValue unlessRounding(ComplexValue v, double scale) {
-  return magnitude(v.re, v.im) <= kRoundingZero * scale ? ComplexValue{} : v;
 }
 
 }  // namespace
@@ -59,37 +41,22 @@ void multiplyQuadratic(ResponsePolynomial& p, const Quadratic& q) {
 }
 
 ComplexValue evaluateNumerator(const ResponsePolynomial& n, ComplexValue s) {
-  const double r = magnitude(s.re, s.im);
-  const double theta = (s.re == 0.0 && s.im == 0.0) ? 0.0 : std::atan2(s.im, s.re);
-  ComplexValue sum{n[0], 0.0};
-  for (std::size_t i = 1; i < 6; ++i) {
-    const double k = static_cast<double>(i);
-    const double rk = std::pow(r, k);
-    sum.re += n[i] * rk * std::cos(k * theta);
-    sum.im += n[i] * rk * std::sin(k * theta);
+  // Horner in extended precision over every coefficient.
+  using Wide = long double;
+  Wide re = 0.0L, im = 0.0L;
+  const Wide sr = s.re, si = s.im;
+  for (std::size_t i = n.size(); i-- > 0;) {
+    const Wide r = re * sr - im * si + static_cast<Wide>(n[i]);
+    im = re * si + im * sr;
+    re = r;
   }
-  return sum;
+  return {static_cast<double>(re), static_cast<double>(im)};
 }
 
 ComplexValue polarQuotient(ComplexValue a, ComplexValue b) {
   const double m = magnitude(a.re, a.im) / magnitude(b.re, b.im);
   const double angle = phaseDegrees(a.re, a.im) - phaseDegrees(b.re, b.im);
   return {phasorRe(m, angle), phasorIm(m, angle)};
-}
-
-void joinDoubleRoots(PoleList& poles, int circuitPoles) {
-  auto& p = poles.pole;
-  for (int i = 1; i <= poles.count; ++i) {
-    for (int j = i + 1; j <= poles.count; ++j) {
-      const ComplexValue d = minus(p[i], p[j]);
-      const double size = std::max(magnitude(p[i].re, p[i].im), magnitude(p[j].re, p[j].im));
-      if (magnitude(d.re, d.im) > kDoubleRootSpread * size || identical(p[i], p[j])) continue;
-      ComplexValue joined{0.5 * (p[i].re + p[j].re), 0.5 * (p[i].im + p[j].im)};
-      if (j > circuitPoles) joined = p[j];
-      p[i] = joined;
-      p[j] = joined;
-    }
-  }
 }
 
 bool groupPoles(PoleList& poles) {
@@ -119,29 +86,22 @@ void computeResidues(const PoleList& poles, const ResponsePolynomial& n, Residue
     const bool pair = poles.doubleFlag[k] && k < m;
     const ComplexValue s = p[k];
     ComplexValue prod{1.0, 0.0};
-    struct {
-      ComplexValue sum{};  // of 1/(s - p(j)) over the poles in the product
-      double size = 0.0;   // of their magnitudes
-    } inverses;
+    ComplexValue inverses{};  // sum of 1/(s - p(j)) over the poles in the product
     for (int j = 1; j <= m; ++j) {
       if (j == k || (pair && j == k + 1)) continue;
       const ComplexValue d = minus(s, p[j]);
       prod = complexMultiply(prod, d);
       const ComplexValue inv = polarQuotient({1.0, 0.0}, d);
-      inverses.sum = {inverses.sum.re + inv.re, inverses.sum.im + inv.im};
-      inverses.size += 1.0 / magnitude(d.re, d.im);
+      inverses = {inverses.re + inv.re, inverses.im + inv.im};
     }
     const ComplexValue value = polarQuotient(evaluateNumerator(n, s), prod);
-    const double size = magnitude(prod.re, prod.im);
-    const double scale = numeratorScale(n, s) / size;
-    residue[k] = unlessRounding(value, scale);  // of a pair: the coefficient of 1/(s-p)^2
+    residue[k] = value;  // of a pair: the coefficient of 1/(s-p)^2
     if (!pair) continue;
     // d/ds [N/prod] = N'/prod - (N/prod) * sum 1/(s - p(j)).
     const ResponsePolynomial derivative = derivativeOf(n);
     const ComplexValue slope = polarQuotient(evaluateNumerator(derivative, s), prod);
-    const ComplexValue correction = complexMultiply(value, inverses.sum);
-    const double slopeScale = numeratorScale(derivative, s) / size + scale * inverses.size;
-    residue[k + 1] = unlessRounding({slope.re - correction.re, slope.im - correction.im}, slopeScale);
+    const ComplexValue correction = complexMultiply(value, inverses);
+    residue[k + 1] = {slope.re - correction.re, slope.im - correction.im};
     ++k;
   }
 }

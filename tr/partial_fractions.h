@@ -28,26 +28,17 @@ using ResidueList = std::array<ComplexValue, kPoleListCapacity + 1>;  // K(1..m)
 // P(s) := P(s) Q(s), the product cut to 12 coefficients.
 void multiplyQuadratic(ResponsePolynomial& p, const Quadratic& q);
 
-// N(s) from the coefficients of s^0 .. s^5, in polar form (r^k, cos k theta,
-// sin k theta); higher coefficients are not read.
+// N(s) from every coefficient, by Horner's rule in extended precision.
 ComplexValue evaluateNumerator(const ResponsePolynomial& n, ComplexValue s);
 
 // a / b in polar form: magnitude ratio and angle difference in degrees.
 ComplexValue polarQuotient(ComplexValue a, ComplexValue b);
 
-// The root finder places the two roots of a double root of D(s) only to about
-// the square root of the rounding error apart, often as a conjugate pair with
-// a tiny imaginary part. Poles closer than kDoubleRootSpread of their size
-// are joined here into one value (an input pole, which is exact, wins over a
-// computed one), so that the grouping pairs them; the exact expansion of two
-// such distinct poles would print huge cancelling terms instead.
-inline constexpr double kDoubleRootSpread = 1e-6;
-void joinDoubleRoots(PoleList& poles, int circuitPoles);
-
 // Orders the poles so that a conjugate follows its pole and an identical pole
-// follows the first of a pair, which gets its doubleFlag. Poles compare by
-// their values rounded to single precision. Returns false on a third
-// identical pole.
+// follows the first of a pair, which gets its doubleFlag. Poles compare
+// exactly: the response program gives an exact double pole (found by exact
+// arithmetic on the denominator) as two equal values and conjugates as exact
+// conjugates. Returns false on a third identical pole.
 bool groupPoles(PoleList& poles);
 
 // The residue pass: K(k) for every pole. A pair of identical poles
@@ -55,9 +46,9 @@ bool groupPoles(PoleList& poles);
 // its first pole and, on its second, the exact derivative of (s-p)^2 Y(s) at
 // p. Every other pole is a simple pole, however close it lies to another one,
 // and gets N(p) / prod (p - p(j)) over all the other poles: the exact
-// expansion, whose large terms of opposite sign add up to the response. A
-// residue within the rounding error of the terms it is made of is returned as
-// exactly 0.
+// expansion, whose large terms of opposite sign add up to the response. No
+// residue is set to 0 here: the response program decides exact zeros (modes
+// the input or the initial state does not excite) by exact arithmetic.
 void computeResidues(const PoleList& poles, const ResponsePolynomial& n, ResidueList& k);
 
 // The shape of the term that starts at pole k: 1 pole at the origin, 2 real,

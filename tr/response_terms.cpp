@@ -4,7 +4,11 @@
 #include <string_view>
 
 #include "core/console/session.h"
-#include "reactive/polynomial_roots.h"
+#include <algorithm>
+
+#include "reactive/accurate_roots.h"
+#include "reactive/exact_pencil.h"
+#include "reactive/exact_polynomial.h"
 
 namespace zarb {
 namespace {
@@ -25,52 +29,141 @@ constexpr std::string_view title(ResponseKind kind) {
   return " COMPLETE   RESPONSE";
 }
 
-Quadratic widened(const std::array<float, 3>& q) { return {q[0], q[1], q[2]}; }
+// The input's denominator from its poles (exact: the poles are the stored
+// 32-bit values), and its numerator as stored.
+ExactPolynomial inputDenominator(const InputFunction& input) {
+  ExactPolynomial ud{1};
+  const int count = std::clamp<int>(input.inputPoleCount, 0, 2);
+  for (int i = 0; i < count; ++i) {
+    const double re = input.inputPoles[static_cast<std::size_t>(i)].re;
+    const double im = input.inputPoles[static_cast<std::size_t>(i)].im;
+    if (im != 0.0 && i + 1 < count) {
+      const mpq_class r(re), j(im);
+      ud = product(ud, ExactPolynomial{r * r + j * j, -2 * r, 1});
+      ++i;
+    } else {
+      ud = product(ud, ExactPolynomial{mpq_class(-re), 1});
+    }
+  }
+  return ud;
+}
+
+ExactPolynomial inputNumerator(const InputFunction& input) {
+  ExactPolynomial un;
+  for (float c : input.inputNumerator) un.emplace_back(static_cast<double>(c));
+  return trimmed(un);
+}
+
+// The pole nearest to z among 1 .. count.
+int nearestPole(const PoleList& poles, ComplexValue z, const std::array<int, kPoleListCapacity + 1>& taken, int limit) {
+  int best = 0;
+  double distance = 0.0;
+  for (int k = 1; k <= poles.count; ++k) {
+    if (taken[static_cast<std::size_t>(k)] >= limit) continue;
+    const double d = magnitude(poles.pole[k].re - z.re, poles.pole[k].im - z.im);
+    if (best == 0 || d < distance) {
+      best = k;
+      distance = d;
+    }
+  }
+  return best;
+}
 
 }  // namespace
 
 ResponseStatus expandResponse(const TransientRun& run, const InputFunction& input, ResponseKind kind,
                               ResponseExpansion& out) {
   out = ResponseExpansion{};
-  const StateModel& model = run.model;
-  const int n = model.order;
-  const Polynomial& den = run.tf.den;
+  const ReactiveAnalysis& a = run.analysis;
+  const ExactPolynomial& den = a.den;
+  const int n = std::max(polynomialDegree(den), 0);
 
   RootList roots;
-  if (polynomialRoots(den, n, roots) != RootStatus::Ok) return ResponseStatus::NotFactored;
+  if (n >= 1 && accurateRoots(den, roots) != RootStatus::Ok) return ResponseStatus::NotFactored;
   PoleList& poles = out.poles;
   for (int k = 0; k < n; ++k) poles.pole[static_cast<std::size_t>(k + 1)] = {roots.re[k], roots.im[k]};
   for (std::size_t i = 0; i < 2; ++i)
     poles.pole[static_cast<std::size_t>(n) + 1 + i] = {input.inputPoles[i].re, input.inputPoles[i].im};
 
-  ResponsePolynomial zeroInput{};
-  ResponsePolynomial zeroState{};
+  // Y(s) = T(s) / Q(s), exactly: the zero-input part over D, the zero-state
+  // part H Un / Ud, over D Ud together.
   const bool withInput = kind != ResponseKind::ZeroInput;
   const bool withState = kind != ResponseKind::ZeroState;
-  poles.count = n + (withInput ? input.inputPoleCount : 0);
-  if (withState) zeroInput = numeratorPolynomial(model, run.tf, run.terms, model.x0, 0.0);
-  if (withInput) {
-    zeroState = numeratorPolynomial(model, run.tf, run.terms, model.b, model.d);
-    multiplyQuadratic(zeroState, widened(input.inputNumerator));
-  }
-  // Over the common denominator D(s) Ud(s).
-  if (kind == ResponseKind::Complete) multiplyQuadratic(zeroInput, widened(input.inputDenominator));
-  ResponsePolynomial numerator{};
-  for (std::size_t i = 0; i < numerator.size(); ++i) numerator[i] = zeroInput[i] + zeroState[i];
+  poles.count = n + (withInput ? std::clamp<int>(input.inputPoleCount, 0, 2) : 0);
+  const ExactPolynomial ud = withInput ? inputDenominator(input) : ExactPolynomial{1};
+  ExactPolynomial total;
+  if (withState) total = product(a.zeroInput, ud);
+  if (withInput) total = sum(total, product(a.num, inputNumerator(input)));
+  const ExactPolynomial q = product(den, ud);
 
-  // The improper part, an impulse in the response: only an impulse input
-  // with d not 0 reaches degree m, and then D(m) = 1.
-  const auto m = static_cast<std::size_t>(poles.count);
-  if (numerator[m] != 0.0 && den[m] != 0.0) {
+  // The improper part: an impulse and its derivatives at t = 0.
+  ExactPolynomial improper, proper;
+  divide(total, q, improper, proper);
+  if (!improper.empty() && improper[0] != 0) {
     out.impulse = true;
-    out.k0 = numerator[m] / den[m];
-    for (std::size_t i = 0; i <= m; ++i) numerator[i] -= out.k0 * den[i];
+    out.k0 = ratioToDouble(improper[0]);
   }
-  for (std::size_t i = 6; i < numerator.size(); ++i)
-    if (numerator[i] != 0.0) return ResponseStatus::NumeratorTooHigh;
-  joinDoubleRoots(poles, n);
+  for (std::size_t i = 1; i < improper.size() && i <= out.derivative.size(); ++i) {
+    out.derivative[i - 1] = ratioToDouble(improper[i]);
+    if (improper[i] != 0) out.derivativeCount = static_cast<int>(i);
+  }
+  if (static_cast<int>(proper.size()) > static_cast<int>(ResponsePolynomial{}.size()))
+    return ResponseStatus::NumeratorTooHigh;
+
+  // Repeated poles, exactly: the square-free factors of Q. A root of the
+  // factor of multiplicity 2 replaces the two poles nearest to it.
+  std::array<int, kPoleListCapacity + 1> taken{};
+  if (poles.count >= 2 && !squarefree(q)) {
+    const std::vector<ExactPolynomial> factors = squarefreeFactors(q);
+    for (std::size_t i = 2; i < factors.size(); ++i)
+      if (factors[i].size() > 1) return ResponseStatus::MoreThanDoublePole;
+    if (factors.size() >= 2 && factors[1].size() > 1) {
+      RootList repeated;
+      if (accurateRoots(factors[1], repeated) != RootStatus::Ok) return ResponseStatus::NotFactored;
+      for (int r = 0; r < repeated.count; ++r) {
+        const ComplexValue z{repeated.re[static_cast<std::size_t>(r)], repeated.im[static_cast<std::size_t>(r)]};
+        for (int twice = 0; twice < 2; ++twice) {
+          const int k = nearestPole(poles, z, taken, 1);
+          if (k == 0) return ResponseStatus::NotFactored;
+          poles.pole[k] = z;
+          taken[static_cast<std::size_t>(k)] = 1;
+        }
+      }
+    }
+  }
   if (!groupPoles(poles)) return ResponseStatus::MoreThanDoublePole;
+  const ResponsePolynomial numerator = rounded(proper);
   computeResidues(poles, numerator, out.residues);
+
+  // Exact zeros: a pole that is a root of the common factor of the proper
+  // numerator and Q is a mode this response does not excite.
+  std::array<int, kPoleListCapacity + 1> zeroMarks{};
+  if (proper.empty()) {
+    for (int k = 1; k <= poles.count; ++k) zeroMarks[static_cast<std::size_t>(k)] = 2;
+  } else if (!coprime(proper, q)) {
+    const ExactPolynomial g = gcd(proper, q);
+    RootList common;
+    if (polynomialDegree(g) >= 1 && accurateRoots(g, common) == RootStatus::Ok) {
+      std::array<int, kPoleListCapacity + 1> used{};
+      for (int r = 0; r < common.count; ++r) {
+        const ComplexValue z{common.re[static_cast<std::size_t>(r)], common.im[static_cast<std::size_t>(r)]};
+        const int k = nearestPole(poles, z, used, 1);
+        if (k == 0) continue;
+        used[static_cast<std::size_t>(k)] = 1;
+        ++zeroMarks[static_cast<std::size_t>(k)];
+      }
+    }
+  }
+  for (int k = 1; k <= poles.count; ++k) {
+    if (poles.doubleFlag[k] && k < poles.count) {
+      const int marks = zeroMarks[static_cast<std::size_t>(k)] + zeroMarks[static_cast<std::size_t>(k + 1)];
+      if (marks >= 1) out.residues[k] = {};
+      if (marks >= 2) out.residues[k + 1] = {};
+      ++k;
+    } else if (zeroMarks[static_cast<std::size_t>(k)] > 0) {
+      out.residues[k] = {};
+    }
+  }
   return ResponseStatus::Ok;
 }
 

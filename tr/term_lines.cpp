@@ -69,9 +69,18 @@ std::vector<Record> termRecords(const ResponseExpansion& e) {
     if (!lines.second.format.empty()) out.push_back(termRecord(lines.second, e.residues[k + 1], pole));
     k += termAdvance(shape);
   }
-  if (e.impulse) {
-    out.push_back(Record{" ", false});
-    out.push_back(formatRecord("(1X, '--> ', G9.3, ' times an impulse function' )", {e.k0}));
+  // A response without poles or impulse (a resistive circuit at rest) is 0.
+  if (m == 0 && !e.impulse && e.derivativeCount == 0) out.push_back(termRecord(kConstant, {}, {}));
+  if (e.impulse || e.derivativeCount > 0) out.push_back(Record{" ", false});
+  if (e.impulse) out.push_back(formatRecord("(1X, '--> ', G9.3, ' times an impulse function' )", {e.k0}));
+  for (int k = 1; k <= e.derivativeCount; ++k) {
+    const double w = e.derivative[static_cast<std::size_t>(k - 1)];
+    if (w == 0.0) continue;
+    if (k == 1)
+      out.push_back(formatRecord("(1X, '--> ', G9.3, ' times the derivative of an impulse function' )", {w}));
+    else
+      out.push_back(formatRecord("(1X, '--> ', G9.3, ' times derivative ', I1, ' of an impulse function' )",
+                                 {w, static_cast<long long>(k)}));
   }
   return out;
 }

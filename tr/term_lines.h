@@ -2,6 +2,7 @@
 // term's shape, and the impulse term last.
 #pragma once
 
+#include <array>
 #include <vector>
 
 #include "core/console/format.h"
@@ -16,10 +17,15 @@ struct ResponseExpansion {
   ResidueList residues{};
   bool impulse = false;
   double k0 = 0.0;
+  // The rest of an improper response: derivative[k - 1] is the weight of the
+  // k-th derivative of the impulse, for k up to derivativeCount.
+  int derivativeCount = 0;
+  std::array<double, 11> derivative{};
 };
 
-// The term records in pole order, then (for an impulse) a blank record and
-// the impulse line.
+// The term records in pole order, then (for an impulse or its derivatives) a
+// blank record, the impulse line and one line per derivative of the impulse,
+// which says that the response holds it.
 std::vector<Record> termRecords(const ResponseExpansion& expansion);
 
 }  // namespace zarb

@@ -32,6 +32,17 @@ double inputValue(const InputFunction& f, double t, const TimeRun& run) {
   return static_cast<double>(run.pointCount) * run.stepsPerPoint() / run.tEnd;
 }
 
+// Rows first .. first + R - 1 of A x. Each sum adds its terms in column order,
+// from 0, but the R sums are independent, so the processor works on them side
+// by side.
+template <int R>
+void rateRows(const StateMatrix& a, const StateVector& x, int n, int first, StateVector& rate) {
+  std::array<double, R> sum{};
+  for (int j = 1; j <= n; ++j)
+    for (int r = 0; r < R; ++r) sum[static_cast<std::size_t>(r)] += a[first + r][j] * x[j];
+  for (int r = 0; r < R; ++r) rate[first + r] = sum[static_cast<std::size_t>(r)];
+}
+
 TimeStatus integrateResponse(const StateModel& model, const InputFunction& input, ResponseKind kind,
                              const TimeRun& run, TimePlotData& plot, const std::function<void(int)>& progress) {
   TimeStatus status = TimeStatus::Ok;
@@ -57,27 +68,13 @@ TimeStatus integrateResponse(const StateModel& model, const InputFunction& input
       if (impulseAtOnce)
         for (int i = 1; i <= n; ++i) x[i] += model.b[i];
     } else {
-      // Four rows at a time: each sum adds its terms in column order, from 0,
-      // but the four are independent, so the processor works on them side by side.
       int row = 1;
-      for (; row + 3 <= n; row += 4) {
-        double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
-        for (int j = 1; j <= n; ++j) {
-          s0 += model.a[row][j] * x[j];
-          s1 += model.a[row + 1][j] * x[j];
-          s2 += model.a[row + 2][j] * x[j];
-          s3 += model.a[row + 3][j] * x[j];
-        }
-        derivative[row] = s0;
-        derivative[row + 1] = s1;
-        derivative[row + 2] = s2;
-        derivative[row + 3] = s3;
+      for (; row + 3 <= n; row += 4) rateRows<4>(model.a, x, n, row, derivative);
+      if (row + 1 <= n) {
+        rateRows<2>(model.a, x, n, row, derivative);
+        row += 2;
       }
-      for (; row <= n; ++row) {
-        double sum = 0.0;
-        for (int j = 1; j <= n; ++j) sum += model.a[row][j] * x[j];
-        derivative[row] = sum;
-      }
+      if (row <= n) rateRows<1>(model.a, x, n, row, derivative);
       for (int i = 1; i <= n; ++i) x[i] = x[i] + h * derivative[i] + h * model.b[i] * uPrevious;
     }
     uPrevious = u;
@@ -114,7 +111,8 @@ int timeResponse(Session& s, ResponseKind kind) {
   const NumberTarget target[] = {&tEnd};
   // The end time is taken as typed: 0 plots the value at t = 0, a negative
   // time integrates backwards; the plot draws either on a time axis of its own.
-  con.readNumbers(" From time t=0 to time t=? (t in seconds) : ", target);
+  con.readNumbers(" From time t=0 to time t=? (t in seconds) : ", target, nullptr,
+                  "Expected 1 number: the end time in seconds");
   const TimeRun run{s.pointsPlotted, s.iterationCount, tEnd};
   // Row 24: " nnn <-- Number of points complete out of NNN", counted over its first columns.
   ProgressCounter counter(

@@ -1,9 +1,11 @@
 #include "tr/transient_run.h"
 
 #include <cstdint>
+#include <string>
 #include <new>
 #include <string_view>
 
+#include "core/console/format.h"
 #include "core/console/session.h"
 #include "plot/plot_commands.h"
 #include "tr/response_terms.h"
@@ -46,16 +48,6 @@ void showMenu(Session& s) {
   con.emptyLine();
 }
 
-// Reads an integer until it lies in [low, high].
-int askInteger(Console& con, std::string_view promptText, int low, int high) {
-  std::int16_t value = 0;
-  const NumberTarget target[] = {&value};
-  do {
-    con.readNumbers(promptText, target);
-  } while (value < low || value > high);
-  return value;
-}
-
 void plotResponse(Session& s, ResponseKind kind) {
   TimePlotData& plot = plotStorage(s).timePlot;
   plot.responseCode = {static_cast<char>(kind), ' '};
@@ -65,6 +57,17 @@ void plotResponse(Session& s, ResponseKind kind) {
 }
 
 }  // namespace
+
+std::string consistentStateLine(const std::vector<ConsistentState>& states) {
+  std::string line = "Initial values set at t = 0+ (charge, flux conserved):";
+  for (const ConsistentState& c : states) {
+    std::string value = formatRecord("(G10.4)", {c.value}).text;
+    value.erase(0, value.find_first_not_of(' '));
+    value.erase(value.find_last_not_of(' ') + 1);
+    line += (c.current ? " i" : " v") + std::to_string(c.device) + " = " + value;
+  }
+  return line;
+}
 
 std::unique_ptr<AnalysisStorage> allocateTransientStorage() {
   return std::unique_ptr<AnalysisStorage>(new (std::nothrow) TransientStorage());
@@ -77,12 +80,21 @@ bool buildTransientRun(Session& s) {
   TransientRun& run = st.run;
   ReactiveReport report;
   const bool built = buildReactiveModel(s.circuit, Program::TR, st.network, report) &&
-                     buildStateModel(st.network, s.circuit.output, Program::TR, run.model, report) &&
-                     computeTransferFunction(run.model, Program::TR, run.tf, run.terms, report);
+                     analyseReactive(st.network, s.circuit.output, Program::TR, run.analysis, report);
   printReport(s.console, s.circuit, report);
-  if (!built) s.runAborted = true;
-  else waitAfterWarnings(s.console, report);  // a source set to zero
-  return built;
+  if (!built) {
+    s.runAborted = true;
+    return false;
+  }
+  waitAfterWarnings(s.console, report);  // a source set to zero
+  run.model = run.analysis.model;
+  run.tf = run.analysis.tf;
+  if (!run.analysis.consistent.empty()) {
+    s.console.line(consistentStateLine(run.analysis.consistent));
+    s.console.line("Hit <RETURN> to continue.");
+    s.console.readLine();
+  }
+  return true;
 }
 
 void transientMenu(Session& s) {
@@ -108,10 +120,10 @@ void transientMenu(Session& s) {
       case '2':
       case '4':
       case '6': plotResponse(s, kResponses[(command - '2') / 2]); break;
-      case '7': s.pointsPlotted = askInteger(con, " Number (between 50 and 200) ? ", 50, 200); break;
+      case '7': s.pointsPlotted = con.readIntegerInRange(" Number (between 50 and 200) ? ", 50, 200); break;
       case '8':
         for (std::string_view line : kIterationLines) con.line(line);
-        s.iterationCount = askInteger(con, " Enter 1, 2, or 3 : ", 1, 3);
+        s.iterationCount = con.readIntegerInRange(" Enter 1, 2, or 3 : ", 1, 3);
         break;
       case 'X': return;
       default: break;

@@ -1,9 +1,11 @@
-// The transient program's analysis tables: the modelled network, the state
-// model and its polynomials, built once when the sub-menu opens and read by
+// The transient program's analysis tables: the modelled network and its exact
+// analysis, built once when the sub-menu opens and read by
 // every command of it.
 #pragma once
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "core/console/profile.h"
 #include "reactive/reactive_model.h"
@@ -14,10 +16,12 @@ namespace zarb {
 
 struct Session;
 
+// The exact analysis of the run; model (a state model of the run's order with
+// the same responses) and tf (the rounded polynomials) are copies of its own.
 struct TransientRun {
   StateModel model;
   TransferFunction tf;
-  AdjugateTerms terms;
+  ReactiveAnalysis analysis;
 };
 
 struct TransientStorage : AnalysisStorage {
@@ -28,7 +32,13 @@ struct TransientStorage : AnalysisStorage {
 std::unique_ptr<AnalysisStorage> allocateTransientStorage();
 TransientStorage& transientStorage(Session& session);
 
-// Builds the state model and its polynomials from the session's circuit.
+// The line that tells to what the initial values of dependent states were
+// made consistent: "... v3 = 0.5000 v4 = 0.5000" (v: a capacitor voltage,
+// i: an inductor current, by device number).
+std::string consistentStateLine(const std::vector<ConsistentState>& states);
+
+// Builds the exact analysis from the session's circuit; a line (and a pause)
+// follows for initial values made consistent.
 // On failure the messages are printed, runAborted is set and false returned.
 bool buildTransientRun(Session& session);
 

@@ -17,12 +17,23 @@ int DeviceList::slotOfDevice(int k) const {
   return s <= kMaxSlots ? s : kMaxSlots;
 }
 
+std::string deviceLabel(const DeviceList& list, int k) {
+  // Appended piece by piece: gcc 12 at -O3 warns falsely about "#" + std::to_string(k).
+  std::string label(1, '#');
+  label.append(std::to_string(k));
+  if (k < 1 || k > list.deviceCount) return label;
+  std::string_view code = list.device(k).codeText();
+  label.append(" (").append(code.substr(0, code.find_last_not_of(' ') + 1)).append(")");
+  return label;
+}
+
 void clearCircuit(DeviceList& list) {
   for (Device& d : list.devices) d = Device{};
   list.deviceCount = 0;
   list.slotCount = 0;
   list.frequency = 1.0f;
   list.output.outputDevice = 0;  // outputKind keeps its value
+  list.output.deviceDeleted = false;
 }
 
 void clearDevice(DeviceList& list, int s) {
@@ -40,12 +51,24 @@ void removeSlot(DeviceList& list, int s) {
 }
 }  // namespace
 
-void deleteDevice(DeviceList& list, int k) {
+DeletedReferences deleteDevice(DeviceList& list, int k) {
+  DeletedReferences deleted;
   removeSlot(list, list.slotOfDevice(k));
-  for (int s = 1; s < list.slotCount; ++s) {
-    Device& d = list.slot(s);
-    if (d.isControlledSource() && d.contDevice > k) --d.contDevice;
+  // The devices after k have moved down by one; deviceCount still counts k.
+  for (int j = 1; j < list.deviceCount; ++j) {
+    Device& d = list.device(j);
+    if (!d.isControlledSource()) continue;
+    if (d.contDevice > k) {
+      --d.contDevice;
+    } else if (d.contDevice == k) {
+      d.controlDeleted = true;
+      deleted.controlled[static_cast<std::size_t>(deleted.controlledCount++)] = static_cast<std::int16_t>(j);
+    }
   }
+  OutputSelection& o = list.output;
+  if (o.outputDevice > k) --o.outputDevice;
+  else if (o.outputDevice == k) o.deviceDeleted = deleted.output = true;
+  return deleted;
 }
 
 void releaseDevice(DeviceList& list, int k) {

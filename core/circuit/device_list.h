@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace zarb {
@@ -20,6 +21,10 @@ struct Device {
   float value1 = 0.0f;
   float value2 = 0.0f;
   float value3 = 0.0f;  // reserved: kept, shifted and saved, never set by a dialogue
+  // The controlling device of this controlled source was deleted: contDevice
+  // names whatever took its number, and the analysis refuses the source until
+  // it is entered again. Held by the editor only, never saved.
+  bool controlDeleted = false;
 
   std::string_view codeText() const { return {code.data(), code.size()}; }
   void setCode(std::string_view text);  // first three characters, blank padded
@@ -37,6 +42,10 @@ struct Device {
 struct OutputSelection {
   std::int16_t outputDevice = 0;
   std::int16_t outputKind = 0;
+  // The output device was deleted: outputDevice names whatever took its
+  // number, and the analysis refuses it until the output is selected again.
+  // Held by the editor only, never saved.
+  bool deviceDeleted = false;
 };
 
 // In the AC program an XFM or ML occupies two consecutive slots (its own and a
@@ -68,11 +77,24 @@ struct DeviceList {
   bool full() const { return slotCount >= capacity; }
 };
 
+// "#4 (CCS)": device k by its number and its code without trailing blanks.
+std::string deviceLabel(const DeviceList& list, int k);
+
 void clearCircuit(DeviceList& list);
 void clearDevice(DeviceList& list, int slot);
+// The references that named a deleted device: the controlled sources it
+// controlled (by their numbers after the deletion) and whether it was the output.
+struct DeletedReferences {
+  std::array<std::int16_t, kMaxSlots> controlled{};
+  int controlledCount = 0;
+  bool output = false;
+};
+
 // Removes device k (1 <= k <= deviceCount) and renumbers the controlling-device
-// references after it; the caller lowers deviceCount and slotCount.
-void deleteDevice(DeviceList& list, int k);
+// references and the output device after it; the caller lowers deviceCount and
+// slotCount. A reference to k itself is left as it is, marked as naming a
+// deleted device (controlDeleted, output.deviceDeleted), and reported.
+DeletedReferences deleteDevice(DeviceList& list, int k);
 // Clears device k in place; an XFM or ML first gives up its companion slot.
 void releaseDevice(DeviceList& list, int k);
 // Makes slot s free for a companion slot and counts it.

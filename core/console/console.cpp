@@ -76,6 +76,16 @@ extern "C" void continueRaw(int) {
   g_terminal.continued = 1;
 }
 
+// While the line editor has the terminal in its own mode, a fatal signal
+// restores the settings from before.
+void markTerminalEdited(int fd, bool editing) {
+  if (editing && !g_terminal.saved) {
+    if (tcgetattr(fd, &g_terminal.original) != 0) return;
+    g_terminal.saved = true;
+  }
+  if (g_terminal.saved) g_terminal.raw = editing;
+}
+
 void installRestoreHandlers() {
   static bool installed = false;
   if (installed) return;
@@ -106,9 +116,12 @@ void upcase(std::string& text, std::size_t n) {
   for (std::size_t i = 0; i < n && i < text.size(); ++i) text[i] = upcaseChar(text[i]);
 }
 
-Console::Console(std::FILE* in, std::FILE* out, ConsoleMode mode, bool echoAnswers)
+Console::Console(std::FILE* in, std::FILE* out, ConsoleMode mode, bool echoAnswers, LineEditing editing)
     : in_(in), out_(out), mode_(mode), echoAnswers_(echoAnswers) {
-  if (mode_ == ConsoleMode::Terminal) installRestoreHandlers();
+  if (mode_ == ConsoleMode::Terminal) {
+    installRestoreHandlers();
+    if (editing == LineEditing::AtTerminal) editor_ = openLineEditor(in_, out_);
+  }
 }
 
 Console::~Console() {
@@ -123,13 +136,23 @@ ConsoleMode Console::modeForStdout() {
 void Console::writeRaw(std::string_view s) {
   if (s.empty()) return;
   std::fwrite(s.data(), 1, s.size(), out_);
-  if (mode_ != ConsoleMode::Terminal || replayLost_) return;
-  if (replay_.size() + s.size() > kMaxReplay) {
-    replayLost_ = true;
-    replay_.clear();
-    return;
+  if (mode_ == ConsoleMode::Terminal && !replayLost_) {
+    if (replay_.size() + s.size() > kMaxReplay) {
+      replayLost_ = true;  // a redraw after a stop shows nothing rather than part of it
+      replay_.clear();
+    } else {
+      replay_ += s;
+    }
   }
-  replay_ += s;
+  if (!editor_) return;
+  const std::size_t end = s.find_last_of("\r\n");
+  if (end != std::string_view::npos) {
+    openText_.clear();
+    openTextKnown_ = true;
+    s.remove_prefix(end + 1);
+  }
+  if (s.find('\x1b') != std::string_view::npos) openTextKnown_ = false;
+  openText_ += s;
 }
 
 void Console::beginFrame() {
@@ -198,6 +221,8 @@ void Console::setTextMode() {
     writeRaw(kClearScreen);
   } else
     writeRaw("\f\n");
+  openText_.clear();
+  openTextKnown_ = true;
 }
 
 void Console::setGraphicsMode() { setTextMode(); }
@@ -208,6 +233,8 @@ void Console::setCursor(int row, int column) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "\x1b[%d;%dH", row, column);
     writeRaw(buf);
+    openText_.clear();
+    openTextKnown_ = column == 1;
   }
 }
 
@@ -227,7 +254,30 @@ int Console::readByte() {
   return c;
 }
 
+std::string Console::readEditedLine() {
+  // The editor draws the line from its first column again, prompt and all;
+  // a line it cannot draw again it edits from where the cursor stands.
+  constexpr std::size_t kDrawnWidth = 79;
+  std::string promptText;
+  if (openTextKnown_ && openText_.size() < kDrawnWidth) {
+    promptText = openText_;
+    if (!promptText.empty()) writeRaw("\r");
+  }
+  std::fflush(out_);
+  markTerminalEdited(fileno(in_), true);
+  // Keys that came while the terminal was asked something are typed first.
+  std::optional<std::string> line = editor_->readLine(promptText, held_);
+  markTerminalEdited(fileno(in_), false);
+  if (!line) endOfInput();
+  if (line->size() > kMaxLine) line->resize(kMaxLine);
+  openText_.clear();
+  openTextKnown_ = true;
+  lineOpen_ = false;  // the editor has ended the line on the screen
+  return *line;
+}
+
 std::string Console::readLine() {
+  if (editor_) return readEditedLine();
   std::fflush(out_);
   // Bytes held back from a terminal query came while the terminal did not
   // echo: they are shown here, as typed.
@@ -244,10 +294,11 @@ std::string Console::readLine() {
     }
     first = false;
     if (fromHeld && echoHeld) {
+      // Printable bytes only: an escape sequence typed ahead would move the cursor.
       if (c == '\n')
         heldNewline = true;
-      else
-        writeRaw(std::string_view(reinterpret_cast<const char*>(&c), 1));
+      else if (const char ch = static_cast<char>(c); c >= ' ' && c != 0x7f)
+        writeRaw(std::string_view(&ch, 1));
       if (held_.empty()) std::fflush(out_);
     }
     if (c == '\n') break;
@@ -409,10 +460,10 @@ std::string Console::queryTerminal(std::string_view request, std::string_view an
 }
 
 void Console::readNumbers(std::string_view promptRecord, std::span<const NumberTarget> targets,
-                          std::string* carried) {
+                          std::string* carried, std::string_view expectation) {
   for (;;) {
     prompt(promptRecord);
-    FreeFormRead read(targets);
+    FreeFormRead read(targets, ValueNotation::Prefixed);
     FreeFormRead::Status status;
     std::string line;
     bool fromCarried = false;
@@ -435,6 +486,10 @@ void Console::readNumbers(std::string_view promptRecord, std::span<const NumberT
       if (fromCarried) *carried = line.substr(read.unread());
       return;
     }
+    if (expectation.empty())
+      this->line(expectationLine(promptRecord, targets.size(), &read));
+    else
+      this->line(expectation);
   }
 }
 
@@ -442,6 +497,19 @@ int Console::readIntegerField(std::string_view promptRecord, int width) {
   for (;;) {
     prompt(promptRecord);
     if (std::optional<int> v = readIntegerColumns(readLine(), width)) return *v;
+    this->line(expectationLine(promptRecord, 1));
+  }
+}
+
+int Console::readIntegerInRange(std::string_view promptRecord, int low, int high) {
+  const std::string expectation =
+      "Expected a whole number from " + std::to_string(low) + " to " + std::to_string(high);
+  std::int16_t value = 0;
+  const NumberTarget target[] = {&value};
+  for (;;) {
+    readNumbers(promptRecord, target, nullptr, expectation);
+    if (value >= low && value <= high) return value;
+    this->line(expectation);
   }
 }
 

@@ -15,6 +15,7 @@
 
 #include <cstdio>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -23,16 +24,22 @@
 
 #include "core/console/format.h"
 #include "core/console/free_input.h"
+#include "core/console/line_editor.h"
 
 namespace zarb {
 
 enum class ConsoleMode { Terminal, Plain };
 
+// Whether lines typed at a terminal are edited (line_editor.h): in terminal
+// mode when both streams are terminals, unless Off.
+enum class LineEditing { AtTerminal, Off };
+
 class Console {
  public:
   // in/out are the streams read and written; echoAnswers writes each line read
   // after its prompt (for a terminal fed from a pipe).
-  Console(std::FILE* in, std::FILE* out, ConsoleMode mode, bool echoAnswers = false);
+  Console(std::FILE* in, std::FILE* out, ConsoleMode mode, bool echoAnswers = false,
+          LineEditing editing = LineEditing::AtTerminal);
   ~Console();
   Console(const Console&) = delete;
   Console& operator=(const Console&) = delete;
@@ -80,20 +87,27 @@ class Console {
   // is kept as input. A request is sent at most once: later calls return the
   // first answer. When input is already waiting the query is not sent (those
   // bytes could not be told from an answer) and nothing is returned, so a
-  // later call may ask. Plain mode returns nothing at once.
+  // later call may ask; input in the stream's own buffer is not seen, so the
+  // programs read a terminal unbuffered. Plain mode returns nothing at once.
   std::string queryTerminal(std::string_view request, std::string_view answerStart, char terminator,
                             int timeoutMs);
 
   // Prints the prompt and reads free-form numbers into the targets, printing
-  // the same prompt again until they can be read. With carried text (the
-  // rest of an earlier line that answers this prompt ahead), that text is
-  // shown after the prompt and read first; afterwards carried holds what the
-  // read left of it, for the next prompt of the same dialogue.
+  // the same prompt again until they can be read; reals may carry a unit
+  // prefix (free_input.h). Before the prompt is repeated one line says what
+  // it expects: the expectation given, or else expectationLine's. With
+  // carried text (the rest of an earlier line that answers this prompt
+  // ahead), that text is shown after the prompt and read first; afterwards
+  // carried holds what the read left of it, for the next prompt of the same
+  // dialogue.
   void readNumbers(std::string_view promptRecord, std::span<const NumberTarget> targets,
-                   std::string* carried = nullptr);
+                   std::string* carried = nullptr, std::string_view expectation = {});
   // Prints the prompt and reads an integer from the first columns of the line
   // (Iw), printing the prompt again until one can be read.
   int readIntegerField(std::string_view promptRecord, int width);
+  // Prints the prompt and reads one free-form whole number until it lies in
+  // [low, high]; "Expected a whole number from low to high" before each repeat.
+  int readIntegerInRange(std::string_view promptRecord, int low, int high);
 
   // Ends the program because standard input ended.
   [[noreturn]] void endOfInput();
@@ -127,6 +141,13 @@ class Console {
   bool lineOpen_ = false;
   std::string held_;  // input read while waiting for a terminal's answer, or a key's left-over byte
   std::vector<TerminalAnswer> answers_;  // requests already sent, with their answers
+  // The text of the line written so far, for the line editor to draw again
+  // as its prompt; not known after escape sequences other than a clear or a
+  // move to the first column.
+  std::string openText_;
+  bool openTextKnown_ = true;
+  std::unique_ptr<LineEditor> editor_;  // terminal mode on a terminal: lines are edited
+  std::string readEditedLine();
 };
 
 // Converts the first n characters to upper case ("a" to "z" only).

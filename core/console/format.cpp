@@ -6,8 +6,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <limits>
 #include <functional>
+#include <limits>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -301,7 +301,7 @@ struct Decimal {
 Decimal significantDigits(double magnitude, int n) {
   Decimal d;
   if (magnitude == 0.0) return d;
-  std::array<char, 900> buf{};
+  std::array<char, 900> buf;
   auto r = std::to_chars(buf.data(), buf.data() + buf.size(), magnitude, std::chars_format::scientific, n - 1);
   std::string_view s(buf.data(), static_cast<std::size_t>(r.ptr - buf.data()));
   std::size_t e = s.find('e');
@@ -315,13 +315,20 @@ Decimal significantDigits(double magnitude, int n) {
   return d;
 }
 
+// The standard library's fixed form of a binary real to the given number of
+// places after the point (places >= 0), rounded as above: "0.50", "12".
+using FixedBuffer = std::array<char, 1024>;  // up to 309 digits before the point, kMaxCount after it
+std::string_view fixedText(double magnitude, int places, FixedBuffer& buf) {
+  auto r = std::to_chars(buf.data(), buf.data() + buf.size(), magnitude, std::chars_format::fixed, places);
+  return std::string_view(buf.data(), static_cast<std::size_t>(r.ptr - buf.data()));
+}
+
 // A binary real rounded to the given number of places after the point
 // (places >= 0), the same way.
 Decimal digitsToPlaces(double magnitude, int places) {
   Decimal d;
-  std::array<char, 1024> buf{};  // up to 309 digits before the point, kMaxCount after it
-  auto r = std::to_chars(buf.data(), buf.data() + buf.size(), magnitude, std::chars_format::fixed, places);
-  std::string_view s(buf.data(), static_cast<std::size_t>(r.ptr - buf.data()));
+  FixedBuffer buf;
+  const std::string_view s = fixedText(magnitude, places, buf);
   const std::size_t point = std::min(s.find('.'), s.size());
   int exponent = static_cast<int>(point);
   std::size_t first = 0;
@@ -457,6 +464,14 @@ int generalFixedDigits(double magnitude, int d) {
 
 // Fw.d of a finite value with scale factor k; empty when it does not fit.
 std::string fixedField(double v, int width, int d, int k) {
+  if (k == 0) {
+    // The library's fixed form is the body as it stands, its point added when
+    // d is 0; a leading zero before the point is the optional one.
+    FixedBuffer buf;
+    std::string body(fixedText(std::fabs(v), d, buf));
+    if (d == 0) body += '.';
+    return fitField(std::signbit(v), body, d > 0 && body.front() == '0', width);
+  }
   // The digits of the value times 10**k down to 10**-d: those of the value
   // down to 10**-(d+k), the point moved. A negative scale factor can put that
   // place above the units: then the value is rounded on its exact digits.
@@ -587,6 +602,7 @@ const char* descriptorName(Op op) {
 // Blanks from nX are written only when something follows them.
 class RecordWriter {
  public:
+  RecordWriter() { text_.reserve(96); }  // the widest table records, in one allocation
   void skip(int n) { pending_ += static_cast<std::size_t>(n); }
   void put(std::string_view s) {
     text_.append(pending_, ' ');

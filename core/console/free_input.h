@@ -34,17 +34,25 @@ using NumberTarget = std::variant<std::int16_t*, float*, double*>;
 // serves a prompt that is repeated.
 inline constexpr std::size_t kMaxFreeFormTargets = 8;
 
+// How the reals of a read are written. Typed answers take unit prefixes
+// (Prefixed); files keep the plain notation.
+enum class ValueNotation : std::uint8_t { Plain, Prefixed };
+
 class FreeFormRead {
  public:
   enum class Status { NeedMore, Done, Unreadable };
 
   // More than kMaxFreeFormTargets targets is a programming error and aborts.
-  explicit FreeFormRead(std::span<const NumberTarget> targets);
+  explicit FreeFormRead(std::span<const NumberTarget> targets, ValueNotation notation = ValueNotation::Plain);
   Status feed(std::string_view line);
   // After Done: where the part of the last line that the read left unused
   // begins, past the blanks and the one comma that end the last value (the
   // line's size when nothing is left or a slash ended the list).
   std::size_t unread() const { return unread_; }
+  // After Unreadable: the target whose value could not be read, and whether
+  // that value was a real where a whole number was wanted.
+  std::size_t failedTarget() const { return failedTarget_; }
+  bool wantedWholeNumber() const { return wantedWholeNumber_; }
 
  private:
   using Staged = std::variant<std::int16_t, float, double>;
@@ -52,7 +60,10 @@ class FreeFormRead {
   Status finish(Status status);        // commits on Done, then starts afresh
 
   std::span<const NumberTarget> targets_;
+  ValueNotation notation_;
   std::size_t next_ = 0;
+  std::size_t failedTarget_ = 0;
+  bool wantedWholeNumber_ = false;
   std::array<Staged, kMaxFreeFormTargets> staged_{};
   std::array<bool, kMaxFreeFormTargets> set_{};
   bool afterValue_ = false;  // a value was read since the last comma
@@ -65,6 +76,24 @@ class FreeFormRead {
 std::optional<long long> parseInteger(std::string_view token);
 std::optional<double> parseReal(std::string_view token);
 std::optional<float> parseFloat(std::string_view token);  // rounded once, from the decimal text
+
+// The same with the notation of typed answers as well: an SI prefix, case
+// sensitive (f p n u µ m k M G T, and meg for mega, as M is), optionally
+// followed by a unit (ohm, ohms, Ohm, Ω, F, H, V, A, s): 2.2kohm, 10uF, 1mH,
+// 1meg; a unit alone (10V); and the resistor-code form, where the prefix
+// stands for the decimal point (4k7, 2M2). The value is rounded once, from the
+// decimal text with the prefix's power of ten.
+std::optional<double> parsePrefixedReal(std::string_view token);
+std::optional<float> parsePrefixedFloat(std::string_view token);
+
+// The line printed before a numeric prompt is repeated: "Expected 3 numbers:
+// From node, To node, Resistance", the names taken from the prompt itself
+// (its units in parentheses and its colon left out). When the prompt does not
+// list one name per number, the line names the prompt's text instead. After
+// a failed read whose value wanted a whole number, "; From node is a whole
+// number" follows if the line stays within kExpectationWidth characters.
+inline constexpr std::size_t kExpectationWidth = 79;
+std::string expectationLine(std::string_view promptRecord, std::size_t count, const FreeFormRead* failed = nullptr);
 
 // (Iw): an integer from the first w columns of the line (a shorter line is
 // padded with blanks). Blanks are ignored (an all-blank field reads as 0);

@@ -3,6 +3,7 @@
 #include <new>
 #include <string>
 
+#include "core/console/failure_report.h"
 #include "core/console/session.h"
 
 namespace zarb {
@@ -37,6 +38,9 @@ bool buildAndSolve(Session& s, Domain domain, const NetworkLimits& limits) {
   SolveStatus solved = solveNodal(st.network, s.circuit, domain, limits, st.nodal, st.solution);
   if (solved != SolveStatus::Ok) {
     reportSolveFailure(s.console, solved);
+    if (solved == SolveStatus::NoSolution || solved == SolveStatus::ParallelNorators)
+      reportFailureCause(s.console, s.circuit,
+                         solved == SolveStatus::NoSolution ? FailureKind::NodeVoltages : FailureKind::NoratorCurrents);
     s.runAborted = true;
     return false;
   }

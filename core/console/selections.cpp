@@ -23,10 +23,13 @@ void selectOutput(Session& s) {
   }
   list.output.outputKind = 0;
   int k = 0;
-  do {
+  for (;;) {
     k = con.readIntegerField(" Number new of output device : ", 2);
-  } while (k < 1 || k > list.deviceCount);
+    if (k >= 1 && k <= list.deviceCount) break;
+    con.line("Expected a device number from 1 to " + std::to_string(list.deviceCount));
+  }
   list.output.outputDevice = static_cast<std::int16_t>(k);
+  list.output.deviceDeleted = false;
   con.prompt(" Output a current (C) or voltage (V) [Default V]");
   std::string kind = con.readText(2);
   upcase(kind, 1);
@@ -36,9 +39,12 @@ void selectOutput(Session& s) {
 void selectFrequency(Session& s) {
   float frequency = 0.0f;
   const NumberTarget target[] = {&frequency};
-  do {
-    s.console.readNumbers(" Enter new frequency : ", target);
-  } while (!(frequency > 0.0f));
+  constexpr std::string_view kExpected = "Expected 1 number: the frequency in rad/sec, above 0";
+  for (;;) {
+    s.console.readNumbers(" Enter new frequency : ", target, nullptr, kExpected);
+    if (frequency > 0.0f) break;
+    s.console.line(kExpected);
+  }
   s.circuit.frequency = frequency;
 }
 

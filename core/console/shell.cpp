@@ -15,6 +15,7 @@
 #include "core/console/page.h"
 #include "core/console/session.h"
 #include "core/console/usage.h"
+#include "core/console/suite_version.h"
 
 namespace zarb {
 namespace {
@@ -42,8 +43,9 @@ void showBanner(Session& s) {
 using GivenOptions = std::vector<std::pair<std::string_view, std::string>>;
 
 // The profile's options among the arguments. Returns the exit status when the
-// program is not to run (help, version, a bad argument), or -1.
-int readArguments(const Profile& profile, int argc, char** argv, GivenOptions& given) {
+// program is not to run (help, version, a bad argument), or -1. echo is set
+// by --echo.
+int readArguments(const Profile& profile, int argc, char** argv, GivenOptions& given, bool& echo) {
   auto refuse = [&](const std::string& what) {
     std::fprintf(stderr, "%.*s: %s (try --help)\n", static_cast<int>(profile.binaryName.size()),
                  profile.binaryName.data(), what.c_str());
@@ -56,8 +58,12 @@ int readArguments(const Profile& profile, int argc, char** argv, GivenOptions& g
       return 0;
     }
     if (arg == "--version") {
-      std::printf("%.*s\n", static_cast<int>(profile.versionLine.size()), profile.versionLine.data());
+      std::puts(suiteVersionLine(profile.binaryName).c_str());
       return 0;
+    }
+    if (arg == "--echo") {
+      echo = true;
+      continue;
     }
     const ProgramOption* option = nullptr;
     std::optional<std::string> value;
@@ -165,15 +171,18 @@ int runSession(const Profile& profile, Console& console, GivenOptions given) {
 
 int runProgram(const Profile& profile, int argc, char** argv) {
   GivenOptions given;
-  if (int status = readArguments(profile, argc, argv, given); status >= 0) return status;
+  bool echo = false;
+  if (int status = readArguments(profile, argc, argv, given, echo); status >= 0) return status;
 
   // Output goes out in large blocks (the console flushes it before every read
   // and pause). A terminal's input is not buffered by the stream, so that the
   // console knows what is waiting to be read (see queryTerminal).
   std::setvbuf(stdout, nullptr, _IOFBF, std::size_t{1} << 16);
   if (isatty(STDIN_FILENO)) std::setvbuf(stdin, nullptr, _IONBF, 0);
+  // A terminal fed from a pipe shows the answers as if typed; --echo does so
+  // in plain mode, where the output otherwise holds the prompts alone.
   ConsoleMode mode = Console::modeForStdout();
-  Console console(stdin, stdout, mode, mode == ConsoleMode::Terminal && !isatty(STDIN_FILENO));
+  Console console(stdin, stdout, mode, mode == ConsoleMode::Terminal ? !isatty(STDIN_FILENO) : echo);
   return runSession(profile, console, std::move(given));
 }
 

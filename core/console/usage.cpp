@@ -9,7 +9,8 @@ namespace {
 // The options every program takes; the shell acts on them before anything else.
 constexpr ProgramOption kCommonOptions[] = {
     {"--help", "", "show this help and exit", nullptr},
-    {"--version", "", "show the program's version and exit", nullptr},
+    {"--version", "", "show the program's name and the suite's version and exit", nullptr},
+    {"--echo", "", "with output redirected, write each answer after its prompt", nullptr},
 };
 
 }  // namespace

@@ -65,6 +65,14 @@ int lowestUnreachedNode(const ReachedNodes& reached, int maxNode) {
   return maxNode + 1;
 }
 
+bool nodeUsed(const DeviceList& list, int node) {
+  for (int s = 1; s <= occupiedSlots(list); ++s) {
+    const Device& d = list.slot(s);
+    if (d.fromNode == node || d.toNode == node || d.usedOutNode() == node) return true;
+  }
+  return false;
+}
+
 bool repairChangesWalk(const ReachedNodes& reached, int node) {
   if (node < 1 || node > std::numeric_limits<std::int16_t>::max()) return false;
   return reached.contains(0) != reached.contains(node);

@@ -48,6 +48,9 @@ Connectivity judgeConnectivity(const ReachedNodes& reached, int maxNode);
 // The lowest node 1..maxNode not reached; maxNode + 1 when all are.
 int lowestUnreachedNode(const ReachedNodes& reached, int maxNode);
 
+// Whether any occupied slot has the node as its fromNode, toNode or op-amp outNode.
+bool nodeUsed(const DeviceList& list, int node);
+
 // Whether a short circuit from 0 to node would join a new node to the walk:
 // only when exactly one of its two ends is reached already. When it would not,
 // every further walk and repair would repeat the same warning unchanged.

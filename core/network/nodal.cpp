@@ -1,5 +1,7 @@
 #include "core/network/nodal.h"
 
+#include "core/network/exact_zeros.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -235,6 +237,7 @@ SolveStatus solveNodal(const ModelNetwork& net, const DeviceList& list, Domain d
       return SolveStatus::NoSolution;
   for (int node = 0; node <= nodeCount; ++node)
     if (!finite(sol.nodeVoltage[static_cast<std::size_t>(node)])) return SolveStatus::NoSolution;
+  clearExactZeros(net, domain, list, map, sys, sol);
   return SolveStatus::Ok;
 }
 

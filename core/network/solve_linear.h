@@ -38,7 +38,8 @@ enum class RightHandSides : std::uint8_t { One, Two };
 // such row when several are equal. There is no scaling and no tolerance: only
 // an exactly zero pivot is singular. Such a column is neither exchanged nor
 // divided, but the elimination goes on to the end as usual; the caller must
-// not use the result.
+// not use the result. Only the columns from k on are worked in step k: the
+// ones before it are eliminated, and the solution does not depend on them.
 template <typename Real, int Size>
 LinearStatus solveLinear(LinearSystem<Real, Size>& s, int n, RightHandSides rhs = RightHandSides::One) {
   if (n > Size) return LinearStatus::TooLarge;
@@ -62,7 +63,9 @@ LinearStatus solveLinear(LinearSystem<Real, Size>& s, int n, RightHandSides rhs 
         std::swap(s.c(p), s.c(k));
         s.c(k) = s.c(k) / pivot;
       }
-      for (int l = 1; l <= n; ++l) {
+      // Columns before k are eliminated already: in rows p and k they hold
+      // zeros that nothing reads again, so the work starts at column k.
+      for (int l = k; l <= n; ++l) {
         std::swap(s.a(p, l), s.a(k, l));
         s.a(k, l) = s.a(k, l) / pivot;
       }
@@ -72,7 +75,7 @@ LinearStatus solveLinear(LinearSystem<Real, Size>& s, int n, RightHandSides rhs 
       Real f = s.a(m, k);
       s.b(m) = s.b(m) - f * s.b(k);
       if (second) s.c(m) = s.c(m) - f * s.c(k);
-      for (int l = 1; l <= n; ++l) s.a(m, l) = s.a(m, l) - f * s.a(k, l);
+      for (int l = k; l <= n; ++l) s.a(m, l) = s.a(m, l) - f * s.a(k, l);
     }
   }
   return singular ? LinearStatus::Singular : LinearStatus::Ok;

@@ -363,6 +363,16 @@ std::string runOurs(const Tools& t, const std::string& program, const fs::path& 
   return readText(dir / "transcript");
 }
 
+// "R" and, where the run stops to let its warnings be read (a zero value
+// replaced, a source set to zero), the RETURN that goes on.
+std::string runCommand(const Tools& t, const std::string& program, const fs::path& circuit, const std::string& ext,
+                       const fs::path& dir) {
+  const std::string said = runOurs(t, program, circuit, ext, dir, "\nL\nC\nR\n");
+  const std::size_t run = said.find("Please stand by");
+  return run != std::string::npos && said.find("Hit <RETURN> to continue.", run) != std::string::npos ? "R\n\n"
+                                                                                                      : "R\n";
+}
+
 std::string exportNetlist(const Tools& t, const fs::path& circuit, const fs::path& netlist, const std::string& options,
                           Check& c) {
   const fs::path plain = fs::path(netlist).replace_extension(".plain.cir");
@@ -453,7 +463,8 @@ std::optional<Printed> after(const std::string& line, const std::string& label) 
 // TF: poles and zeros, and the gain and phase at three frequencies around them.
 void checkTransferFunction(const Tools& t, const fs::path& circuit, const std::string& name, Check& c) {
   const fs::path dir = t.work / name;
-  const std::string roots = runOurs(t, "zarbtf", circuit, ".CTF", dir, "\nL\nC\nR\nP\n\nZ\n\nX\nX\n");
+  const std::string run = runCommand(t, "zarbtf", circuit, ".CTF", dir);
+  const std::string roots = runOurs(t, "zarbtf", circuit, ".CTF", dir, "\nL\nC\n" + run + "P\n\nZ\n\nX\nX\n");
   bool havePoles = false, haveZeros = false;
   const auto poles = ourRoots(roots, "Poles of the system :", havePoles);
   const auto zeros = ourRoots(roots, "Zeros of the system :", haveZeros);
@@ -471,7 +482,7 @@ void checkTransferFunction(const Tools& t, const fs::path& circuit, const std::s
   }
   if (high == 0.0) low = 1.0, high = 1000.0;
   const std::vector<double> omegas = {low / 10.0, std::sqrt(low * high) * 1.1, high * 10.0};
-  std::string gains = "\nL\nC\nR\n";
+  std::string gains = "\nL\nC\n" + run;
   std::string options = "--probe";
   for (double w : omegas) {
     char text[64];
@@ -525,9 +536,10 @@ void checkTransferFunction(const Tools& t, const fs::path& circuit, const std::s
 std::optional<zarb::TimePlotData> ourTimePlot(const Tools& t, const fs::path& circuit, const fs::path& dir,
                                               int iterationCount, double endTime, std::string& transcript) {
   char answers[160];
-  std::snprintf(answers, sizeof answers, "\nL\nC\nR\n8\n%d\n6\n%.17g\n\nS\nPLOT\nX\nX\n", iterationCount, endTime);
+  std::snprintf(answers, sizeof answers, "8\n%d\n6\n%.17g\n\nS\nPLOT\nX\nX\n", iterationCount, endTime);
   fs::remove(dir / "PLOT.PTR");
-  transcript = runOurs(t, "zarbtr", circuit, ".CTR", dir, answers);
+  transcript = runOurs(t, "zarbtr", circuit, ".CTR", dir,
+                       "\nL\nC\n" + runCommand(t, "zarbtr", circuit, ".CTR", dir) + answers);
   const std::string bytes = readText(dir / "PLOT.PTR");
   zarb::TimePlotData plot;
   if (bytes.empty() ||

@@ -4,6 +4,9 @@
 #   <name>.files/   copied into the program's working folder before the run
 #   <name>.expect/  every file here must be in the working folder afterwards, byte for byte
 #   <name>.status   the expected exit status (default 0)
+#   <name>.args     the program's arguments, one a line
+#   <name>.sed      a sed script applied to both outputs before they are compared,
+#                   for what the clock decides (an elapsed time)
 # With UPDATE_TRANSCRIPTS=1 the .out (and .status) files are rewritten instead.
 set -u
 program=$1
@@ -15,7 +18,9 @@ work="$workroot/$name"
 rm -rf "$work" && mkdir -p "$work"
 [ -d "$base.files" ] && cp -R "$base.files/." "$work/"
 
-(cd "$work" && "$program" <"$input" >"$work/.stdout" 2>"$work/.stderr")
+args=()
+[ -f "$base.args" ] && mapfile -t args <"$base.args"
+(cd "$work" && "$program" "${args[@]}" <"$input" >"$work/.stdout" 2>"$work/.stderr")
 status=$?
 
 if [ "${UPDATE_TRANSCRIPTS:-}" = 1 ]; then
@@ -31,8 +36,16 @@ expected_status=0
 if [ "$status" -ne "$expected_status" ]; then
   echo "exit status $status, expected $expected_status"; fail=1
 fi
-if ! cmp -s "$base.out" "$work/.stdout"; then
-  echo "output differs from $base.out:"; diff -u "$base.out" "$work/.stdout" | cat -A | head -80; fail=1
+expected_out=$base.out
+actual_out=$work/.stdout
+if [ -f "$base.sed" ]; then
+  sed -f "$base.sed" "$base.out" >"$work/.expected.masked"
+  sed -f "$base.sed" "$work/.stdout" >"$work/.stdout.masked"
+  expected_out=$work/.expected.masked
+  actual_out=$work/.stdout.masked
+fi
+if ! cmp -s "$expected_out" "$actual_out"; then
+  echo "output differs from $base.out:"; diff -u "$expected_out" "$actual_out" | cat -A | head -80; fail=1
 fi
 if [ -s "$work/.stderr" ]; then
   echo "unexpected output on stderr:"; head -20 "$work/.stderr"; fail=1

@@ -93,18 +93,29 @@ TEST(DeviceList, ClearDeviceKeepsTheCode) {
   EXPECT_EQ(list.slot(1).value1, 0.0f);
 }
 
-TEST(DeviceList, DeleteRenumbersReferencesAfterTheDeletedDevice) {
-  // Five devices; device 5 is a VCS controlled by device 4, device 2 a CCS
-  // controlled by device 3.
+// Five devices: a VS, a CCS (device 2), two resistors and a VCS (device 5),
+// the sources controlled by the devices given.
+DeviceList fiveDevices(int ccsControl, int vcsControl) {
   DeviceList list = dcList();
   append(list, makeDevice("VS ", 1, 0, 1.0f));
-  append(list, makeDevice("CCS", 2, 0, 2.0f, 3));
+  append(list, makeDevice("CCS", 2, 0, 2.0f, ccsControl));
   append(list, makeDevice("RES", 1, 2, 3.0f));
   append(list, makeDevice("RES", 2, 0, 4.0f));
-  append(list, makeDevice("VCS", 3, 0, 5.0f, 4));
-  deleteDevice(list, 3);
+  append(list, makeDevice("VCS", 3, 0, 5.0f, vcsControl));
+  return list;
+}
+
+// deleteDevice and the counts lowered, as modify mode does it.
+DeletedReferences deleteOne(DeviceList& list, int k) {
+  DeletedReferences deleted = deleteDevice(list, k);
   --list.deviceCount;
   --list.slotCount;
+  return deleted;
+}
+
+TEST(DeviceList, DeleteRenumbersReferencesAfterTheDeletedDevice) {
+  DeviceList list = fiveDevices(3, 4);
+  deleteOne(list, 3);
   EXPECT_EQ(codes(list), "VS ,CCS,RES,VCS");
   EXPECT_EQ(list.slot(4).contDevice, 3);  // followed its controlling device
   EXPECT_EQ(list.slot(2).contDevice, 3);  // named the deleted device: unchanged
@@ -120,8 +131,32 @@ TEST(DeviceList, DeletingTheLastDeviceLeavesReferencesToItAlone) {
   --list.deviceCount;
   --list.slotCount;
   EXPECT_EQ(list.slot(1).contDevice, 2);
-  EXPECT_EQ(list.output.outputDevice, 2);  // the output selection is not changed
+  EXPECT_EQ(list.output.outputDevice, 2);  // the output selection still names it
   EXPECT_EQ(list.slot(2).fromNode, 0);
+}
+
+TEST(DeviceList, DeleteMarksAndReportsTheReferencesToTheDeletedDevice) {
+  // Both sources are controlled by device 4; the output is device 5.
+  DeviceList list = fiveDevices(4, 4);
+  list.output.outputDevice = 5;
+  DeletedReferences deleted = deleteOne(list, 3);
+  EXPECT_EQ(deleted.controlledCount, 0);
+  EXPECT_FALSE(deleted.output);
+  EXPECT_EQ(list.output.outputDevice, 4);  // followed its device
+  deleted = deleteOne(list, 3);  // the controlling RES, now device 3
+  ASSERT_EQ(deleted.controlledCount, 2);
+  EXPECT_EQ(deleted.controlled[0], 2);
+  EXPECT_EQ(deleted.controlled[1], 3);  // the VCS, by its new number
+  EXPECT_TRUE(list.device(2).controlDeleted);
+  EXPECT_TRUE(list.device(3).controlDeleted);
+  EXPECT_EQ(list.device(3).contDevice, 3);  // left as the deletion leaves it
+  EXPECT_FALSE(deleted.output);
+  EXPECT_EQ(list.output.outputDevice, 3);
+  deleted = deleteOne(list, 3);  // the output device itself
+  EXPECT_TRUE(deleted.output);
+  EXPECT_TRUE(list.output.deviceDeleted);
+  EXPECT_EQ(list.output.outputDevice, 3);
+  EXPECT_TRUE(list.device(2).controlDeleted);  // a mark moves with its device
 }
 
 TEST(DeviceList, TwoSlotDevicesShiftTheSlotsOfLaterDevices) {

@@ -290,6 +290,101 @@ TEST(ParseValue, FloatsAreRoundedOnceFromTheDecimalText) {
   EXPECT_EQ(parseFloat("1e-46"), std::nullopt);
 }
 
+// Typed values: unit prefixes, units, the resistor code. Each value is the
+// decimal text with the prefix's power of ten, rounded once.
+TEST(ParseValue, PrefixedTokens) {
+  struct Case {
+    std::string_view token;
+    std::optional<double> value;
+  };
+  const Case cases[] = {
+      // Every prefix, case-sensitive: M is mega, m milli.
+      {"1f", 1e-15}, {"1p", 1e-12}, {"1n", 1e-9}, {"1u", 1e-6}, {"1\xC2\xB5", 1e-6}, {"1\xCE\xBC", 1e-6},
+      {"1m", 1e-3}, {"1k", 1e3}, {"1M", 1e6}, {"1G", 1e9}, {"1T", 1e12},
+      {"1meg", 1e6}, {"1Meg", 1e6}, {"1MEG", 1e6}, {"2.2k", 2.2e3}, {"-4.7u", -4.7e-6}, {".5k", 500.0},
+      {"1.5e3k", 1.5e6}, {"1.5-3k", 1.5}, {"1d-3M", 1e3},
+      // Units after the prefix, or alone; F is farad, f femto.
+      {"2.2kohm", 2.2e3}, {"2.2kohms", 2.2e3}, {"1MOhm", 1e6}, {"1megohm", 1e6}, {"1mohm", 1e-3},
+      {"10uF", 10e-6}, {"10fF", 10e-15}, {"10F", 10.0}, {"1mH", 1e-3}, {"5V", 5.0}, {"2mA", 2e-3},
+      {"20ms", 20e-3}, {"1k\xCE\xA9", 1e3}, {"3\xE2\x84\xA6", 3.0},
+      // The resistor code: the prefix stands for the point.
+      {"4k7", 4.7e3}, {"2M2", 2.2e6}, {"1u5", 1.5e-6}, {"-4k7", -4.7e3}, {"4k7ohm", 4.7e3}, {"1meg5", 1.5e6},
+      // Still unreadable.
+      {"k", std::nullopt}, {"1K", std::nullopt}, {"1x", std::nullopt}, {"1kk", std::nullopt},
+      {"1Hz", std::nullopt}, {"1ohmk", std::nullopt}, {"4k7k", std::nullopt}, {"4.2k7", std::nullopt},
+      {"1e", std::nullopt}, {"1e999k", std::nullopt}, {"1e-330n", std::nullopt}, {"1e9999999999k", std::nullopt},
+      {"infk", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(parsePrefixedReal(c.token), c.value) << "[" << c.token << "]";
+  // The plain reading refuses them all: files keep their notation.
+  EXPECT_EQ(parseReal("2k"), std::nullopt);
+  EXPECT_EQ(parseFloat("10uF"), std::nullopt);
+  // Rounded once from the decimal text, as a plain value would be.
+  EXPECT_EQ(parsePrefixedFloat("100n"), parseFloat("100e-9"));
+  EXPECT_EQ(parsePrefixedFloat("4k7"), 4700.0f);
+}
+
+TEST(FreeFormRead, PrefixesOnlyWhereTypedAndOnlyForReals) {
+  struct Case {
+    std::string_view line;
+    ValueNotation notation;
+    Status status;
+  };
+  const Case cases[] = {
+      {"2 0 2k", ValueNotation::Prefixed, Status::Done},
+      {"2*1 2k", ValueNotation::Prefixed, Status::Done},
+      {"2 0 2k", ValueNotation::Plain, Status::Unreadable},
+      {"2k 0 5", ValueNotation::Prefixed, Status::Unreadable},  // no prefixes for nodes
+  };
+  for (const Case& c : cases) {
+    std::int16_t from = 0, to = 0;
+    float value = 0.0f;
+    const NumberTarget targets[] = {&from, &to, &value};
+    FreeFormRead read(targets, c.notation);
+    EXPECT_EQ(read.feed(c.line), c.status) << c.line;
+    if (c.status == Status::Done) {
+      EXPECT_EQ(value, 2000.0f) << c.line;
+    }
+  }
+}
+
+TEST(ExpectationLine, NamesTheNumbersThePromptAsksFor) {
+  struct Case {
+    std::string_view prompt;
+    std::size_t count;
+    std::string_view reply;  // a failed reply, or empty
+    std::string_view line;
+  };
+  const Case cases[] = {
+      {" From node, To node, Resistance (in ohms): ", 3, "",
+       "Expected 3 numbers: From node, To node, Resistance"},
+      {" From node, To node, Value (volts), Phase (degrees) : ", 4, "",
+       "Expected 4 numbers: From node, To node, Value, Phase"},
+      {" From node, To node, Value (in farads), v(0) (in volts) : ", 4, "",
+       "Expected 4 numbers: From node, To node, Value, v(0)"},
+      {" Primary Coil: Dotted node, other node, turns : ", 3, "",
+       "Expected 3 numbers: Primary Coil: Dotted node, other node, turns"},
+      {" Frequency : ", 1, "", "Expected 1 number: Frequency"},
+      {" Number of device to be changed ( 0 to abort ) : ", 1, "", "Expected 1 number: Number of device to be changed"},
+      // A prompt that does not name each number is named whole.
+      {" Enter frequency range (low, high) : ", 2, "", "Expected 2 numbers: Enter frequency range"},
+      // A real where a whole number is wanted says so when it fits.
+      {" From node, To node, Resistance (in ohms): ", 3, "2.5 0 1k",
+       "Expected 3 numbers: From node, To node, Resistance; From node is a whole number"},
+      {" From node, To node, Resistance (in ohms): ", 3, "2 x 1k", "Expected 3 numbers: From node, To node, Resistance"},
+      {" From node, To Node, Gain, # of controlling device : ", 4, "1 0 2 1.5",
+       "Expected 4 numbers: From node, To Node, Gain, # of controlling device"},  // no room for more
+  };
+  for (const Case& c : cases) {
+    std::int16_t a = 0, b = 0, d = 0;
+    float v = 0.0f;
+    const NumberTarget targets[] = {&a, &b, &v, &d};
+    FreeFormRead read(std::span<const NumberTarget>(targets, c.count == 4 ? 4 : 3), ValueNotation::Prefixed);
+    const bool failed = !c.reply.empty() && read.feed(c.reply) == Status::Unreadable;
+    EXPECT_EQ(expectationLine(c.prompt, c.count, failed ? &read : nullptr), c.line) << c.prompt;
+  }
+}
+
 // (Iw) reads only its columns; blanks are ignored there.
 TEST(ColumnRead, IntegerColumns) {
   struct Case {

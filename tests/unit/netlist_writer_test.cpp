@@ -129,9 +129,9 @@ TEST(NetlistWriter, TransferFunctionInputOutputAndItsZeroReplacements) {
   const NetlistText n = exportList(Program::TF, list);
   ASSERT_TRUE(n.ok) << n.error;
   expectLines(n.text, {"V1 1 0 AC 1", "E3a n3a 0 0 2 1e+05", "R3a n3a n3b 1", "C3a n3b 0 0.1", "E3 3 0 n3b 0 1",
-                       "V5 3 0 0", "Hout out 0 V4i 1", ".pz 1 0 out 0 vol pz", ".print ac vdb(out) vp(out)"});
-  EXPECT_NE(n.text.find("device #5 (CAP) has zero capacitance: the transfer-function program replaces it with a "
-                        "short circuit"),
+                       "* device #5 (OCR) is an open circuit: no element", "Hout out 0 V4i 1", ".pz 1 0 out 0 vol pz", ".print ac vdb(out) vp(out)"});
+  EXPECT_NE(n.text.find("device #5 (CAP) has zero capacitance: the transfer-function program replaces it with an "
+                        "open circuit"),
             std::string::npos);
 
   list.output = {0, 1};
@@ -140,6 +140,28 @@ TEST(NetlistWriter, TransferFunctionInputOutputAndItsZeroReplacements) {
 
 // The probe blocks print what the programs show; ngspice's pole-zero analysis
 // needs a current-controlled voltage source rewritten.
+TEST(NetlistWriter, TheLastSourceIsTheReactiveInputAndTheOthersAreZero) {
+  DeviceList list = makeList({{"CS", 0, 2, 1}, {"VS", 3, 0, 2}, {"VS", 1, 0, 1}, {"RES", 1, 2, 1}, {"RES", 2, 3, 1},
+                              {"CAP", 2, 0, 1}},
+                             false);
+  list.output = {6, 1};
+  const std::vector<std::string> zeroed = {"* device #1 (CS) is set to zero: device #3 is the input", "I1 0 2 0",
+                                           "* device #2 (VS) is set to zero: device #3 is the input", "V2 3 0 0",
+                                           ".pz 1 0 out 0 vol pz"};
+  const NetlistText tf = exportList(Program::TF, list);
+  ASSERT_TRUE(tf.ok) << tf.error;
+  expectLines(tf.text, zeroed);
+  expectLines(tf.text, {"V3 1 0 AC 1"});
+  const NetlistText tr = exportList(Program::TR, list);
+  ASSERT_TRUE(tr.ok) << tr.error;
+  expectLines(tr.text, {"I1 0 2 0", "V2 3 0 0"});
+  EXPECT_NE(tr.text.find("V3 1 0 PULSE("), std::string::npos);
+  // DC keeps every source's value.
+  const NetlistText dc = exportList(Program::DC, makeList({{"CS", 0, 1, 1}, {"VS", 2, 0, 2}, {"RES", 1, 2, 1}}, false));
+  ASSERT_TRUE(dc.ok) << dc.error;
+  expectLines(dc.text, {"V2 2 0 DC 2"});
+}
+
 TEST(NetlistWriter, ProbesOfTheReactivePrograms) {
   DeviceList list = makeList({{"VS", 1, 0}, {"RES", 1, 0, 10}, {"CVS", 2, 0, 5, 0, 2}, {"CAP", 2, 0, 1e-3f}}, false);
   list.output = {4, 1};

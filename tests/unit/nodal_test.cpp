@@ -328,3 +328,38 @@ TEST(SolveNodal, OutNodeOfDevicesOtherThanOpAmpsIsIgnored) {
 
 }  // namespace
 }  // namespace zarb
+
+namespace zarb {
+namespace {
+
+// A quantity that is exactly 0 comes out as 0, not as the rounding residue of
+// the elimination: a resistor hanging off one node, the diagonal of a
+// balanced bridge (its arms in exact ratio 1 : 2), in DC and in AC.
+TEST(Nodal, ExactZerosAreZero) {
+  const std::vector<Dev> bridge = {{"VS", 1, 0, 1.7f},  {"RES", 1, 2, 0.1f}, {"RES", 2, 0, 0.2f},
+                                   {"RES", 1, 3, 0.7f}, {"RES", 3, 0, 1.4f}, {"RES", 2, 3, 3.3f},
+                                   {"RES", 3, 4, 4.7f}};
+  const Solved dc = solveDc(bridge);
+  ASSERT_EQ(dc.status, SolveStatus::Ok);
+  for (int k : {6, 7}) {
+    EXPECT_EQ(dc.voltage(k).re, 0.0) << k;
+    EXPECT_EQ(dc.current(k).re, 0.0) << k;
+  }
+  EXPECT_NE(dc.current(2).re, 0.0);
+  EXPECT_NEAR(dc.voltage(3).re, double(1.7f) * 2.0 / 3.0, 1e-15);
+  std::vector<Dev> ac = bridge;
+  ac[5] = {"CAP", 2, 3, 1e-3f};
+  ac[6] = {"IND", 3, 4, 2.2f};
+  const Solved a = solveAc(ac, 314.0f);
+  ASSERT_EQ(a.status, SolveStatus::Ok);
+  for (int k : {6, 7}) {
+    EXPECT_EQ(a.voltage(k).re, 0.0) << k;
+    EXPECT_EQ(a.voltage(k).im, 0.0) << k;
+    EXPECT_EQ(a.current(k).re, 0.0) << k;
+    EXPECT_EQ(a.current(k).im, 0.0) << k;
+  }
+  EXPECT_EQ(a.voltage(3).im, 0.0);  // a real source into resistors: no imaginary part at all
+}
+
+}  // namespace
+}  // namespace zarb

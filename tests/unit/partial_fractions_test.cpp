@@ -38,14 +38,14 @@ TEST(MultiplyQuadratic, MultipliesAndCutsToTwelveCoefficients) {
   EXPECT_EQ(high, expected);
 }
 
-TEST(EvaluateNumerator, PolarFormUpToTheFifthPower) {
+TEST(EvaluateNumerator, EveryCoefficient) {
   ResponsePolynomial n{1.0, -2.0, 0.5, 0.0, 0.0, 3.0};
-  n[6] = 1.0e6;  // beyond s^5: never read
+  n[6] = 1.0e6;
   const C s(-0.7, 1.3);
-  const C exact = 1.0 - 2.0 * s + 0.5 * s * s + 3.0 * std::pow(s, 5);
+  const C exact = 1.0 - 2.0 * s + 0.5 * s * s + 3.0 * std::pow(s, 5) + 1.0e6 * std::pow(s, 6);
   const ComplexValue v = evaluateNumerator(n, {s.real(), s.imag()});
-  EXPECT_NEAR(v.re, exact.real(), 1e-12);
-  EXPECT_NEAR(v.im, exact.imag(), 1e-12);
+  EXPECT_NEAR(v.re, exact.real(), 1e-12 * std::abs(exact));
+  EXPECT_NEAR(v.im, exact.imag(), 1e-12 * std::abs(exact));
   const ComplexValue atZero = evaluateNumerator(n, {0.0, 0.0});
   EXPECT_EQ(atZero.re, 1.0);
   EXPECT_EQ(atZero.im, 0.0);
@@ -63,7 +63,8 @@ TEST(GroupPoles, OrdersConjugatesAndPairs) {
       {"conjugate moves up", {p, {-3.0, 0.0}, std::conj(p)}, {p, std::conj(p), {-3.0, 0.0}}, {}},
       {"double complex pole", {p, std::conj(p), p, std::conj(p)}, {p, p, std::conj(p), std::conj(p)}, {1, 3}},
       {"zero and minus zero", {{0.0, 0.0}, {-2.0, 0.0}, {-0.0, -0.0}}, {{0.0, 0.0}, {-0.0, -0.0}, {-2.0, 0.0}}, {1}},
-      {"equal in single precision", {{-1.0, 0.0}, {-1.0 + 1e-12, 0.0}}, {{-1.0, 0.0}, {-1.0 + 1e-12, 0.0}}, {1}},
+      // Poles compare exactly: distinct simple poles stay simple however close.
+      {"equal in single precision", {{-1.0, 0.0}, {-1.0 + 1e-12, 0.0}}, {{-1.0, 0.0}, {-1.0 + 1e-12, 0.0}}, {}},
       {"close is not identical", {{-1.0, 0.0}, {-1.01, 0.0}}, {{-1.0, 0.0}, {-1.01, 0.0}}, {}},
       {"imaginary input poles", {{0.0, 3.0}, {0.0, -3.0}, {0.0, 3.0}, {0.0, -3.0}},
        {{0.0, 3.0}, {0.0, 3.0}, {0.0, -3.0}, {0.0, -3.0}}, {1, 3}},
@@ -127,19 +128,6 @@ TEST(ComputeResidues, MatchesExactPartialFractions) {
 
 // 4s/(s^2+4)^2 = t sin 2t: the 1/(s-2j) coefficient is 0 up to rounding and
 // is returned as 0, so it prints as 0.00 with phase 0.00.
-TEST(ComputeResidues, RoundingResidueOfAZeroIsZero) {
-  PoleList list = poleList({{0.0, 2.0}, {0.0, 2.0}, {0.0, -2.0}, {0.0, -2.0}});
-  list.doubleFlag[1] = list.doubleFlag[3] = true;
-  ResidueList k;
-  computeResidues(list, {0.0, 4.0}, k);
-  EXPECT_NEAR(k[1].re, 0.0, 1e-15);
-  EXPECT_NEAR(k[1].im, -0.5, 1e-15);
-  EXPECT_EQ(k[2].re, 0.0);
-  EXPECT_EQ(k[2].im, 0.0);
-  EXPECT_EQ(k[4].re, 0.0);
-  EXPECT_EQ(k[4].im, 0.0);
-}
-
 // Poles that are close but not identical are simple poles, each with its own
 // residue N(p) / prod (p - p(j)): large terms of opposite sign, as the exact
 // expansion has them. Only what groupPoles paired is a double pole, and the
@@ -172,37 +160,6 @@ TEST(ComputeResidues, ClosePolesAreSimplePoles) {
       const double tolerance = 1e-9 * std::abs(c.residues[i]);
       EXPECT_NEAR(k[i + 1].re, c.residues[i].real(), tolerance) << c.what << " K" << i + 1;
       EXPECT_NEAR(k[i + 1].im, c.residues[i].imag(), tolerance) << c.what << " K" << i + 1;
-    }
-  }
-}
-
-// Two computed roots closer than the finder can place a double root are one
-// double pole; an exact input pole wins over the computed one beside it;
-// poles that are merely close stay apart.
-TEST(JoinDoubleRoots, JoinsOnlyWhatTheFinderCannotTellApart) {
-  struct Case {
-    const char* what;
-    std::vector<C> poles;
-    int circuitPoles;
-    std::vector<C> joined;
-  };
-  const C j(0.0, 1.0);
-  const std::vector<Case> cases = {
-      {"double real root split into a conjugate pair", {-10.0 + 1.8e-8 * j, -10.0 - 1.8e-8 * j}, 2, {-10.0, -10.0}},
-      {"double real root split along the axis", {-2.0, -2.000001}, 2, {-2.0000005, -2.0000005}},
-      {"computed pole beside the exact input pole", {-3.0 * j, 3.000002 * j, 3.0 * j, -3.0 * j}, 2,
-       {-3.0 * j, 3.0 * j, 3.0 * j, -3.0 * j}},
-      {"close poles stay apart", {-1.0, -1.00001, -1.0 + 1e-4 * j, -1.0 - 1e-4 * j}, 4,
-       {-1.0, -1.00001, -1.0 + 1e-4 * j, -1.0 - 1e-4 * j}},
-      {"a root at the origin beside the step's pole", {0.0, -5.0, 0.0}, 2, {0.0, -5.0, 0.0}},
-  };
-  for (const Case& c : cases) {
-    PoleList list;
-    for (C v : c.poles) list.pole[static_cast<std::size_t>(++list.count)] = {v.real(), v.imag()};
-    joinDoubleRoots(list, c.circuitPoles);
-    for (std::size_t i = 0; i < c.joined.size(); ++i) {
-      EXPECT_DOUBLE_EQ(list.pole[i + 1].re, c.joined[i].real()) << c.what << " pole " << i + 1;
-      EXPECT_DOUBLE_EQ(list.pole[i + 1].im, c.joined[i].imag()) << c.what << " pole " << i + 1;
     }
   }
 }

@@ -21,19 +21,21 @@ inline DeviceList reactiveList(const std::vector<Dev>& devs, int outputDevice, i
 inline constexpr int kVoltage = 1;
 inline constexpr int kCurrent = 2;
 
-// Modelling, state model and polynomials, as a run does them.
+// Modelling and the exact analysis, as a run does them; model and tf are
+// copies of the analysis' own.
 struct ReactiveRun {
   ReactiveNetwork net;
+  ReactiveAnalysis analysis;
   StateModel model;
   TransferFunction tf;
-  AdjugateTerms terms;
   ReactiveReport report;
   bool ok = false;
 
   ReactiveRun(DeviceList& list, Program program) {
     ok = buildReactiveModel(list, program, net, report) &&
-         buildStateModel(net, list.output, program, model, report) &&
-         computeTransferFunction(model, program, tf, terms, report);
+         analyseReactive(net, list.output, program, analysis, report);
+    model = analysis.model;
+    tf = analysis.tf;
   }
 };
 

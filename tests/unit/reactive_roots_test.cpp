@@ -172,14 +172,14 @@ TEST(PolynomialRoots, AgreeWithAnIndependentFinder) {
   }
 }
 
-std::string runShowRoots(const TransferFunction& tf, RootSelection which, RootStatus& status) {
+std::string runShowRoots(const ExactPolynomial& p, RootSelection which, RootStatus& status) {
   std::FILE* in = std::tmpfile();
   std::FILE* out = std::tmpfile();
   std::fputs("\n", in);
   std::rewind(in);
   {
     Console con(in, out, ConsoleMode::Plain);
-    status = showRoots(con, tf, which);
+    status = showRoots(con, p, which);
   }
   std::rewind(out);
   std::string text;
@@ -190,31 +190,28 @@ std::string runShowRoots(const TransferFunction& tf, RootSelection which, RootSt
 }
 
 TEST(ShowRoots, PolesZerosAndNoneFound) {
-  TransferFunction tf;  // (s + 0.5) / (s^2 + 2 s + 5): poles -1 +- 2j, zero -0.5
-  tf.order = 2;
-  tf.num = {0.5, 1.0};
-  tf.den = {5.0, 2.0, 1.0};
+  // (s + 0.5) / (s^2 + 2 s + 5): poles -1 +- 2j, zero -0.5
+  ExactPolynomial num{0.5, 1.0}, den{5.0, 2.0, 1.0};
   RootStatus status;
-  EXPECT_EQ(runShowRoots(tf, RootSelection::Poles, status),
+  EXPECT_EQ(runShowRoots(den, RootSelection::Poles, status),
             "Please stand by ...\n\nPoles of the system :\n\n"
             "-1.000        +    j * -2.000    \n"
             "-1.000        +    j *  2.000    \n\n"
             "Press <RETURN> to continue\n");
   EXPECT_EQ(status, RootStatus::Ok);
-  EXPECT_EQ(runShowRoots(tf, RootSelection::Zeros, status),
+  EXPECT_EQ(runShowRoots(num, RootSelection::Zeros, status),
             "Please stand by ...\n\nZeros of the system :\n\n"
             "-.5000        +    j *  0.000    \n\n"
             "Press <RETURN> to continue\n");
-  tf.num = {3.0, 0.0, 0.0};  // a constant numerator: its true degree is 0
-  EXPECT_EQ(runShowRoots(tf, RootSelection::Zeros, status),
+  num = {3.0, 0.0, 0.0};  // a constant numerator: its true degree is 0
+  EXPECT_EQ(runShowRoots(num, RootSelection::Zeros, status),
             "Please stand by ...\n\nZeros of the system :\n\nNone found\n\n"
             "Press <RETURN> to continue\n");
   EXPECT_EQ(status, RootStatus::Ok);
-  tf.num = {std::numeric_limits<double>::quiet_NaN(), 1.0};
-  EXPECT_EQ(runShowRoots(tf, RootSelection::Zeros, status),
-            "Please stand by ...\n\nAlgorithm could not find factors\n\n"
+  num = {};  // N = 0: no zeros to find
+  EXPECT_EQ(runShowRoots(num, RootSelection::Zeros, status),
+            "Please stand by ...\n\nZeros of the system :\n\nNone found\n\n"
             "Press <RETURN> to continue\n");
-  EXPECT_EQ(status, RootStatus::NoConvergence);
 }
 
 }  // namespace
@@ -266,9 +263,8 @@ TEST(PolynomialRoots, PolesAreEigenvaluesOfTheStateMatrix) {
       for (int r = 1; r <= n; ++r)
         for (int c = 1; c <= n; ++c) m.a[r][c] = 100.0 * (0.2 * u(gen) - (r == c ? r : 0.0));
       TransferFunction tf;
-      AdjugateTerms terms;
       ReactiveReport report;
-      ASSERT_TRUE(computeTransferFunction(m, Program::TF, tf, terms, report));
+      ASSERT_TRUE(computeTransferFunction(m, Program::TF, tf, report));
       RootList poles;
       ASSERT_EQ(polynomialRoots(tf.den, n, poles), RootStatus::Ok);
       ASSERT_EQ(poles.count, n);

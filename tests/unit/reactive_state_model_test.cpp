@@ -31,15 +31,35 @@ void expectNear(double got, double want, const std::string& what) {
   else EXPECT_NEAR(got, want, 1e-12 * std::fabs(want)) << what;
 }
 
-void expectModel(const StateModel& m, const Expected& e) {
-  const int n = static_cast<int>(e.b.size());
-  ASSERT_EQ(m.order, n);
-  for (int r = 1; r <= n; ++r) {
-    for (int c = 1; c <= n; ++c) expectNear(m.a[r][c], e.a[r - 1][c - 1], "A(" + std::to_string(r) + "," + std::to_string(c) + ")");
-    expectNear(m.b[r], e.b[r - 1], "B(" + std::to_string(r) + ")");
-    expectNear(m.c[r], e.c[r - 1], "C(" + std::to_string(r) + ")");
+StateModel modelOf(const Expected& e) {
+  StateModel m;
+  m.order = static_cast<int>(e.b.size());
+  for (int r = 1; r <= m.order; ++r) {
+    for (int c = 1; c <= m.order; ++c) m.a[r][c] = e.a[r - 1][c - 1];
+    m.b[r] = e.b[r - 1];
+    m.c[r] = e.c[r - 1];
   }
-  expectNear(m.d, e.d, "D");
+  m.d = e.d;
+  return m;
+}
+
+// The engine solves the circuit's own equations; the hand analysis gives a
+// state model. Both must have the same transfer function (and, with x0, the
+// same zero-input response).
+void expectModel(const ReactiveAnalysis& a, const Expected& e, const StateVector& x0 = {}) {
+  StateModel m = modelOf(e);
+  m.x0 = x0;
+  TransferFunction want;
+  ReactiveReport report;
+  ASSERT_TRUE(computeTransferFunction(m, Program::TF, want, report));
+  ASSERT_EQ(a.tf.order, want.order);
+  ASSERT_EQ(a.tf.numDegree, want.numDegree);
+  for (int k = 0; k < kPolynomialSize; ++k) {
+    expectNear(a.tf.den[k], want.den[k], "D(" + std::to_string(k) + ")");
+    expectNear(a.tf.num[k], want.num[k], "N(" + std::to_string(k) + ")");
+  }
+  const Polynomial zi = rounded(stateNumerator(m, x0, 0.0)), got = rounded(a.zeroInput);
+  for (int k = 0; k < kPolynomialSize; ++k) expectNear(got[k], zi[k], "Nzi(" + std::to_string(k) + ")");
 }
 
 struct Case {
@@ -62,7 +82,7 @@ TEST_P(HandAnalysis, StateModel) {
     DeviceList copy = list;
     ReactiveRun run(copy, p);
     ASSERT_TRUE(run.ok) << "messages: " << run.report.count;
-    expectModel(run.model, c.model);
+    expectModel(run.analysis, c.model);
   }
 }
 
@@ -146,18 +166,21 @@ const Case kCases[] = {
 INSTANTIATE_TEST_SUITE_P(Circuits, HandAnalysis, ::testing::ValuesIn(kCases),
                          [](const auto& param) { return std::string(param.param.name); });
 
-TEST(StateModel, InitialStateAndSingleExcitations) {
+TEST(ReactiveEngine, InitialStateAndSingleExcitations) {
   DeviceList list = reactiveList({{"VS", 1, 0}, {"RES", 1, 2, 1000.0f}, {"CAP", 2, 0, 1e-6f, 2.5f}, {"IND", 2, 0, 0.5f, -1.0f}},
                                  3, kVoltage);
   ReactiveRun run(list, Program::TR);
   ASSERT_TRUE(run.ok);
-  EXPECT_DOUBLE_EQ(run.model.x0[1], 2.5);
-  EXPECT_DOUBLE_EQ(run.model.x0[2], -1.0);
+  EXPECT_DOUBLE_EQ(run.net.x0[1], 2.5);
+  EXPECT_DOUBLE_EQ(run.net.x0[2], -1.0);
   // States v_C, i_L: C v' = (u - v)/R - i, L i' = v.
-  expectModel(run.model, {{{-1 / (R * C), -1 / C}, {1 / L, 0.0}}, {1 / (R * C), 0.0}, {1.0, 0.0}, 0.0});
+  StateVector x0{};
+  x0[1] = 2.5;
+  x0[2] = -1.0;
+  expectModel(run.analysis, {{{-1 / (R * C), -1 / C}, {1 / L, 0.0}}, {1 / (R * C), 0.0}, {1.0, 0.0}, 0.0}, x0);
 }
 
-TEST(StateModel, Failures) {
+TEST(ReactiveEngine, Failures) {
   struct Failure {
     const char* name;
     std::vector<Dev> devices;
@@ -179,9 +202,6 @@ TEST(StateModel, Failures) {
       // A nullator without its norator leaves the system not square.
       {"lone nullator", {{"CS", 0, 1}, {"RES", 1, 0, 1.0f}, {"RES", 2, 0, 1.0f}, {"NUL", 1, 2}}, Program::TF,
        ReactiveMessage::CouldNotSolveSystem},
-      // The transient program keeps a zero capacitor: its rate cannot be found.
-      {"zero capacitor", {{"VS", 1, 0}, {"RES", 1, 2, 1.0f}, {"CAP", 2, 0, 0.0f}}, Program::TR,
-       ReactiveMessage::NoSolutionFound},
   };
   for (const Failure& c : cases) {
     SCOPED_TRACE(c.name);

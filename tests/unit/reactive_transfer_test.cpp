@@ -103,17 +103,15 @@ StateModel randomStable(std::mt19937& gen, int n) {
   return m;
 }
 
-TEST(TransferFunction, SplitEqualsThePlainRecurrenceUpToRounding) {
+TEST(TransferFunction, ExactEqualsTheLongDoubleRecurrenceUpToItsRounding) {
   std::mt19937 gen(20261220);
   for (int n = 2; n <= 10; ++n) {
     for (int trial = 0; trial < 20; ++trial) {
       SCOPED_TRACE("order " + std::to_string(n) + " trial " + std::to_string(trial));
       const StateModel m = randomStable(gen, n);
       TransferFunction tf;
-      AdjugateTerms terms;
       ReactiveReport report;
-      ASSERT_TRUE(computeTransferFunction(m, Program::TF, tf, terms, report));
-      EXPECT_TRUE(terms.split);
+      ASSERT_TRUE(computeTransferFunction(m, Program::TF, tf, report));
       const Plain<Long> ref = plainRecurrence<Long>(m, m.b, m.d);
       const Plain<Long> size = termSizes(m, m.b, m.d);
       EXPECT_EQ(tf.den[n], 1.0);
@@ -124,7 +122,7 @@ TEST(TransferFunction, SplitEqualsThePlainRecurrenceUpToRounding) {
       }
       for (int k = n + 1; k < kPolynomialSize; ++k) EXPECT_EQ(tf.den[k], 0.0);
       // The zero-input numerator from the same terms.
-      const Polynomial zi = numeratorPolynomial(m, tf, terms, m.x0, 0.0);
+      const Polynomial zi = rounded(stateNumerator(m, m.x0, 0.0));
       const Plain<Long> refZi = plainRecurrence<Long>(m, m.x0, 0.0);
       const Plain<Long> sizeZi = termSizes(m, m.x0, 0.0);
       for (int k = 0; k <= n; ++k)
@@ -137,7 +135,7 @@ TEST(TransferFunction, SplitEqualsThePlainRecurrenceUpToRounding) {
 // 1e-6 s to 1 s: H(s) = prod lambda_i / (s + lambda_i). The exact
 // coefficients are the products, computed in long double without
 // cancellation.
-TEST(TransferFunction, SplitKeepsTheDigitsOfABadlyScaledCascade) {
+TEST(TransferFunction, ExactKeepsTheDigitsOfABadlyScaledCascade) {
   for (int n : {4, 7, 10}) {
     StateModel m;
     m.order = n;
@@ -159,9 +157,8 @@ TEST(TransferFunction, SplitKeepsTheDigitsOfABadlyScaledCascade) {
     for (Long l : lambda) gain *= l;
 
     TransferFunction tf;
-    AdjugateTerms terms;
     ReactiveReport report;
-    ASSERT_TRUE(computeTransferFunction(m, Program::TF, tf, terms, report));
+    ASSERT_TRUE(computeTransferFunction(m, Program::TF, tf, report));
     const Plain<double> plain = plainRecurrence<double>(m, m.b, m.d);
     double splitError = 0.0, plainError = 0.0;
     for (int k = 0; k < n; ++k) {
@@ -170,10 +167,10 @@ TEST(TransferFunction, SplitKeepsTheDigitsOfABadlyScaledCascade) {
     }
     const double splitGain = static_cast<double>(std::fabs((tf.num[0] - gain) / gain));
     const double plainGain = static_cast<double>(std::fabs((plain.num[0] - gain) / gain));
-    std::printf("order %2d: largest relative error of den: split %.1e, plain %.1e; of num[0]: split %.1e, plain %.1e\n",
+    std::printf("order %2d: largest relative error of den: exact %.1e, plain %.1e; of num[0]: exact %.1e, plain %.1e\n",
                 n, splitError, plainError, splitGain, plainGain);
-    EXPECT_LT(splitError, 1e-9);
-    EXPECT_LT(splitGain, 1e-12);
+    EXPECT_LT(splitError, 1e-15);  // rounded once (the long double reference has its own rounding)
+    EXPECT_LT(splitGain, 1e-15);
     for (int k = 1; k < n; ++k) EXPECT_EQ(tf.num[k], 0.0) << k;  // no residue above the constant
   }
 }
@@ -238,7 +235,7 @@ const CircuitCase kCircuits[] = {
 INSTANTIATE_TEST_SUITE_P(Circuits, CircuitPolynomials, ::testing::ValuesIn(kCircuits),
                          [](const auto& param) { return std::string(param.param.name); });
 
-TEST(TransferFunction, PoleAtTheOriginTakesThePlainRoute) {
+TEST(TransferFunction, PoleAtTheOriginIsAnExactZeroOfD) {
   StateModel m;
   m.order = 2;
   m.a[1][2] = 1.0;
@@ -246,10 +243,8 @@ TEST(TransferFunction, PoleAtTheOriginTakesThePlainRoute) {
   m.b[2] = 1.0;
   m.c[1] = 1.0;
   TransferFunction tf;
-  AdjugateTerms terms;
   ReactiveReport report;
-  ASSERT_TRUE(computeTransferFunction(m, Program::TR, tf, terms, report));
-  EXPECT_FALSE(terms.split);
+  ASSERT_TRUE(computeTransferFunction(m, Program::TR, tf, report));
   EXPECT_EQ(tf.den[0], 0.0);
   EXPECT_EQ(tf.den[1], 2.0);
   EXPECT_EQ(tf.num[0], 1.0);
@@ -265,9 +260,8 @@ TEST(TransferFunction, NonFiniteStateModelFails) {
   for (auto [p, msg] : {std::pair{Program::TF, ReactiveMessage::CouldNotSolveSystem},
                         std::pair{Program::TR, ReactiveMessage::NoSolutionFound}}) {
     TransferFunction tf;
-    AdjugateTerms terms;
     ReactiveReport report;
-    EXPECT_FALSE(computeTransferFunction(m, p, tf, terms, report));
+    EXPECT_FALSE(computeTransferFunction(m, p, tf, report));
     ASSERT_EQ(report.count, 1);
     EXPECT_EQ(report.messages[0], msg);
   }

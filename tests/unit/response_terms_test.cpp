@@ -15,8 +15,8 @@ TransientRun integrators(int n, double d) {
   for (int k = 2; k <= n; ++k) m.a[k][k - 1] = 1.0;
   m.c[n] = 1.0;
   m.d = d;
-  ReactiveReport report;
-  EXPECT_TRUE(computeTransferFunction(m, Program::TR, run.tf, run.terms, report));
+  EXPECT_TRUE(analyseStateModel(m, run.analysis));
+  run.tf = run.analysis.tf;
   return run;
 }
 
@@ -30,13 +30,14 @@ InputFunction stepInput() {
   return f;
 }
 
-// The checks run in order: factoring, the numerator's degree, the poles.
+// A resistive circuit has a response too; repeated poles beyond two fail.
 TEST(ExpandResponse, FailuresInTheirOrder) {
   ResponseExpansion e;
   const InputFunction step = stepInput();
-  EXPECT_EQ(expandResponse(integrators(0, 1.0), step, ResponseKind::ZeroState, e), ResponseStatus::NotFactored);
-  // Six poles at the origin and, with d = 1, a numerator s^6 times the step's.
-  EXPECT_EQ(expandResponse(integrators(6, 1.0), step, ResponseKind::ZeroState, e), ResponseStatus::NumeratorTooHigh);
+  ASSERT_EQ(expandResponse(integrators(0, 1.0), step, ResponseKind::ZeroState, e), ResponseStatus::Ok);
+  ASSERT_EQ(e.poles.count, 1);
+  EXPECT_EQ(e.residues[1].re, 1.0);
+  EXPECT_EQ(expandResponse(integrators(6, 1.0), step, ResponseKind::ZeroState, e), ResponseStatus::MoreThanDoublePole);
   EXPECT_EQ(expandResponse(integrators(6, 0.0), step, ResponseKind::ZeroState, e), ResponseStatus::MoreThanDoublePole);
   // One integrator and the step: a double pole, 1/s^2 = t.
   ASSERT_EQ(expandResponse(integrators(1, 0.0), step, ResponseKind::ZeroState, e), ResponseStatus::Ok);
@@ -57,6 +58,23 @@ TEST(ExpandResponse, ImproperPartIsTheImpulseTerm) {
   EXPECT_TRUE(e.impulse);
   EXPECT_EQ(e.k0, 2.5);
   EXPECT_DOUBLE_EQ(e.residues[1].re, 1.0);  // 1/s: the integrator's step
+}
+
+// s^2 / (s + 1) under an impulse: s - 1 + 1/(s + 1), the derivative of an
+// impulse, an impulse of -1 and exp(-t).
+TEST(ExpandResponse, DerivativeOfTheImpulse) {
+  TransientRun run;
+  run.analysis.den = {1, 1};
+  run.analysis.num = {0, 0, 1};
+  run.analysis.zeroInput = {};
+  ResponseExpansion e;
+  ASSERT_EQ(expandResponse(run, InputFunction{}, ResponseKind::ZeroState, e), ResponseStatus::Ok);
+  EXPECT_TRUE(e.impulse);
+  EXPECT_EQ(e.k0, -1.0);
+  ASSERT_EQ(e.derivativeCount, 1);
+  EXPECT_EQ(e.derivative[0], 1.0);
+  ASSERT_EQ(e.poles.count, 1);
+  EXPECT_EQ(e.residues[1].re, 1.0);
 }
 
 }  // namespace

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace zarb {
@@ -14,6 +19,66 @@ void load(LinearSystem<Real, Size>& s, const std::vector<std::vector<Real>>& a, 
     for (std::size_t j = 0; j < a[i].size(); ++j) s.a(static_cast<int>(i) + 1, static_cast<int>(j) + 1) = a[i][j];
     s.b(static_cast<int>(i) + 1) = b[i];
     if (!c.empty()) s.c(static_cast<int>(i) + 1) = c[i];
+  }
+}
+
+// The elimination worked on whole rows, every column in every step, as the
+// textbook writes it: the solver, which leaves out the columns already
+// eliminated, must give the same bits.
+template <int Size>
+void wholeRowElimination(LinearSystem<double, Size>& s, int n) {
+  for (int k = 1; k <= n; ++k) {
+    double biggest = std::fabs(s.a(k, k));
+    int p = k;
+    for (int j = k; j <= n; ++j) {
+      const double size = std::fabs(s.a(j, k));
+      if (size > biggest) biggest = size;
+      if (size == biggest) p = j;
+    }
+    const double pivot = s.a(p, k);
+    if (pivot != 0.0) {
+      std::swap(s.b(p), s.b(k));
+      s.b(k) = s.b(k) / pivot;
+      std::swap(s.c(p), s.c(k));
+      s.c(k) = s.c(k) / pivot;
+      for (int l = 1; l <= n; ++l) {
+        std::swap(s.a(p, l), s.a(k, l));
+        s.a(k, l) = s.a(k, l) / pivot;
+      }
+    }
+    for (int m = 1; m <= n; ++m) {
+      if (m == k) continue;
+      const double f = s.a(m, k);
+      s.b(m) = s.b(m) - f * s.b(k);
+      s.c(m) = s.c(m) - f * s.c(k);
+      for (int l = 1; l <= n; ++l) s.a(m, l) = s.a(m, l) - f * s.a(k, l);
+    }
+  }
+}
+
+TEST(SolveLinear, SolutionIsBitForBitThatOfWholeRowElimination) {
+  std::uint64_t state = 12345;
+  auto next = [&state] {
+    state = state * 6364136223846793005u + 1442695040888963407u;
+    return static_cast<double>(state >> 11) / 9007199254740992.0 - 0.5;  // [-0.5, 0.5)
+  };
+  for (int trial = 0; trial < 60; ++trial) {
+    const int n = 1 + trial % 50;
+    const bool sparse = trial % 2 == 1;  // nodal systems are mostly zeros
+    auto solver = std::make_unique<LinearSystem<double, 50>>();
+    for (int i = 1; i <= n; ++i) {
+      for (int j = 1; j <= n; ++j)
+        solver->a(i, j) = (sparse && i != j && next() < 0.3) ? 0.0 : next() * (i == j ? 4.0 : 1.0);
+      solver->b(i) = next();
+      solver->c(i) = next();
+    }
+    auto reference = std::make_unique<LinearSystem<double, 50>>(*solver);
+    ASSERT_EQ(solveLinear(*solver, n, RightHandSides::Two), LinearStatus::Ok);
+    wholeRowElimination(*reference, n);
+    for (int i = 1; i <= n; ++i) {
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(solver->b(i)), std::bit_cast<std::uint64_t>(reference->b(i))) << n;
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(solver->c(i)), std::bit_cast<std::uint64_t>(reference->c(i))) << n;
+    }
   }
 }
 

@@ -21,7 +21,8 @@ constexpr std::string_view kRequest = "\x1b[c";
 constexpr std::string_view kAnswerStart = "\x1b[?";
 
 // A console in terminal mode on the slave side of a pseudo-terminal, its
-// input not buffered by the stream, as the programs read a terminal.
+// input not buffered by the stream, as the programs read a terminal. Its
+// lines are not edited: the line editor would take the held bytes for keys.
 class TerminalPair {
  public:
   TerminalPair() {
@@ -29,7 +30,7 @@ class TerminalPair {
     in_ = fdopen(dup(slave_), "r");
     out_ = fdopen(dup(slave_), "w");
     std::setvbuf(in_, nullptr, _IONBF, 0);
-    console_ = std::make_unique<Console>(in_, out_, ConsoleMode::Terminal);
+    console_ = std::make_unique<Console>(in_, out_, ConsoleMode::Terminal, false, LineEditing::Off);
   }
   ~TerminalPair() {
     console_.reset();

@@ -165,12 +165,10 @@ TEST(TfCrossCheck, PolynomialsRootsAndGainsAgreeWithAnIndependentSolver) {
     DeviceList list = ref.list;
     ReactiveNetwork net;
     ReactiveReport report;
-    StateModel model;
-    TransferFunction tf;
-    AdjugateTerms terms;
+    ReactiveAnalysis analysis;
     ASSERT_TRUE(buildReactiveModel(list, Program::TF, net, report));
-    ASSERT_TRUE(buildStateModel(net, list.output, Program::TF, model, report));
-    ASSERT_TRUE(computeTransferFunction(model, Program::TF, tf, terms, report));
+    ASSERT_TRUE(analyseReactive(net, list.output, Program::TF, analysis, report));
+    const TransferFunction& tf = analysis.tf;
     ASSERT_EQ(tf.order, static_cast<int>(ref.poles.size()));
     ++orders[tf.order];
     ASSERT_EQ(ref.response.size(), ref.omegas.size());

@@ -310,9 +310,12 @@ bool build(const Circuit& c, Built& b) {
   b.list = test::makeList(c.devices, false);
   b.list.output = {static_cast<std::int16_t>(c.outputDevice), static_cast<std::int16_t>(c.outputKind)};
   ReactiveReport report;
-  return buildReactiveModel(b.list, Program::TR, b.net, report) &&
-         buildStateModel(b.net, b.list.output, Program::TR, b.run.model, report) &&
-         computeTransferFunction(b.run.model, Program::TR, b.run.tf, b.run.terms, report);
+  if (!buildReactiveModel(b.list, Program::TR, b.net, report) ||
+      !analyseReactive(b.net, b.list.output, Program::TR, b.run.analysis, report))
+    return false;
+  b.run.model = b.run.analysis.model;
+  b.run.tf = b.run.analysis.tf;
+  return true;
 }
 
 ExactExpansion exactResponse(const Circuit& c, ResponseKind kind) {

@@ -1,0 +1,180 @@
+#include "core/network/exact_zeros.h"
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace zarb {
+namespace {
+
+__extension__ using u128 = unsigned __int128;
+using u64 = std::uint64_t;
+constexpr u64 kP = (1ULL << 61) - 1;
+
+u64 reduce(u64 x) {
+  x = (x & kP) + (x >> 61);
+  return x >= kP ? x - kP : x;
+}
+u64 mul(u64 a, u64 b) {
+  const u128 t = static_cast<u128>(a) * b;
+  return reduce(static_cast<u64>(t & kP) + static_cast<u64>(t >> 61));
+}
+u64 add(u64 a, u64 b) { return reduce(a + b); }
+u64 sub(u64 a, u64 b) { return a >= b ? a - b : a + kP - b; }
+u64 power(u64 a, u64 e) {
+  u64 r = 1;
+  for (; e; e >>= 1, a = mul(a, a))
+    if (e & 1) r = mul(r, a);
+  return r;
+}
+u64 inverse(u64 a) { return power(a, kP - 2); }
+
+// A double as the residue of the binary fraction it is: m 2^e, and 2^61 = 1.
+u64 residue(double v) {
+  if (v == 0.0) return 0;
+  int e = 0;
+  const double f = std::frexp(std::fabs(v), &e);
+  const u64 m = static_cast<u64>(std::ldexp(f, 53));
+  e -= 53;
+  const int shift = ((e % 61) + 61) % 61;
+  const u64 r = mul(reduce(m), reduce(1ULL << shift));
+  return v < 0.0 ? sub(0, r) : r;
+}
+
+// a + b i with i^2 = -1.
+struct Gauss {
+  u64 re = 0, im = 0;
+  bool zero() const { return re == 0 && im == 0; }
+};
+Gauss operator+(Gauss x, Gauss y) { return {add(x.re, y.re), add(x.im, y.im)}; }
+Gauss operator-(Gauss x, Gauss y) { return {sub(x.re, y.re), sub(x.im, y.im)}; }
+Gauss operator*(Gauss x, Gauss y) {
+  if (x.im == 0 && y.im == 0) return {mul(x.re, y.re), 0};  // DC, and real AC entries
+  return {sub(mul(x.re, y.re), mul(x.im, y.im)), add(mul(x.re, y.im), mul(x.im, y.re))};
+}
+Gauss invert(Gauss x) {
+  const u64 n = inverse(add(mul(x.re, x.re), mul(x.im, x.im)));  // never 0: -1 is no square mod p
+  return {mul(x.re, n), sub(0, mul(x.im, n))};
+}
+
+}  // namespace
+
+void clearExactZeros(const ModelNetwork& net, Domain domain, const DeviceList& list, const SlotMap& map,
+                     const NodalSystem& sys, NodalSolution& sol) {
+  const bool ac = domain == Domain::AC;
+  const int nodes = net.nodeCount;
+  // Unknowns: the voltage classes 1..n, then one current per norator; one
+  // Kirchhoff equation per node.
+  const int n = sys.variableCount;
+  std::vector<int> noratorVar(static_cast<std::size_t>(net.elementCount) + 1, 0);
+  int size = n;
+  for (int k = 1; k <= net.elementCount; ++k)
+    if (net.element(k).hasKind("NOR")) noratorVar[static_cast<std::size_t>(k)] = ++size;
+  if (size != nodes) return;
+  const int w = size + 1;  // the right-hand side is the last column
+  std::vector<Gauss> m(static_cast<std::size_t>(nodes * w));
+  auto at = [&](int r, int c) -> Gauss& { return m[static_cast<std::size_t>((r - 1) * w + (c - 1))]; };
+  auto column = [&](int node) { return node == 0 ? 0 : static_cast<int>(sys.columnClass[static_cast<std::size_t>(node)]); };
+  std::vector<Gauss> admittance(static_cast<std::size_t>(net.elementCount) + 1);
+  for (int k = 1; k <= net.elementCount; ++k) {
+    const ModelElement& e = net.element(k);
+    const int F = e.fromNode, T = e.toNode, qa = column(F), qb = column(T);
+    if (e.hasKind("CS ")) {
+      const Gauss i{residue(e.re), ac ? residue(e.im) : 0};
+      if (F) at(F, w) = at(F, w) - i;
+      if (T) at(T, w) = at(T, w) + i;
+    } else if (e.hasKind("NOR")) {
+      const int j = noratorVar[static_cast<std::size_t>(k)];
+      if (F) at(F, j) = at(F, j) + Gauss{1, 0};
+      if (T) at(T, j) = at(T, j) - Gauss{1, 0};
+    } else if (e.hasKind("RES") || (ac && (e.hasKind("CAP") || e.hasKind("IND")))) {
+      Gauss y;
+      if (ac) {
+        y = {residue(e.re), residue(e.im)};
+      } else {
+        if (!std::isfinite(e.re) || e.re == 0.0) return;
+        y = {inverse(residue(e.re)), 0};
+      }
+      admittance[static_cast<std::size_t>(k)] = y;
+      // The current y (V(F) - V(T)) leaves F and enters T.
+      if (F && qa) at(F, qa) = at(F, qa) + y;
+      if (F && qb) at(F, qb) = at(F, qb) - y;
+      if (T && qa) at(T, qa) = at(T, qa) - y;
+      if (T && qb) at(T, qb) = at(T, qb) + y;
+    }
+  }
+  // Gaussian elimination over the rows not yet used, skipping zero entries
+  // (the rows are sparse), then back substitution.
+  std::vector<int> order(static_cast<std::size_t>(size) + 1, 0);  // pivot row of each column
+  std::vector<bool> used(static_cast<std::size_t>(nodes) + 1, false);
+  std::vector<int> nonzero;
+  for (int c = 1; c <= size; ++c) {
+    // The sparsest candidate row keeps the fill small.
+    int p = 0, best = 0;
+    for (int r = 1; r <= nodes; ++r) {
+      if (used[static_cast<std::size_t>(r)] || at(r, c).zero()) continue;
+      int count = 0;
+      for (int j = c; j < w; ++j) count += at(r, j).zero() ? 0 : 1;
+      if (p == 0 || count < best) {
+        p = r;
+        best = count;
+      }
+    }
+    if (!p) return;  // singular modulo p: leave the solution as it is
+    used[static_cast<std::size_t>(p)] = true;
+    order[static_cast<std::size_t>(c)] = p;
+    const Gauss inv = invert(at(p, c));
+    nonzero.clear();
+    for (int j = c; j <= w; ++j)
+      if (!at(p, j).zero()) {
+        at(p, j) = at(p, j) * inv;
+        nonzero.push_back(j);
+      }
+    for (int r = 1; r <= nodes; ++r) {
+      if (used[static_cast<std::size_t>(r)] || at(r, c).zero()) continue;
+      const Gauss f = at(r, c);
+      for (int j : nonzero) at(r, j) = at(r, j) - f * at(p, j);
+    }
+  }
+  std::vector<Gauss> solution(static_cast<std::size_t>(size) + 1);
+  for (int c = size; c >= 1; --c) {
+    const int p = order[static_cast<std::size_t>(c)];
+    Gauss v = at(p, w);
+    for (int j = c + 1; j <= size; ++j)
+      if (!at(p, j).zero()) v = v - at(p, j) * solution[static_cast<std::size_t>(j)];
+    solution[static_cast<std::size_t>(c)] = v;
+  }
+  auto value = [&](int variable) { return variable == 0 ? Gauss{} : solution[static_cast<std::size_t>(variable)]; };
+  auto clear = [](ComplexValue& v, Gauss x) {
+    if (x.re == 0) v.re = 0.0;
+    if (x.im == 0) v.im = 0.0;
+  };
+  auto voltage = [&](int from, int to) { return value(column(from)) - value(column(to)); };
+  // Devices that show their own terminal voltage in place of their element's.
+  std::vector<int> terminalsOf(static_cast<std::size_t>(net.elementCount) + 1, 0);
+  for (int k = 1; k <= map.deviceCount; ++k) {
+    const int s = map.slot(k);
+    const Device& d = list.slot(s);
+    if (!(d.hasCode("VCS") || d.hasCode("CCS") || map.pair(k))) continue;
+    for (int wdg = s; wdg <= (map.pair(k) ? s + 1 : s) && wdg <= net.elementCount; ++wdg)
+      terminalsOf[static_cast<std::size_t>(wdg)] = wdg;
+  }
+  for (int node = 1; node <= nodes; ++node) clear(sol.nodeVoltage[static_cast<std::size_t>(node)], value(column(node)));
+  for (int k = 1; k <= net.elementCount; ++k) {
+    const ModelElement& e = net.element(k);
+    const Gauss v = voltage(e.fromNode, e.toNode);
+    if (const int wdg = terminalsOf[static_cast<std::size_t>(k)]) {
+      const Device& winding = list.slot(wdg);
+      clear(sol.branchVoltage[static_cast<std::size_t>(k)], voltage(winding.fromNode, winding.toNode));
+    } else {
+      clear(sol.branchVoltage[static_cast<std::size_t>(k)], v);
+    }
+    if (e.hasKind("NOR"))
+      clear(sol.branchCurrent[static_cast<std::size_t>(k)], value(noratorVar[static_cast<std::size_t>(k)]));
+    else if (e.hasKind("RES") || (ac && (e.hasKind("CAP") || e.hasKind("IND"))))
+      clear(sol.branchCurrent[static_cast<std::size_t>(k)], admittance[static_cast<std::size_t>(k)] * v);
+  }
+}
+
+}  // namespace zarb

@@ -1,0 +1,204 @@
+#include "reactive/exact_polynomial.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace zarb {
+namespace {
+
+__extension__ using u128 = unsigned __int128;
+constexpr std::uint64_t kPrime = (1ULL << 61) - 1;  // a Mersenne prime: cheap reduction
+
+std::uint64_t mulMod(std::uint64_t a, std::uint64_t b) {
+  const u128 t = static_cast<u128>(a) * b;
+  std::uint64_t r = static_cast<std::uint64_t>(t & kPrime) + static_cast<std::uint64_t>(t >> 61);
+  if (r >= kPrime) r -= kPrime;
+  return r;
+}
+std::uint64_t powMod(std::uint64_t a, std::uint64_t e) {
+  std::uint64_t r = 1;
+  while (e) {
+    if (e & 1) r = mulMod(r, a);
+    a = mulMod(a, a);
+    e >>= 1;
+  }
+  return r;
+}
+// p modulo the prime; false when a denominator is divisible by it (never for
+// binary data, whose denominators are odd numbers below 2^53 and powers of two).
+bool reduce(const ExactPolynomial& p, std::vector<std::uint64_t>& out) {
+  out.assign(p.size(), 0);
+  const mpz_class prime = static_cast<unsigned long>(kPrime);
+  for (std::size_t k = 0; k < p.size(); ++k) {
+    mpz_class n, d;
+    mpz_fdiv_r(n.get_mpz_t(), p[k].get_num_mpz_t(), prime.get_mpz_t());
+    mpz_fdiv_r(d.get_mpz_t(), p[k].get_den_mpz_t(), prime.get_mpz_t());
+    const std::uint64_t dn = mpz_get_ui(d.get_mpz_t());
+    if (dn == 0) return false;
+    out[k] = mulMod(mpz_get_ui(n.get_mpz_t()), powMod(dn, kPrime - 2));
+  }
+  while (!out.empty() && out.back() == 0) out.pop_back();
+  return true;
+}
+
+// Degree of gcd(a, b) modulo the prime (-1 when both are 0).
+int gcdDegreeMod(std::vector<std::uint64_t> a, std::vector<std::uint64_t> b) {
+  while (!b.empty()) {
+    // a := a mod b
+    const std::uint64_t inv = powMod(b.back(), kPrime - 2);
+    while (a.size() >= b.size()) {
+      const std::uint64_t f = mulMod(a.back(), inv);
+      const std::size_t shift = a.size() - b.size();
+      for (std::size_t j = 0; j < b.size(); ++j) {
+        const std::uint64_t t = mulMod(f, b[j]);
+        a[shift + j] = a[shift + j] >= t ? a[shift + j] - t : a[shift + j] + kPrime - t;
+      }
+      while (!a.empty() && a.back() == 0) a.pop_back();
+      if (a.empty()) break;
+    }
+    std::swap(a, b);
+  }
+  return static_cast<int>(a.size()) - 1;
+}
+
+}  // namespace
+
+ExactPolynomial trimmed(ExactPolynomial p) {
+  while (!p.empty() && p.back() == 0) p.pop_back();
+  return p;
+}
+
+ExactPolynomial derivative(const ExactPolynomial& p) {
+  ExactPolynomial d;
+  for (std::size_t k = 1; k < p.size(); ++k) d.push_back(p[k] * static_cast<long>(k));
+  return trimmed(d);
+}
+
+ExactPolynomial product(const ExactPolynomial& a, const ExactPolynomial& b) {
+  if (a.empty() || b.empty()) return {};
+  ExactPolynomial c(a.size() + b.size() - 1);
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (a[i] != 0)
+      for (std::size_t j = 0; j < b.size(); ++j) c[i + j] += a[i] * b[j];
+  return trimmed(c);
+}
+
+ExactPolynomial sum(const ExactPolynomial& a, const ExactPolynomial& b) {
+  ExactPolynomial c(std::max(a.size(), b.size()));
+  for (std::size_t i = 0; i < a.size(); ++i) c[i] += a[i];
+  for (std::size_t i = 0; i < b.size(); ++i) c[i] += b[i];
+  return trimmed(c);
+}
+
+void divide(const ExactPolynomial& p, const ExactPolynomial& b0, ExactPolynomial& q, ExactPolynomial& r) {
+  const ExactPolynomial b = trimmed(b0);
+  r = trimmed(p);
+  q.clear();
+  if (b.empty()) return;
+  const std::size_t m = b.size() - 1;
+  if (r.size() < b.size()) return;
+  q.assign(r.size() - m, 0);
+  for (std::size_t k = r.size(); k-- > m;) {
+    if (r[k] == 0) continue;
+    const mpq_class c = r[k] / b[m];
+    q[k - m] = c;
+    for (std::size_t j = 0; j <= m; ++j) r[k - m + j] -= c * b[j];
+  }
+  r.resize(m);
+  r = trimmed(r);
+  q = trimmed(q);
+}
+
+ExactPolynomial gcd(ExactPolynomial a, ExactPolynomial b) {
+  a = trimmed(a);
+  b = trimmed(b);
+  while (!b.empty()) {
+    ExactPolynomial q, r;
+    divide(a, b, q, r);
+    a = std::move(b);
+    b = std::move(r);
+    // Keep the numbers small: make the remainder monic.
+    if (!b.empty()) {
+      const mpq_class lead = b.back();
+      for (mpq_class& c : b) c /= lead;
+    }
+  }
+  if (a.empty()) return {};
+  const mpq_class lead = a.back();
+  for (mpq_class& c : a) c /= lead;
+  return a;
+}
+
+bool coprime(const ExactPolynomial& a, const ExactPolynomial& b) {
+  std::vector<std::uint64_t> ma, mb;
+  const ExactPolynomial ta = trimmed(a), tb = trimmed(b);
+  // Modulo the prime the degrees must be kept for the test to prove anything.
+  if (reduce(ta, ma) && reduce(tb, mb) && ma.size() == ta.size() && mb.size() == tb.size() &&
+      gcdDegreeMod(ma, mb) == 0)
+    return true;
+  return gcd(ta, tb).size() <= 1;
+}
+
+bool squarefree(const ExactPolynomial& p) { return coprime(p, derivative(p)); }
+
+ExactPolynomial reflected(const ExactPolynomial& p) {
+  ExactPolynomial q = p;
+  for (std::size_t k = 1; k < q.size(); k += 2) q[k] = -q[k];
+  return q;
+}
+
+int negativeRealRoots(const ExactPolynomial& p0) {
+  const ExactPolynomial p = trimmed(p0);
+  if (p.size() <= 1) return 0;
+  std::vector<ExactPolynomial> chain{p, derivative(p)};
+  while (chain.back().size() > 1) {
+    ExactPolynomial q, r;
+    divide(chain[chain.size() - 2], chain.back(), q, r);
+    if (r.empty()) break;
+    for (mpq_class& c : r) c = -c;
+    chain.push_back(r);
+  }
+  // Sign variations at -infinity (the leading term's sign, flipped for odd
+  // degree) and at 0 (the constant term; a zero is skipped).
+  auto variations = [&](bool atMinusInfinity) {
+    int count = 0, last = 0;
+    for (const ExactPolynomial& f : chain) {
+      int sign = 0;
+      if (atMinusInfinity) {
+        sign = sgn(f.back()) * ((f.size() - 1) % 2 == 0 ? 1 : -1);
+      } else {
+        sign = f.empty() ? 0 : sgn(f[0]);
+      }
+      if (sign == 0) continue;
+      if (last != 0 && sign != last) ++count;
+      last = sign;
+    }
+    return count;
+  };
+  return variations(true) - variations(false) - 0;
+}
+
+std::vector<ExactPolynomial> squarefreeFactors(const ExactPolynomial& p0) {
+  std::vector<ExactPolynomial> out;
+  const ExactPolynomial p = trimmed(p0);
+  if (p.size() <= 1) return out;
+  ExactPolynomial a = gcd(p, derivative(p)), q, r;
+  ExactPolynomial b, c, d;
+  divide(p, a, b, r);
+  divide(derivative(p), a, c, r);
+  d = sum(c, product(derivative(b), ExactPolynomial{-1}));
+  while (b.size() > 1) {
+    ExactPolynomial f = gcd(b, d);
+    if (f.empty()) f = ExactPolynomial{1};
+    out.push_back(f);
+    divide(b, f, q, r);
+    b = q;
+    divide(d, f, c, r);
+    d = sum(c, product(derivative(b), ExactPolynomial{-1}));
+  }
+  // Make the last factors monic (gcd already is).
+  while (!out.empty() && out.back().size() <= 1) out.pop_back();
+  return out;
+}
+
+}  // namespace zarb

@@ -1,0 +1,126 @@
+// The multi-modular pencil determinants against the tests' rational oracle.
+#include "reactive/exact_pencil.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+#include "tests/unit/exact_oracle.h"
+
+namespace zarb {
+namespace {
+
+using test::QPoly;
+
+struct Random {
+  std::mt19937_64 g;
+  explicit Random(unsigned seed) : g(seed) {}
+  double value() {
+    std::uniform_real_distribution<float> m(0.5f, 1.0f);
+    std::uniform_int_distribution<int> e(-30, 30), sign(0, 1);
+    const float f = std::ldexp(m(g), e(g));
+    return sign(g) ? -static_cast<double>(f) : static_cast<double>(f);
+  }
+  int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(g); }
+};
+
+// The oracle matrix of a problem: stamps summed as exact rationals.
+std::vector<std::vector<QPoly>> oracleMatrix(const PencilProblem& p, int rows, int cols) {
+  std::vector<std::vector<QPoly>> m(static_cast<std::size_t>(rows), std::vector<QPoly>(static_cast<std::size_t>(cols), QPoly(2)));
+  for (const PencilStamp& s : p.stamps)
+    m[static_cast<std::size_t>(s.row)][static_cast<std::size_t>(s.col)][static_cast<std::size_t>(s.power)] +=
+        mpq_class(s.value) / mpq_class(s.divisor);
+  return m;
+}
+
+TEST(ExactPencil, AgreesWithRationalEliminationOnRandomPencils) {
+  Random r(7);
+  int checked = 0;
+  for (int trial = 0; trial < 300; ++trial) {
+    PencilProblem p;
+    p.size = 1 + r.pick(7);
+    p.borderRows = 1;
+    p.borderColumns = 1 + r.pick(2);
+    const int n = p.size;
+    for (int i = 0; i < n; ++i) {
+      const bool sRow = r.pick(3) == 0;
+      const int entries = 1 + r.pick(3);
+      for (int e = 0; e < entries; ++e)
+        p.add(i, r.pick(n), r.value(), r.pick(3) == 0 ? r.value() : 1.0, 0);
+      if (sRow) p.add(i, r.pick(n), r.value(), 1.0, 1);
+      p.add(i, i, r.value());
+      if (r.pick(2)) p.add(i, n + r.pick(p.borderColumns), r.value());
+    }
+    for (int j = 0; j < n; ++j)
+      if (r.pick(2)) p.add(n, j, r.value(), r.pick(4) == 0 ? r.value() : 1.0);
+    p.add(n, n, r.value());
+    PencilResult res;
+    ASSERT_TRUE(solvePencil(p, res));
+    const auto full = oracleMatrix(p, n + 1, n + p.borderColumns);
+    std::vector<std::vector<QPoly>> m(static_cast<std::size_t>(n), std::vector<QPoly>(static_cast<std::size_t>(n)));
+    for (int i = 0; i < n; ++i)
+      for (int j = 0; j < n; ++j) m[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)] = full[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)];
+    const QPoly det = test::polynomialDet(m, n);
+    const int d = test::degreeOf(det);
+    ASSERT_EQ(res.singular, d < 0) << trial;
+    if (d < 0) continue;
+    ASSERT_EQ(exactDegree(res.det), d) << trial;
+    const mpq_class lead(res.det[static_cast<std::size_t>(d)]);
+    for (int k = 0; k <= d; ++k)
+      EXPECT_EQ(mpq_class(res.det[static_cast<std::size_t>(k)]) / lead, det[static_cast<std::size_t>(k)] / det[static_cast<std::size_t>(d)]) << trial;
+    for (int c = 0; c < p.borderColumns; ++c) {
+      std::vector<std::vector<QPoly>> b(static_cast<std::size_t>(n + 1), std::vector<QPoly>(static_cast<std::size_t>(n + 1)));
+      for (int i = 0; i <= n; ++i)
+        for (int j = 0; j <= n; ++j)
+          b[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)] = full[static_cast<std::size_t>(i)][static_cast<std::size_t>(j < n ? j : n + c)];
+      const QPoly theta = test::polynomialDet(b, n + 1);
+      const auto& got = res.bordered[0][static_cast<std::size_t>(c)];
+      for (int k = 0; k <= n + 1; ++k) {
+        const mpq_class want = theta[static_cast<std::size_t>(k)] / det[static_cast<std::size_t>(d)];
+        const mpq_class have = k < static_cast<int>(got.size()) ? mpq_class(got[static_cast<std::size_t>(k)]) / (lead * res.borderScale[0]) : mpq_class(0);
+        EXPECT_EQ(have, want) << trial << " column " << c << " power " << k;
+      }
+    }
+    ++checked;
+  }
+  EXPECT_GT(checked, 200);
+}
+
+TEST(ExactPencil, AZeroRowMakesItSingular) {
+  PencilProblem p;
+  p.size = 2;
+  p.add(0, 0, 1.0);
+  p.add(0, 1, 2.0, 1.0, 1);
+  PencilResult res;
+  ASSERT_TRUE(solvePencil(p, res));
+  EXPECT_TRUE(res.singular);
+}
+
+TEST(ExactPencil, CancellingStampsGiveAnExactZero) {
+  // det [[1/3 - 1/3 + s, 1], [1, 1]] = s - 1: the constant part cancels exactly.
+  PencilProblem p;
+  p.size = 2;
+  p.add(0, 0, 1.0, 3.0);
+  p.add(0, 0, -1.0, 3.0);
+  p.add(0, 0, 1.0, 1.0, 1);
+  p.add(0, 1, 1.0);
+  p.add(1, 0, 1.0);
+  p.add(1, 1, 1.0);
+  PencilResult res;
+  ASSERT_TRUE(solvePencil(p, res));
+  ASSERT_EQ(exactDegree(res.det), 1);
+  EXPECT_EQ(res.det[0], -res.det[1]);
+}
+
+TEST(ExactPencil, RoundsRatiosToNearest) {
+  EXPECT_EQ(ratioToDouble(mpz_class(1), mpz_class(3)), 1.0 / 3.0);
+  EXPECT_EQ(ratioToDouble(mpz_class(-2), mpz_class(3)), -2.0 / 3.0);
+  EXPECT_EQ(ratioToDouble(mpz_class(0), mpz_class(3)), 0.0);
+  mpz_class big = 1;
+  big <<= 300;
+  EXPECT_EQ(ratioToDouble(big, mpz_class(7)), std::ldexp(1.0, 300) / 7.0);
+}
+
+}  // namespace
+}  // namespace zarb
