@@ -416,6 +416,9 @@ void Console::readNumbers(std::string_view promptRecord, std::span<const NumberT
       this->line(expectationLine(promptRecord, targets.size(), &read));
     else
       this->line(expectation);
+    // A number that was read but cannot be stored says why, or the user
+    // would look for a typing mistake.
+    if (read.beyondSingleRange()) this->line(kBeyondSingleRange);
   }
 }
 
