@@ -1,5 +1,7 @@
 #include "plot/window_presenter.h"
 
+#include <poll.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -74,7 +76,7 @@ class WindowPresenter : public PlotPresenter {
   void begin() override {
     if (text_) return text_->begin();
     console_.setGraphicsMode();
-    console_.line("The plot is shown in its window; type the plot's keys there.");
+    console_.line("The plot is shown in its window; type the plot's keys there (RETURN here ends it too).");
   }
 
   void show(const PlotScreen& screen) override {
@@ -92,6 +94,9 @@ class WindowPresenter : public PlotPresenter {
     if (lost_) fallBack();
   }
 
+  // A key typed into the window, or one read from the console: a RETURN
+  // typed in the terminal (or the next byte of a pipe, or its end) serves as
+  // well, so a plot never waits on a window that nobody types into.
   int getKey() override {
     if (!text_)
       if (const int key = windowKey(); key >= 0) return key;
@@ -118,6 +123,17 @@ class WindowPresenter : public PlotPresenter {
   int windowKey() {
     console_.flush();  // what the console said shows while the window waits
     for (;;) {
+      if (XPending(display_) == 0) {
+        if (lost_) {  // XPending found the connection broken: the X socket would wake poll at once
+          fallBack();
+          return -1;
+        }
+        if (console_.inputReady()) return console_.getKey();
+        pollfd waits[2] = {{ConnectionNumber(display_), POLLIN, 0}, {console_.inputDescriptor(), POLLIN, 0}};
+        poll(waits, 2, -1);
+        if ((waits[1].revents & (POLLIN | POLLHUP)) != 0) return console_.getKey();
+        if (XPending(display_) == 0) continue;
+      }
       XEvent e;
       if (!nextEvent(e)) {
         fallBack();

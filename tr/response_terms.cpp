@@ -71,6 +71,8 @@ int nearestPole(const PoleList& poles, ComplexValue z, const std::array<int, kPo
 
 }  // namespace
 
+std::string_view responseFailureText(ResponseStatus status) { return kFailureText[static_cast<std::size_t>(status)]; }
+
 ResponseStatus expandResponse(const TransientRun& run, const InputFunction& input, ResponseKind kind,
                               ResponseExpansion& out) {
   out = ResponseExpansion{};
@@ -173,7 +175,7 @@ int responseTerms(Session& s, ResponseKind kind) {
   ResponseExpansion expansion;
   const ResponseStatus status = expandResponse(transientStorage(s).run, s.input, kind, expansion);
   if (status != ResponseStatus::Ok) {
-    con.line(kFailureText[static_cast<std::size_t>(status)]);
+    con.line(responseFailureText(status));
     return 1;
   }
   con.setTextMode();
