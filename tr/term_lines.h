@@ -25,7 +25,8 @@ struct ResponseExpansion {
 
 // The term records in pole order, then (for an impulse or its derivatives) a
 // blank record, the impulse line and one line per derivative of the impulse,
-// which says that the response holds it.
+// which says that the response holds it. Every pole is at most double: the
+// layouts have no shape for a longer run, which responseTerms refuses first.
 std::vector<Record> termRecords(const ResponseExpansion& expansion);
 
 }  // namespace zarb

@@ -342,7 +342,7 @@ constexpr const char* kRefusals[][2] = {
     {"The order of the network is too large.", "more than 10 states, the transfer-function program's limit"},
     {"Could not solve system", "a loop of capacitors and voltage sources or a cutset of inductors and current sources"},
     {"Real*4 overflow", "the response grows beyond 1E20 over this time span"},
-    {"More than a double pole", "a pole of multiplicity three or more, which the expansion does not hold"},
+    {"More than a double pole", "a pole of multiplicity three or more, which the printed terms do not hold"},
 };
 
 bool refusedByUs(const std::string& transcript, Check& c) {
