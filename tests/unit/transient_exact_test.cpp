@@ -422,16 +422,18 @@ TEST(TransientExact, ACircuitsOwnDoublePolePrintsAsOne) {
                                  " --> -1.00     * EXP ( -10.0     * t ) ", " -->  1.00    "}));
 }
 
-// Integrators under a step or a ramp: poles of multiplicity three and four at
-// the origin. The printed terms have no layout for them; the plot draws them,
-// and each sample is the response worked out by hand from the circuit.
+// Integrators under a step or a ramp, and two resonant tanks at their own
+// frequency: poles of multiplicity three and four. The printed terms have no
+// layout for them; the plot draws them, and each sample is the response
+// worked out by hand from the circuit.
 TEST(TransientExact, PolesBeyondDoubleArePlotted) {
   struct Case {
     const char* name;
     std::vector<Dev> devices;
     int outputDevice;
     Signal input;
-    int multiplicity;  // at the origin, of the zero-state response
+    int multiplicity;       // the highest, of the zero-state and the complete response
+    int circuitMultiplicity;  // of the zero-input response
     double tEnd;
     double (*zeroState)(double t);
     double (*zeroInput)(double t);
@@ -446,17 +448,24 @@ TEST(TransientExact, PolesBeyondDoubleArePlotted) {
                                   {"CAP", 2, 3, 1.0f, 0.5f}, {"RES", 3, 4, 1.0f}, {"IOA", 0, 4, 0, 0, 0, 5},
                                   {"CAP", 4, 5, 1.0f, 0.25f}};
   const std::vector<Case> cases = {
-      {"ramp into an integrator", integrator, 4, {3, 1.0}, 3, 2.0, [](double t) { return t * t; },
+      {"ramp into an integrator", integrator, 4, {3, 1.0}, 3, 1, 2.0, [](double t) { return t * t; },
        [](double) { return 0.25; }},
       // A ramp of slope 3 into the chain: v1 = 0.5 + 1.5 t^2, v2 = 0.25 - 0.5 t - t^3/2.
-      {"ramp into two integrators", chain, 7, {3, 3.0}, 4, 3.0, [](double t) { return -t * t * t / 2.0; },
+      {"ramp into two integrators", chain, 7, {3, 3.0}, 4, 2, 3.0, [](double t) { return -t * t * t / 2.0; },
        [](double t) { return 0.25 - 0.5 * t; }},
       // A step of 2 into the chain: v1 = 0.5 + 2 t, v2 = 0.25 - 0.5 t - t^2.
-      {"step into two integrators", chain, 7, {2, 2.0}, 3, 3.0, [](double t) { return -t * t; },
+      {"step into two integrators", chain, 7, {2, 2.0}, 3, 2, 3.0, [](double t) { return -t * t; },
        [](double t) { return 0.25 - 0.5 * t; }},
       // A current source ramp of slope 1 into C = 0.5 from v(0) = 0.25: v = v(0) + t^2.
-      {"ramp current into a capacitor", {{"CS", 0, 1}, {"CAP", 1, 0, 0.5f, 0.25f}}, 2, {3, 1.0}, 3, 2.0,
+      {"ramp current into a capacitor", {{"CS", 0, 1}, {"CAP", 1, 0, 0.5f, 0.25f}}, 2, {3, 1.0}, 3, 1, 2.0,
        [](double t) { return t * t; }, [](double) { return 0.25; }},
+      // Two LC tanks (L = C = 1) behind a unity buffer under cos t: s / (s^2 + 1)^3,
+      // that is (t sin t - t^2 cos t) / 8; at rest, so the zero-input response is 0.
+      {"cosine into two tanks at their frequency",
+       {{"VS", 1, 0}, {"IND", 1, 2, 1.0f, 0.0f}, {"CAP", 2, 0, 1.0f, 0.0f}, {"VVS", 3, 0, 1.0f, 0.0f, 3},
+        {"IND", 3, 4, 1.0f, 0.0f}, {"CAP", 4, 0, 1.0f, 0.0f}},
+       6, {4, 1.0, 1.0, 0.0}, 3, 2, 20.0, [](double t) { return t * (std::sin(t) - t * std::cos(t)) / 8.0; },
+       [](double) { return 0.0; }},
   };
   for (const Case& c : cases) {
     const Circuit circuit{c.name, c.devices, c.outputDevice, 1, c.input, {}, {}, {}, {}, c.tEnd, 1};
@@ -466,15 +475,15 @@ TEST(TransientExact, PolesBeyondDoubleArePlotted) {
       SCOPED_TRACE(std::string(c.name) + " " + static_cast<char>(kind));
       ResponseExpansion e;
       ASSERT_EQ(expandResponse(b.run, c.input.record(), kind, e), ResponseStatus::Ok);
-      EXPECT_EQ(highestMultiplicity(e.poles), kind == ResponseKind::ZeroInput ? c.multiplicity - c.input.kind + 1
-                                                                              : c.multiplicity);
+      EXPECT_EQ(highestMultiplicity(e.poles), kind == ResponseKind::ZeroInput ? c.circuitMultiplicity : c.multiplicity);
       TimePlotData plot;
       ASSERT_EQ(sampleResponse(e, {200, c.tEnd}, plot, [](int) {}), TimeStatus::Ok);
       auto exact = [&](double t) {
         return (kind == ResponseKind::ZeroInput ? 0.0 : c.zeroState(t)) +
                (kind == ResponseKind::ZeroState ? 0.0 : c.zeroInput(t));
       };
-      const double largest = std::fabs(exact(c.tEnd)) + 1.0;
+      double largest = 0.0;
+      for (int k = 0; k <= 200; ++k) largest = std::max(largest, std::fabs(exact(c.tEnd * k / 200)));
       for (int k = 0; k <= 200; ++k) {
         const double t = c.tEnd * k / 200;
         EXPECT_NEAR(responseAt(e, t), exact(t), 1e-12 * largest) << "t = " << t;
