@@ -69,6 +69,45 @@ int nearestPole(const PoleList& poles, ComplexValue z, const std::array<int, kPo
   return best;
 }
 
+// The double poles p (first of each pair) at which the 1/(s-p) coefficient of
+// P/Q is exactly 0. With Q = R^2 S, R square-free holding the double poles and
+// S(p) != 0, and R = (s - p) R1 near p, that coefficient is the slope of
+// P / (R1^2 S) at p, which vanishes iff P' R1 S - 2 P R1' S - P R1 S' does;
+// at p, R1 = R' and 2 R1' = R'', so iff p is a root of
+// W = R' (P' S - P S') - P R'' S, that is of gcd(R, W).
+std::array<bool, kPoleListCapacity + 1> vanishingSlopes(const ExactPolynomial& p, const ExactPolynomial& q,
+                                                        const ExactPolynomial& r, const PoleList& poles) {
+  std::array<bool, kPoleListCapacity + 1> flat{};
+  if (polynomialDegree(r) < 1) return flat;
+  ExactPolynomial s, rest;
+  divide(q, product(r, r), s, rest);
+  const ExactPolynomial r1 = derivative(r), r2 = derivative(r1);
+  const ExactPolynomial slope = sum(product(p, product(derivative(s), ExactPolynomial{-1})), product(derivative(p), s));
+  const ExactPolynomial w = sum(product(r1, slope), product(ExactPolynomial{-1}, product(p, product(r2, s))));
+  if (w.empty()) {
+    flat.fill(true);
+    return flat;
+  }
+  if (coprime(r, w)) return flat;
+  RootList common;
+  if (accurateRoots(gcd(r, w), common) != RootStatus::Ok) return flat;
+  for (int i = 0; i < common.count; ++i) {
+    const ComplexValue z{common.re[static_cast<std::size_t>(i)], common.im[static_cast<std::size_t>(i)]};
+    int best = 0;
+    double distance = 0.0;
+    for (int k = 1; k < poles.count; ++k) {
+      if (!poles.doubleFlag[k]) continue;
+      const double d = magnitude(poles.pole[k].re - z.re, poles.pole[k].im - z.im);
+      if (best == 0 || d < distance) {
+        best = k;
+        distance = d;
+      }
+    }
+    if (best != 0) flat[static_cast<std::size_t>(best)] = true;
+  }
+  return flat;
+}
+
 }  // namespace
 
 ResponseStatus expandResponse(const TransientRun& run, const InputFunction& input, ResponseKind kind,
@@ -113,11 +152,13 @@ ResponseStatus expandResponse(const TransientRun& run, const InputFunction& inpu
   // Repeated poles, exactly: the square-free factors of Q. A root of the
   // factor of multiplicity 2 replaces the two poles nearest to it.
   std::array<int, kPoleListCapacity + 1> taken{};
+  ExactPolynomial doubled;  // the square-free polynomial of the double poles
   if (poles.count >= 2 && !squarefree(q)) {
     const std::vector<ExactPolynomial> factors = squarefreeFactors(q);
     for (std::size_t i = 2; i < factors.size(); ++i)
       if (factors[i].size() > 1) return ResponseStatus::MoreThanDoublePole;
     if (factors.size() >= 2 && factors[1].size() > 1) {
+      doubled = factors[1];
       RootList repeated;
       if (accurateRoots(factors[1], repeated) != RootStatus::Ok) return ResponseStatus::NotFactored;
       for (int r = 0; r < repeated.count; ++r) {
@@ -154,11 +195,12 @@ ResponseStatus expandResponse(const TransientRun& run, const InputFunction& inpu
       }
     }
   }
+  const std::array<bool, kPoleListCapacity + 1> flatSlope = vanishingSlopes(proper, q, doubled, poles);
   for (int k = 1; k <= poles.count; ++k) {
     if (poles.doubleFlag[k] && k < poles.count) {
       const int marks = zeroMarks[static_cast<std::size_t>(k)] + zeroMarks[static_cast<std::size_t>(k + 1)];
       if (marks >= 1) out.residues[k] = {};
-      if (marks >= 2) out.residues[k + 1] = {};
+      if (marks >= 2 || flatSlope[static_cast<std::size_t>(k)]) out.residues[k + 1] = {};
       ++k;
     } else if (zeroMarks[static_cast<std::size_t>(k)] > 0) {
       out.residues[k] = {};
