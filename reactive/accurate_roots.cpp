@@ -113,6 +113,14 @@ int signOfValue(const std::vector<mpz_class>& f, double x) {
   return signAt(f, q.get_num(), q.get_den());
 }
 
+// Whether f changes sign between the midpoints of x and its two neighbours.
+bool brackets(const std::vector<mpz_class>& f, double x) {
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  const mpq_class q(x);
+  const mpq_class below = (q + mpq_class(std::nextafter(x, -kInf))) / 2, above = (q + mpq_class(std::nextafter(x, kInf))) / 2;
+  return signAt(f, below.get_num(), below.get_den()) * signAt(f, above.get_num(), above.get_den()) < 0;
+}
+
 // The double nearest to the real root of f (integer coefficients) that x
 // approximates, by exact signs: a bracket of doubles around x, widened until
 // f changes sign across it, halved down to two neighbours, and the nearer of
@@ -185,6 +193,19 @@ void settleRealRoots(const ExactPolynomial& f, const WidePoly& wf, std::vector<W
   for (std::size_t i = 0; i < d; ++i)
     if (!off[i]) axis.push_back(i);
   std::sort(axis.begin(), axis.end(), [&](std::size_t a, std::size_t b) { return z[a].real() < z[b].real(); });
+  // The usual case: f changes sign across the half-ulps around each candidate
+  // rounded to a double, which proves a root there and that this double is
+  // the nearest to it; distinct doubles hold distinct roots.
+  std::vector<double> nearest(axis.size());
+  bool bracketed = axis.size() == d - 2 * pairs;
+  for (std::size_t k = 0; k < axis.size() && bracketed; ++k) {
+    nearest[k] = static_cast<double>(polish(wf, WideComplex(z[axis[k]].real(), 0)).real());
+    bracketed = brackets(F, nearest[k]) && (k == 0 || nearest[k - 1] < nearest[k]);
+  }
+  if (bracketed) {
+    for (std::size_t k = 0; k < axis.size(); ++k) z[axis[k]] = WideComplex(nearest[k], 0);
+    return;
+  }
   // changes[k]: whether f changes sign across the interval of axis[k].
   const int lead = sgn(F.back());
   std::vector<int> signs{(d % 2 == 0) ? lead : -lead};
@@ -489,7 +510,7 @@ RootStatus accurateRoots(const ExactPolynomial& p0, RootList& roots) {
     const int axisPairs = negativeRealRoots(H);
     RootList xs;
     if (axisPairs > 0 && H.size() > 1 && accurateRoots(H, xs) == RootStatus::Ok) {
-      // The negative real roots of H are those of smallest relative imaginary part.
+      // The negative real roots of H: its real roots come with imaginary part 0 (decided exactly), so they sort first.
       std::vector<std::pair<double, double>> candidates;  // (|im| / |x|, x)
       for (int i = 0; i < xs.count; ++i)
         if (xs.re[static_cast<std::size_t>(i)] < 0.0)

@@ -207,11 +207,22 @@ std::vector<mpz_class> integerMultiple(const ExactPolynomial& p) {
 
 int signAt(const std::vector<mpz_class>& p, const mpz_class& a, const mpz_class& b) {
   if (p.empty()) return 0;
-  // b^m p(a / b) by Horner's rule, with the powers of b carried along.
-  mpz_class v = p.back(), power = 1;
+  // b^m p(a / b) by Horner's rule, with the powers of b carried along (as
+  // shifts for a power of two, the dyadic points of the root decisions).
+  mpz_class v = p.back(), power = 1, term;
+  const bool dyadic = mpz_popcount(b.get_mpz_t()) == 1;
+  const mp_bitcnt_t shift = dyadic ? mpz_scan1(b.get_mpz_t(), 0) : 0;
+  mp_bitcnt_t total = 0;
   for (std::size_t k = p.size() - 1; k-- > 0;) {
-    power *= b;
-    v = v * a + p[k] * power;
+    v *= a;
+    if (dyadic) {
+      total += shift;
+      mpz_mul_2exp(term.get_mpz_t(), p[k].get_mpz_t(), total);
+    } else {
+      power *= b;
+      term = p[k] * power;
+    }
+    v += term;
   }
   return sgn(v);
 }
