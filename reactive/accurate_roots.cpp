@@ -199,7 +199,8 @@ void settleRealRoots(const ExactPolynomial& f, const WidePoly& wf, std::vector<W
   std::vector<double> nearest(axis.size());
   bool bracketed = axis.size() == d - 2 * pairs;
   for (std::size_t k = 0; k < axis.size() && bracketed; ++k) {
-    nearest[k] = static_cast<double>(polish(wf, WideComplex(z[axis[k]].real(), 0)).real());
+    const WideComplex c = z[axis[k]];
+    nearest[k] = static_cast<double>(c.imag() == 0 ? c.real() : polish(wf, WideComplex(c.real(), 0)).real());
     bracketed = brackets(F, nearest[k]) && (k == 0 || nearest[k - 1] < nearest[k]);
   }
   if (bracketed) {
