@@ -1,6 +1,9 @@
-// The transient time run at its heaviest: order 9, 200 plotted points and
-// iteration count 3, that is 20,000 forward-Euler steps of a 9 x 9 state
-// matrix; also at order 6. `cmake -DZARB_BENCH=ON`, then run build/bench/transient_bench.
+// The transient time run at its heaviest: an order-9 response, 200 plotted
+// points, iteration count 3 (which no longer changes the work: the samples
+// are the closed form at each time); also at order 6, the circuit of the
+// end-to-end timing. One run is the whole plot command: the exact
+// partial-fraction expansion (roots and residues) and the 201 samples.
+// `cmake -DZARB_BENCH=ON`, then run build/bench/transient_bench.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -8,6 +11,7 @@
 #include "reactive/reactive_model.h"
 #include "reactive/state_model.h"
 #include "tests/unit/test_circuit.h"
+#include "tr/response_terms.h"
 #include "tr/time_response.h"
 
 namespace zarb {
@@ -15,7 +19,7 @@ namespace {
 
 // RC sections fed by a VS, each capacitor with v(0) = 1; the output is the
 // voltage of the last capacitor. The order is the number of sections.
-StateModel ladderModel(int sections) {
+bool ladderRun(int sections, TransientRun& run) {
   std::vector<test::Dev> devices = {{"VS", 1, 0}};
   for (int node = 1; node <= sections; ++node) {
     devices.push_back({"RES", node, node + 1, 1000.0f});
@@ -24,29 +28,31 @@ StateModel ladderModel(int sections) {
   DeviceList list = test::makeList(devices, false);
   list.output = {static_cast<std::int16_t>(list.deviceCount), 1};
   static ReactiveNetwork net;
-  static ReactiveAnalysis analysis;
   ReactiveReport report;
   if (!buildReactiveModel(list, Program::TR, net, report) ||
-      !analyseReactive(net, list.output, Program::TR, analysis, report))
-    return StateModel{};
-  return analysis.model;
+      !analyseReactive(net, list.output, Program::TR, run.analysis, report))
+    return false;
+  run.model = run.analysis.model;
+  run.tf = run.analysis.tf;
+  return run.model.order == sections;
 }
 
 void timeResponse(benchmark::State& state) {
   const int order = static_cast<int>(state.range(0));
-  const StateModel model = ladderModel(order);
+  static TransientRun run;
+  if (!ladderRun(order, run)) state.SkipWithError("the model was not built");
   InputFunction step;
-  step.inputKind = 2;
-  step.inputParam1 = 1.0f;
-  const TimeRun run{200, 3, 20.0};  // h = 1 ms; the fastest mode decays at about 4 per second
+  setPowerInput(step, 2, 1.0f);
+  const TimeRun time{200, 20.0};  // with iteration count 3 or 1 alike
   TimePlotData plot;
-  if (model.order != order) state.SkipWithError("the model was not built");
   for (auto _ : state) {
-    const TimeStatus status = integrateResponse(model, step, ResponseKind::Complete, run, plot, [](int) {});
+    ResponseExpansion expansion;
+    const ResponseStatus expanded = expandResponse(run, step, ResponseKind::Complete, expansion);
+    const TimeStatus status = sampleResponse(expansion, time, plot, [](int) {});
+    benchmark::DoNotOptimize(expanded);
     benchmark::DoNotOptimize(status);
     benchmark::DoNotOptimize(plot.plotSamples.data());
   }
-  state.counters["steps"] = static_cast<double>(run.pointCount * run.stepsPerPoint());
 }
 // Order 9, the heaviest, and order 6, the circuit of the end-to-end timing.
 BENCHMARK(timeResponse)->Arg(9)->Arg(6)->Unit(benchmark::kMicrosecond);

@@ -1,5 +1,6 @@
 #include "plot/frequency_plot.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -67,7 +68,45 @@ void showStep(PlotScreen& screen, double step) {
   screen.put(formatRecord("(1P,E6.0E2)", {step}).text);
 }
 
+double interpolatedSample(const void* context, double omega, bool) {
+  const auto& d = *static_cast<const FrequencyPlotData*>(context);
+  const int n = sampleIntervals(d);
+  const double span = static_cast<double>(d.logFreqHigh) - d.logFreqLow;
+  const double at = std::clamp((std::log10(omega) - d.logFreqLow) / span * n, 0.0, static_cast<double>(n));
+  const int i = std::min(static_cast<int>(at), n - 1);
+  const double f = at - i;
+  const double a = d.plotSamples[static_cast<std::size_t>(i)], b = d.plotSamples[static_cast<std::size_t>(i + 1)];
+  return a + (b - a) * f;
+}
+
+bool onFrequencyAxis(const FrequencyPlotData& d, float frequency) {
+  const double x = std::log10(static_cast<double>(frequency));
+  return x >= d.logFreqLow && x <= d.logFreqHigh;  // false for a frequency of 0 or less
+}
+
 }  // namespace
+
+GainPhaseSource sampleSource(const FrequencyPlotData& data) {
+  return GainPhaseSource{interpolatedSample, &data, true};
+}
+
+FrequencyPlotData withMeasuredPoints(const FrequencyPlotData& data, const ExperimentalData& points, int& outside) {
+  FrequencyPlotData d = data;
+  outside = 0;
+  if (points.expFormat == 0) return d;
+  const bool gain = sameCode(d.plotKind, kGainPlot);
+  for (int i = 0; i < points.expCount && i < kMaxMeasuredPoints; ++i) {
+    const auto k = static_cast<std::size_t>(i);
+    if (!onFrequencyAxis(data, points.frequency[k])) {
+      ++outside;
+      continue;
+    }
+    const float y = gain ? points.magnitude[k] : points.phase[k];
+    d.yMin = std::min(d.yMin, y);
+    d.yMax = std::max(d.yMax, y);
+  }
+  return d;
+}
 
 ExperimentalData askExperimentalData(Console& con) {
   ExperimentalData none;
@@ -126,8 +165,7 @@ void drawFrequencyResponse(PlotDisplay& display, const FrequencyPlotData& d, con
       const auto k = static_cast<std::size_t>(i);
       const double px = std::log10(static_cast<double>(points.frequency[k]));
       const double py = gain ? points.magnitude[k] : points.phase[k];
-      // Written so that a frequency of 0 or less (no logarithm) is left out too.
-      if (!(px >= f.lo && px <= f.hi && py >= f.yMin && py <= f.yMax)) continue;
+      if (!onFrequencyAxis(d, points.frequency[k]) || !(py >= f.yMin && py <= f.yMax)) continue;
       const double corners[4][2] = {{-1, -1}, {1, 1}, {1, -1}, {-1, 1}};
       for (const auto& c : corners) {
         g.moveTo(px, py);
@@ -190,10 +228,19 @@ void readoutDialog(PlotDisplay& display, const FrequencyPlotData& d, const GainP
   const double lo = d.logFreqLow, hi = d.logFreqHigh;
   double step = 1.0;
   double omega = std::pow(10.0, (lo + hi) / 2);
-  double value = source.at(omega, gain);
+  // A phase is read on the branch of the drawn curve, which runs on
+  // continuously: the exact phase moved by whole turns to the curve there.
+  const auto readAt = [&](double w) {
+    const double v = source.at(w, gain);
+    if (gain || source.interpolated || !std::isfinite(v)) return v;
+    return v + 360.0 * std::round((interpolatedSample(&d, w, gain) - v) / 360.0);
+  };
+  double value = readAt(omega);
   const double omegaMin = std::pow(10.0, lo), omegaMax = std::pow(10.0, hi);
 
-  putAt(screen, 1, 1, " L/R to select digit, U/D to change" + std::string(32, ' '));
+  // The readout's keys, RETURN among them, in the blanks after its line.
+  putAt(screen, 1, 1, " L/R to select digit, U/D to change, RETURN ends" + std::string(19, ' '));
+  if (source.interpolated) putAt(screen, 24, 1, kInterpolatedReadout);
   showStep(screen, step);
   putAt(screen, 2, 3, std::string(9, ' '));
   putAt(screen, 22, 3, std::string(9, ' '));
@@ -224,7 +271,7 @@ void readoutDialog(PlotDisplay& display, const FrequencyPlotData& d, const GainP
     }
     if (key == 'U' || key == 'D') {
       omega = next;
-      value = source.at(omega, gain);
+      value = readAt(omega);
       putAt(screen, 12, 3, formatRecord("(1P,E9.2E2,\\)", {value}).text);
       putAt(screen, 23, 39, formatRecord("(1P,E10.4E2)", {omega}).text);
     }
@@ -235,13 +282,21 @@ void readoutDialog(PlotDisplay& display, const FrequencyPlotData& d, const GainP
 
 void drawFrequencyPlot(PlotDisplay& display, const FrequencyPlotData& data, const GainPhaseSource& source) {
   ExperimentalData points = askExperimentalData(display.console());
-  drawFrequencyResponse(display, data, points);
+  int outside = 0;
+  const FrequencyPlotData shown = withMeasuredPoints(data, points, outside);
+  drawFrequencyResponse(display, shown, points);
+  putAt(display.screen(), 24, 1, kFrequencyPlotKeys);
   display.present();
-  if (display.getKey() == 13) {
+  if (display.getKey() != 13) {
+    putAt(display.screen(), 24, 1, std::string(kFrequencyPlotKeys.size(), ' '));
+    readoutDialog(display, shown, source);
+  } else {
     display.endPlot();
-    return;
   }
-  readoutDialog(display, data, source);
+  if (outside > 0)
+    display.console().print("(1X,I3,A)", {static_cast<long long>(outside),
+                                          outside == 1 ? " measured point lies outside the frequency axis"
+                                                       : " measured points lie outside the frequency axis"});
 }
 
 }  // namespace zarb

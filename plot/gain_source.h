@@ -13,6 +13,7 @@ struct GainPhaseSource {
 
   Evaluate evaluate = nullptr;
   const void* context = nullptr;
+  bool interpolated = false;  // read between the samples of the plot, not from a transfer function
 
   bool available() const { return evaluate != nullptr; }
   double at(double omega, bool gain) const { return evaluate(context, omega, gain); }

@@ -1,7 +1,11 @@
 // The renderings of a plot screen: braille text, sixel, PNG and PBM.
 #include <png.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 #include <string>
 
 #include "plot/presenter.h"
@@ -99,9 +103,33 @@ std::vector<std::string> brailleLines(const PlotScreen& screen) {
   return lines;
 }
 
-std::string sixelImage(const PlotScreen& screen) {
+std::string sixelImage(const PlotScreen& screen) { return sixelImage(screen, kRasterWidth, kPictureRows); }
+
+std::string sixelImage(const PlotScreen& screen, int width, int height) {
+  width = std::clamp(width, 8, 8 * kRasterWidth);
+  height = std::clamp(height / 6 * 6, 6, 8 * kPictureRows);
   const PlotScreen::ShownBits bits = screen.shownBits();
-  std::string out = "\x1bP0;0;0q\"1;1;640;384#0;2;0;0;0#1;2;100;100;100";
+  // A pixel of the picture is lit when any pixel of the 640 x 384 screen
+  // under it is lit, so that scaling down keeps every line and letter stroke.
+  auto span = [](int i, int to, int from) {
+    const int first = i * from / to;
+    return std::pair<int, int>{first, std::max(first + 1, (i + 1) * from / to)};
+  };
+  std::vector<std::pair<int, int>> columns(static_cast<std::size_t>(width));
+  for (int x = 0; x < width; ++x) columns[static_cast<std::size_t>(x)] = span(x, width, kRasterWidth);
+  std::vector<unsigned char> lit(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+  for (int y = 0; y < height; ++y) {
+    const auto [top, bottom] = span(y, height, kPictureRows);
+    for (int x = 0; x < width; ++x) {
+      const auto [left, right] = columns[static_cast<std::size_t>(x)];
+      bool on = false;
+      for (int py = top; py < bottom && !on; ++py)
+        for (int px = left; px < right && !on; ++px) on = shown(bits, px, py / 2);
+      lit[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] = on;
+    }
+  }
+  std::string out = "\x1bP0;0;0q\"1;1;" + std::to_string(width) + ";" + std::to_string(height) +
+                    "#0;2;0;0;0#1;2;100;100;100";
   auto flush = [&out](char c, int count) {
     if (count >= 4) {
       out += '!';
@@ -111,17 +139,19 @@ std::string sixelImage(const PlotScreen& screen) {
       out.append(static_cast<std::size_t>(count), c);
     }
   };
-  // Each band of six pixel rows is three dot rows shown twice; colour 0
-  // paints the dots that are not set, colour 1 those that are.
-  for (int band = 0; band < kPictureRows / 6; ++band) {
+  // Each band is six pixel rows; colour 0 paints the pixels that are not
+  // lit, colour 1 those that are.
+  for (int band = 0; band < height / 6; ++band) {
     for (int colour = 0; colour < 2; ++colour) {
       out += colour == 0 ? "#0" : "$#1";
       char last = 0;
       int count = 0;
-      for (int x = 0; x < kRasterWidth; ++x) {
+      for (int x = 0; x < width; ++x) {
         int sixel = 0;
-        for (int r = 0; r < 3; ++r)
-          if (shown(bits, x, band * 3 + r) == (colour == 1)) sixel |= 3 << (2 * r);
+        for (int r = 0; r < 6; ++r) {
+          const auto at = static_cast<std::size_t>(band * 6 + r) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x);
+          if ((lit[at] != 0) == (colour == 1)) sixel |= 1 << r;
+        }
         const char c = static_cast<char>(63 + sixel);
         if (c == last) {
           ++count;
@@ -137,6 +167,18 @@ std::string sixelImage(const PlotScreen& screen) {
   }
   out += "\x1b\\";
   return out;
+}
+
+SixelSize fitSixel(int pixelWidth, int pixelHeight, int rows) {
+  const SixelSize full{kRasterWidth, kPictureRows};
+  if (pixelWidth <= 0 || pixelHeight <= 0 || rows < 2) return full;
+  // The picture keeps its proportions and leaves the last row for the prompt.
+  const double height = static_cast<double>(pixelHeight) * (rows - 1) / rows;
+  double scale = std::min(pixelWidth / static_cast<double>(kRasterWidth), height / kPictureRows);
+  if (scale >= 1.0) scale = std::floor(scale);  // whole multiples keep the dots even
+  const int w = static_cast<int>(kRasterWidth * scale), h = static_cast<int>(kPictureRows * scale) / 6 * 6;
+  if (w < 8 || h < 6) return full;
+  return {w, h};
 }
 
 bool announcesSixel(std::string_view answer) {

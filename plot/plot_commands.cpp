@@ -143,8 +143,12 @@ void savePlotFile(Session& s, const TimePlotData& data) { saveDialog(s, data); }
 int loadPlotFile(Session& s, FrequencyPlotData& data) { return loadDialog(s, data); }
 int loadPlotFile(Session& s, TimePlotData& data) { return loadDialog(s, data); }
 
+// A loaded plot's readout reads its own samples, whatever circuit was analysed last.
 void plotSavedFrequencyData(Session& s) {
-  plotSaved(s, plotStorage(s).frequencyPlot, [](Session& session) { drawFrequencyPlot(session); });
+  plotSaved(s, plotStorage(s).frequencyPlot, [](Session& session) {
+    PlotStorage& ps = plotStorage(session);
+    drawFrequencyPlot(plotDisplay(session), ps.frequencyPlot, sampleSource(ps.frequencyPlot));
+  });
 }
 
 void plotSavedTimeData(Session& s) {

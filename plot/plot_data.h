@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace zarb {
@@ -53,6 +54,11 @@ struct TimePlotData {
   float tStart = 0.0f;
   float tEnd = 0.0f;
   std::int16_t pointCount = kTimePointsDefault;  // N
+  // The weight of an impulse at t = 0 in the response (0 when only its
+  // derivatives are there), which the plot marks; the samples hold the
+  // regular part. Not stored in plot files: a loaded plot has none.
+  std::optional<double> impulseWeight;
+  int impulseDerivatives = 0;  // and the highest derivative of the impulse it holds
 };
 
 }  // namespace zarb

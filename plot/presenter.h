@@ -42,11 +42,27 @@ std::unique_ptr<PlotPresenter> makePresenter(PresenterChoice choice, Console& co
 
 // --- the renderings, exposed for tests and benchmarks ------------------------
 
+// What the braille presenter shows in a terminal narrower than 80 columns.
+std::string narrowTerminalLine(int columns);
+
 // 24 lines of UTF-8 text, trailing blanks removed.
 std::vector<std::string> brailleLines(const PlotScreen& screen);
 
-// The sixel picture of the screen: DCS, two colours, 640 x 384 pixels, ST.
+// The sixel picture of the screen: DCS, two colours, 640 x 384 pixels, ST;
+// or scaled to width x height (the height taken down to a multiple of 6), a
+// pixel lit when any of the screen's pixels under it is.
 std::string sixelImage(const PlotScreen& screen);
+std::string sixelImage(const PlotScreen& screen, int width, int height);
+
+// The size of the sixel picture for a terminal whose text area is
+// pixelWidth x pixelHeight in rows text rows: as large as fits above the last
+// row (the prompt's), with the proportions of 640 x 384, whole multiples of
+// it when it is larger; 640 x 384 when the size is not known.
+struct SixelSize {
+  int width = 0;
+  int height = 0;
+};
+SixelSize fitSixel(int pixelWidth, int pixelHeight, int rows);
 
 // Whether a primary device-attributes answer ("ESC [ ? 62 ; 4 ; 22 c")
 // announces sixel graphics (attribute 4).

@@ -1,4 +1,6 @@
 // The presenters that draw on the console itself: braille text and sixel.
+#include <cstdio>
+#include <optional>
 #include <string>
 
 #include "core/console/console.h"
@@ -41,6 +43,13 @@ class BraillePresenter : public TerminalPresenter {
   void show(const PlotScreen& screen) override {
     home();
     const bool terminal = console_.mode() == ConsoleMode::Terminal;
+    // A narrower terminal would wrap every line into garbage: one line says
+    // why instead, and the plot's keys still work (a widened terminal shows
+    // the plot at the next key of a readout).
+    if (const auto size = console_.terminalSize(); size && size->columns < kTextColumns) {
+      console_.put("\x1b[2J\x1b[H" + narrowTerminalLine(size->columns));
+      return;
+    }
     std::string text;
     const std::vector<std::string> lines = brailleLines(screen);
     for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -58,12 +67,32 @@ class SixelPresenter : public TerminalPresenter {
   using TerminalPresenter::TerminalPresenter;
   void show(const PlotScreen& screen) override {
     home();
-    console_.put(sixelImage(screen));
+    const SixelSize size = pictureSize();
+    console_.put(sixelImage(screen, size.width, size.height));
     console_.put("\n");
+  }
+
+ private:
+  // The terminal's text area in pixels: from the window size the terminal
+  // keeps for its line, or else its answer to the text-area query
+  // (CSI 14 t, answered CSI 4 ; height ; width t).
+  SixelSize pictureSize() {
+    const std::optional<Console::TerminalSize> size = console_.terminalSize();
+    if (!size) return fitSixel(0, 0, 0);
+    int width = size->pixelWidth, height = size->pixelHeight;
+    if (width <= 0 || height <= 0) {
+      const std::string answer = console_.queryTerminal("\x1b[14t", "\x1b[4;", 't', kQueryTimeoutMs);
+      if (std::sscanf(answer.c_str(), "\x1b[4;%d;%dt", &height, &width) != 2) width = height = 0;
+    }
+    return fitSixel(width, height, size->rows);
   }
 };
 
 }  // namespace
+
+std::string narrowTerminalLine(int columns) {
+  return "The plot needs 80 columns (this has " + std::to_string(columns) + ")";
+}
 
 std::unique_ptr<PlotPresenter> makePresenter(PresenterChoice choice, Console& console) {
   if (choice == PresenterChoice::Window) {

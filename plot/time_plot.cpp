@@ -1,6 +1,9 @@
 #include "plot/time_plot.h"
 
 #include <algorithm>
+#include <string>
+
+#include "core/console/format.h"
 
 #include "plot/graphics.h"
 #include "plot/plot_display.h"
@@ -23,6 +26,42 @@ template <std::size_t N>
 void chooseLabel(const CodeLabel (&table)[N], const Code2& code, std::string_view& label) {
   for (const CodeLabel& c : table)
     if (sameCode(code, c.code)) label = c.text;
+}
+
+struct Frame {
+  double t0, t1, y0, y1, ux, uy;
+};
+
+// The impulse in the response cannot be drawn as a value: an arrow at t = 0
+// from the zero line (or the nearer edge) to the edge its weight points to,
+// and its weight written beside the tip.
+void drawImpulseMark(Graphics& g, double weight, int derivatives, const Frame& f) {
+  const double tip = weight >= 0 ? f.y1 : f.y0;
+  double base = std::clamp(0.0, f.y0, f.y1);
+  if (base == tip) base = weight >= 0 ? f.y0 : f.y1;  // no room from the zero line: the whole height
+  const double head = weight >= 0 ? -3 * f.uy : 3 * f.uy;
+  // Two strokes side by side, so the arrow stands out from the frame at t = 0.
+  const double beside = f.t1 > 0.0 ? 0.4 * f.ux : -0.4 * f.ux;
+  for (double t : {0.0, beside}) {
+    g.moveTo(t, base);
+    g.lineTo(t, tip);
+  }
+  for (double side : {-1.5, 1.5}) {
+    g.moveTo(0.0, tip);
+    g.lineTo(side * f.ux, tip + head);
+  }
+  // Beside the arrow, inside the frame: right of it unless t = 0 is the right end.
+  const bool right = f.t1 > 0.0;
+  g.setJustification(right ? kJustifyLeft : kJustifyRight);
+  g.moveTo(right ? 2.5 * f.ux : -2.5 * f.ux, tip + 2 * head);
+  // Derivatives of the impulse are named, not drawn (the printed terms give their weights).
+  const std::string order = std::to_string(derivatives);
+  std::string text = formatRecord("(A,1P,E9.2)", {"Impulse of weight", weight}).text;
+  if (derivatives > 0 && weight == 0.0)
+    text = derivatives == 1 ? "The derivative of an impulse" : "Derivatives of an impulse to order " + order;
+  else if (derivatives > 0)
+    text += derivatives == 1 ? ", and its derivative" : ", and its derivatives to order " + order;
+  g.drawLabel(text, static_cast<int>(text.size()));
 }
 
 }  // namespace
@@ -91,10 +130,16 @@ void drawTimeResponse(PlotDisplay& display, const TimePlotData& d, TimePlotLabel
   g.setTextDirection(90);
   g.moveTo(t0 - 30 * ux, 0.625 * y1 + 0.375 * y0);
   g.drawLabel(labels.unit, 5);
+  g.setTextDirection(0);
+
+  if (d.impulseWeight) drawImpulseMark(g, *d.impulseWeight, d.impulseDerivatives, {t0, t1, y0, y1, ux, uy});
 }
 
 void drawTimePlot(PlotDisplay& display, const TimePlotData& data, TimePlotLabels& labels) {
   drawTimeResponse(display, data, labels);
+  // The keys of the plot, on the last row beside the time label.
+  display.screen().setCursor(24, 1);
+  display.screen().put(kTimePlotKeys);
   display.screen().setCursor(1, 1);
   display.present();
   display.waitForReturn();

@@ -19,7 +19,11 @@ struct TimePlotLabels {
   std::string_view time = "Seconds";
 };
 
-// Draws the plot, waits for RETURN and returns in text mode.
+// The line of keys written on the last row of a time plot.
+inline constexpr std::string_view kTimePlotKeys = "<RETURN> ends the plot";
+
+// Draws the plot (with a mark at t = 0 for an impulse in the response),
+// waits for RETURN and returns in text mode.
 void drawTimePlot(PlotDisplay& display, const TimePlotData& data, TimePlotLabels& labels);
 
 // The drawing alone (no waiting), for tests.

@@ -1,5 +1,7 @@
 #include "plot/window_presenter.h"
 
+#include <poll.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <vector>
@@ -60,7 +62,7 @@ class WindowPresenter : public PlotPresenter {
 
   void begin() override {
     console_.setGraphicsMode();
-    console_.line("The plot is shown in its window; type the plot's keys there.");
+    console_.line("The plot is shown in its window; type the plot's keys there (RETURN here ends it too).");
   }
 
   void show(const PlotScreen& screen) override {
@@ -75,9 +77,19 @@ class WindowPresenter : public PlotPresenter {
     draw();
   }
 
+  // A key typed into the window, or one read from the console: a RETURN
+  // typed in the terminal (or the next byte of a pipe, or its end) serves as
+  // well, so a plot never waits on a window that nobody types into.
   int getKey() override {
     console_.flush();  // what the console said shows while the window waits
     for (;;) {
+      if (XPending(display_) == 0) {
+        if (console_.inputReady()) return console_.getKey();
+        pollfd waits[2] = {{ConnectionNumber(display_), POLLIN, 0}, {console_.inputDescriptor(), POLLIN, 0}};
+        poll(waits, 2, -1);
+        if ((waits[1].revents & (POLLIN | POLLHUP)) != 0) return console_.getKey();
+        if (XPending(display_) == 0) continue;
+      }
       XEvent e;
       XNextEvent(display_, &e);
       if (e.type == Expose && e.xexpose.count == 0) draw();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 
 #include "core/console/console.h"
@@ -76,9 +77,17 @@ void frequencySweep(const TransferFunction& tf, Code2 kind, double low, double h
   data.logFreqLow = static_cast<float>(logLow);
   data.logFreqHigh = static_cast<float>(logHigh);
   double yMin = std::numeric_limits<double>::infinity(), yMax = -yMin;
+  // A phase runs on continuously along the sweep: each sample is taken within
+  // 180 degrees of the last finite one, the first in (-180, 180].
+  const bool unwrap = quantity == FrequencyQuantity::Phase;
+  std::optional<double> lastPhase;
   for (int i = 0; i <= pointCount; ++i) {
     const double x = logLow + (logHigh - logLow) * i / pointCount;
-    const double v = gainPhaseAt(tf, std::pow(10.0, x), quantity);
+    double v = gainPhaseAt(tf, std::pow(10.0, x), quantity);
+    if (unwrap && std::isfinite(v)) {
+      if (lastPhase) v += 360.0 * std::round((*lastPhase - v) / 360.0);
+      lastPhase = v;
+    }
     data.plotSamples[static_cast<std::size_t>(i)] = static_cast<float>(v);
     if (std::isfinite(v)) {
       yMin = std::min(yMin, static_cast<double>(static_cast<float>(v)));

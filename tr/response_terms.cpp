@@ -110,6 +110,8 @@ std::array<bool, kPoleListCapacity + 1> vanishingSlopes(const ExactPolynomial& p
 
 }  // namespace
 
+std::string_view responseFailureText(ResponseStatus status) { return kFailureText[static_cast<std::size_t>(status)]; }
+
 ResponseStatus expandResponse(const TransientRun& run, const InputFunction& input, ResponseKind kind,
                               ResponseExpansion& out) {
   out = ResponseExpansion{};
@@ -215,7 +217,7 @@ int responseTerms(Session& s, ResponseKind kind) {
   ResponseExpansion expansion;
   const ResponseStatus status = expandResponse(transientStorage(s).run, s.input, kind, expansion);
   if (status != ResponseStatus::Ok) {
-    con.line(kFailureText[static_cast<std::size_t>(status)]);
+    con.line(responseFailureText(status));
     return 1;
   }
   con.setTextMode();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "core/circuit/input_function.h"
 #include "tr/response_kind.h"
@@ -20,8 +21,12 @@ enum class ResponseStatus : std::uint8_t {
 };
 
 // The response as a sum of terms, or the first failure in the order above.
+// The printed terms and the samples of a plot (time_response.h) both read it.
 ResponseStatus expandResponse(const TransientRun& run, const InputFunction& input, ResponseKind kind,
                               ResponseExpansion& out);
+
+// The message of a failure (empty for Ok).
+std::string_view responseFailureText(ResponseStatus status);
 
 // Commands 1, 3 and 5 of the sub-menu: prints the response on a cleared
 // screen and waits for RETURN (0), or prints the failure's message and

@@ -1,49 +1,47 @@
-// The transient response against time: the state equations integrated by
-// forward Euler from t = 0 to the end time, sampled at N + 1 points into the
-// time-plot record.
+// The transient response against time: the closed form that the printed terms
+// show (the partial-fraction expansion, its residues and poles in full
+// precision) evaluated at N + 1 sample times from t = 0 to the end time, into
+// the time-plot record. The samples are exact: no integration error.
 #pragma once
 
 #include <functional>
 
-#include "core/circuit/input_function.h"
 #include "plot/plot_data.h"
-#include "reactive/state_model.h"
 #include "tr/response_kind.h"
+#include "tr/term_lines.h"
 
 namespace zarb {
 
 struct Session;
 
-// The sampling of one time run: N plotted intervals, 10^(iterationCount - 1)
-// Euler steps in each, from 0 to tEnd.
+// The sampling of one time run: N plotted intervals from 0 to tEnd.
 struct TimeRun {
   int pointCount = 200;
-  int iterationCount = 1;
   double tEnd = 0.0;
-
-  int stepsPerPoint() const;
-  double step() const;  // h = tEnd / (N * stepsPerPoint)
 };
 
 inline constexpr double kOverflowLimit = 1.0e20;  // a sample beyond it spoils the plot
 inline constexpr double kMinimumSpan = 0.01;      // of the value axis
 
-// u(t). The impulse is a pulse of area 1 over the first step: N m / tEnd at
-// t = 0 exactly, else 0.
-double inputValue(const InputFunction& input, double t, const TimeRun& run);
+// The regular part of the response at time t: the sum of the expansion's
+// terms, each as it prints (a real pole's term without imaginary part, an
+// imaginary pair without real part, a pair as twice the real part of its
+// first pole's term). The impulse term is not a value and is left out.
+double responseAt(const ResponseExpansion& expansion, double t);
 
 enum class TimeStatus { Ok, Overflow };
 
-// Integrates and fills plot's samples, yMin, yMax, tStart, tEnd and
-// pointCount; progress(k) follows every sample k = 1 .. N + 1. A sample
-// beyond kOverflowLimit in magnitude, or one that is not a number at all
-// (an end time of 0 under an impulse), is an overflow.
-TimeStatus integrateResponse(const StateModel& model, const InputFunction& input, ResponseKind kind,
-                             const TimeRun& run, TimePlotData& plot, const std::function<void(int)>& progress);
+// Fills plot's samples, yMin, yMax, tStart, tEnd, pointCount and impulse
+// weight; progress(k) follows every sample k = 1 .. N + 1. A sample beyond
+// kOverflowLimit in magnitude, or one that is not a number at all, is an
+// overflow.
+TimeStatus sampleResponse(const ResponseExpansion& expansion, const TimeRun& run, TimePlotData& plot,
+                          const std::function<void(int)>& progress);
 
-// Commands 2, 4 and 6 of the sub-menu up to the plot: asks for the end time
-// and integrates with the progress counter; 0 when the record holds a new
-// plot, 1 after the overflow message.
+// Commands 2, 4 and 6 of the sub-menu up to the plot: expands the response,
+// asks for the end time and samples it with the progress counter. 0 when the
+// record holds a new plot; 1 after the overflow message (answered); 2 when the
+// response has no expansion, its message on the screen.
 int timeResponse(Session& session, ResponseKind kind);
 
 }  // namespace zarb

@@ -48,12 +48,16 @@ void showMenu(Session& s) {
   con.emptyLine();
 }
 
-void plotResponse(Session& s, ResponseKind kind) {
+// False when the response has no expansion: its message stays in view.
+bool plotResponse(Session& s, ResponseKind kind) {
   TimePlotData& plot = plotStorage(s).timePlot;
+  const int status = timeResponse(s, kind);
+  if (status == 2) return false;
+  if (status != 0) return true;
   plot.responseCode = {static_cast<char>(kind), ' '};
-  if (timeResponse(s, kind) != 0) return;
   drawTimePlot(s);
   savePlotFile(s, plot);
+  return true;
 }
 
 }  // namespace
@@ -119,7 +123,7 @@ void transientMenu(Session& s) {
         break;
       case '2':
       case '4':
-      case '6': plotResponse(s, kResponses[(command - '2') / 2]); break;
+      case '6': redraw = plotResponse(s, kResponses[(command - '2') / 2]); break;
       case '7': s.pointsPlotted = con.readIntegerInRange(" Number (between 50 and 200) ? ", 50, 200); break;
       case '8':
         for (std::string_view line : kIterationLines) con.line(line);

@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -304,6 +305,25 @@ int Console::getKey() {
   leaveRawKeys();
   return key == '\n' ? 13 : key;
 }
+
+std::optional<Console::TerminalSize> Console::terminalSize() const {
+  if (mode_ != ConsoleMode::Terminal || !isatty(fileno(out_))) return std::nullopt;
+  winsize w{};
+  if (ioctl(fileno(out_), TIOCGWINSZ, &w) != 0 || w.ws_col == 0 || w.ws_row == 0) return std::nullopt;
+  return TerminalSize{w.ws_col, w.ws_row, w.ws_xpixel, w.ws_ypixel};
+}
+
+bool Console::inputReady() {
+  if (inputWaiting()) return true;
+#ifdef __GLIBC__
+  // Bytes already in the stream's buffer are not on the descriptor any more.
+  if (in_->_IO_read_ptr < in_->_IO_read_end) return true;
+#endif
+  pollfd p{fileno(in_), POLLIN, 0};
+  return poll(&p, 1, 0) > 0 && (p.revents & (POLLIN | POLLHUP)) != 0;
+}
+
+int Console::inputDescriptor() const { return fileno(in_); }
 
 bool Console::inputWaiting() {
   if (!held_.empty()) return true;

@@ -89,6 +89,23 @@ class Console {
   std::string queryTerminal(std::string_view request, std::string_view answerStart, char terminator,
                             int timeoutMs);
 
+  // The size of the terminal that standard output shows on: text columns and
+  // rows, and the pixels of its text area when the terminal reports them
+  // (0 otherwise). Nothing in plain mode or off a terminal.
+  struct TerminalSize {
+    int columns = 0;
+    int rows = 0;
+    int pixelWidth = 0;
+    int pixelHeight = 0;
+  };
+  std::optional<TerminalSize> terminalSize() const;
+
+  // Whether a read would find input at once: bytes held back, buffered or
+  // waiting on the descriptor, or its end. inputDescriptor is the descriptor
+  // to wait on for more.
+  bool inputReady();
+  int inputDescriptor() const;
+
   // Prints the prompt and reads free-form numbers into the targets, printing
   // the same prompt again until they can be read; reals may carry a unit
   // prefix (free_input.h). Before the prompt is repeated one line says what

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -197,8 +198,9 @@ const char* knownDifference(const std::string& circuit) {
 
 // Runs ngspice in batch mode on a netlist; returns its standard output (its
 // messages go to a file of their own, so that they cannot split a line).
-std::string runNgspice(const Tools& t, const fs::path& netlist, const fs::path& out) {
-  shell("cd " + quoted(t.work) + " && ngspice -b " + quoted(netlist) + " >" + quoted(out) + " 2>" +
+std::string runNgspice(const Tools& t, const fs::path& netlist, const fs::path& out, int timeoutSeconds = 0) {
+  const std::string limit = timeoutSeconds > 0 ? "timeout " + std::to_string(timeoutSeconds) + " " : "";
+  shell("cd " + quoted(t.work) + " && " + limit + "ngspice -b " + quoted(netlist) + " >" + quoted(out) + " 2>" +
         quoted(fs::path(out).replace_extension(".stderr")));
   return readText(out);
 }
@@ -339,7 +341,8 @@ constexpr const char* kRefusals[][2] = {
     {"Too many reactive elements", "more than 9 states, the transient program's limit"},
     {"The order of the network is too large.", "more than 10 states, the transfer-function program's limit"},
     {"Could not solve system", "a loop of capacitors and voltage sources or a cutset of inductors and current sources"},
-    {"Real*4 overflow", "the forward-Euler integration overflows over this time span"},
+    {"Real*4 overflow", "the response grows beyond 1E20 over this time span"},
+    {"More than a double pole", "a pole of multiplicity three or more, which the expansion does not hold"},
 };
 
 bool refusedByUs(const std::string& transcript, Check& c) {
@@ -548,16 +551,61 @@ std::optional<zarb::TimePlotData> ourTimePlot(const Tools& t, const fs::path& ci
   return plot;
 }
 
-// TR: the complete response's samples (200 points, 100 Euler steps each)
-// against ngspice's, within the forward-Euler error, which the same run with
-// 10 steps a point measures: the method is of first order, so the error of
-// the finer run is about a ninth of the difference between the two.
+// The exported probe holds ngspice to a step of the end time / 20,000 and to
+// reltol 1e-7; its own error is then about 1e-5. The program's samples are
+// the closed form, so ngspice is held tighter here: reltol 1e-9 with trtol 1
+// and a step of the end time / maxStepDivisor (60,000 brings it within about
+// 2e-7 of them). An impulse, exported as a pulse of unit area over the
+// export's step, is made kPulseWidth of the end time long: its response is
+// then the impulse response delayed by half the width, within the square of
+// the width (ngspice stops on shorter pulses: "Timestep too small").
+constexpr double kPulseWidth = 1e-6;
+
+std::string tightened(std::string netlist, double endTime, double maxStepDivisor) {
+  auto replace = [&netlist](std::size_t at, std::size_t end, const std::string& text) {
+    if (at != std::string::npos && end != std::string::npos) netlist = netlist.substr(0, at) + text + netlist.substr(end);
+  };
+  char text[200];
+  if (std::size_t at = netlist.find("PULSE("); at != std::string::npos) {
+    const double width = endTime * kPulseWidth, edge = width * 1e-3;
+    std::snprintf(text, sizeof text, "PULSE(0 %.12g 0 %.12g %.12g %.12g)", 1.0 / width, edge, edge, width - edge);
+    replace(at, netlist.find(')', at) + 1, text);
+  }
+  const std::string options = "reltol=1e-7";
+  const std::size_t optionsAt = netlist.find(options);
+  replace(optionsAt, optionsAt == std::string::npos ? optionsAt : optionsAt + options.size(), "reltol=1e-9 trtol=1");
+  if (std::size_t at = netlist.find("\ntran "); at != std::string::npos) {
+    const std::size_t uic = netlist.find(" uic", at);
+    const std::size_t step = netlist.rfind(' ', uic - 1);
+    std::snprintf(text, sizeof text, " %.12g", endTime / maxStepDivisor);
+    replace(step, uic, text);
+  }
+  return netlist;
+}
+
+// ngspice's samples after "zarb tran": "index<TAB>value" lines.
+std::vector<double> ngspiceSamples(const std::string& output) {
+  std::vector<double> samples;
+  const std::size_t tranAt = output.find("zarb tran");
+  for (const std::string& line : lines(tranAt == std::string::npos ? output : output.substr(tranAt))) {
+    char* end = nullptr;
+    const long index = std::strtol(line.c_str(), &end, 10);
+    if (end == line.c_str() || *end != '\t' || index != static_cast<long>(samples.size())) continue;
+    samples.push_back(std::strtod(end, nullptr));
+  }
+  return samples;
+}
+
+// TR: the complete response's samples (200 points) against ngspice's, within
+// 1e-6 of the largest value: the program's samples are the closed form at
+// each sample time, so the only budget left beside ngspice's own error is the
+// rounding of the samples to single precision.
 void checkTransient(const Tools& t, const fs::path& circuit, const std::string& name, Check& c) {
   const fs::path dir = t.work / name;
   std::string transcript;
   // The time span from the circuit's poles (ngspice's): five of the slowest
-  // time constants, or three of the slowest periods, but short enough for the
-  // finer run's steps to stay well within the fastest pole's time scale.
+  // time constants, or three of the slowest periods, but no more than 4000 of
+  // the fastest pole's time scale.
   bool havePoles = false;
   const std::vector<Complex> poles =
       ngspiceRoots(exportNetlist(t, circuit, t.work / (name + ".poles.cir"), "--probe --tstop 1", c), "zarb pol", havePoles);
@@ -575,48 +623,54 @@ void checkTransient(const Tools& t, const fs::path& circuit, const std::string& 
   char tstop[64];
   std::snprintf(tstop, sizeof tstop, "%.6g", endTime);
   endTime = std::strtod(tstop, nullptr);
-  const std::optional<zarb::TimePlotData> fine = ourTimePlot(t, circuit, dir, 3, endTime, transcript);
-  const std::optional<zarb::TimePlotData> coarse = ourTimePlot(t, circuit, dir, 2, endTime, transcript);
-  if (!fine || !coarse) {
+  // The iteration count no longer changes the samples; 1 is the default.
+  const std::optional<zarb::TimePlotData> ours = ourTimePlot(t, circuit, dir, 1, endTime, transcript);
+  if (!ours) {
     if (refusedByUs(transcript, c)) return;
     c.fail("our program saved no plot; it said:");
     const std::vector<std::string> l = lines(transcript);
     for (std::size_t i = l.size() > 12 ? l.size() - 12 : 0; i < l.size(); ++i) std::printf("    %s\n", l[i].c_str());
     return;
   }
-  const std::string theirs = exportNetlist(t, circuit, t.work / (name + ".cir"),
-                                           "--probe --tstop " + std::string(tstop) + " --points 200 --iterations 3", c);
+  const int n = ours->pointCount;
+  const fs::path netlist = t.work / (name + ".cir");
+  exportNetlist(t, circuit, netlist, "--probe --tstop " + std::string(tstop) + " --points 200 --iterations 3", c);
+  const std::string exported = readText(netlist);
+  // On a few circuits ngspice stalls at the finer step (the constant
+  // response of a long ladder); those are held to the export's step, and
+  // the comparison says so and allows ngspice's error at that step.
+  double relative = 1e-6;
   std::vector<double> samples;
-  const std::size_t tranAt = theirs.find("zarb tran");
-  for (const std::string& line : lines(tranAt == std::string::npos ? theirs : theirs.substr(tranAt))) {
-    char* end = nullptr;
-    const long index = std::strtol(line.c_str(), &end, 10);
-    if (end == line.c_str() || *end != '\t' || index != static_cast<long>(samples.size())) continue;
-    samples.push_back(std::strtod(end, nullptr));
+  for (double divisor : {60000.0, 20000.0}) {
+    std::ofstream(netlist, std::ios::binary) << tightened(exported, endTime, divisor);
+    samples = ngspiceSamples(runNgspice(t, netlist, fs::path(netlist).replace_extension(".tight.ngspice"), 30));
+    if (static_cast<int>(samples.size()) == n + 1) break;
+    relative = 1e-5;
+    std::printf("  %s: ngspice did not finish at the finer step; held to the export's step, within 1e-5\n", name.c_str());
   }
-  const int n = fine->pointCount;
   if (static_cast<int>(samples.size()) != n + 1) {
     c.fail("ngspice gave " + std::to_string(samples.size()) + " samples for " + std::to_string(n + 1));
     return;
   }
   double scale = 0.0;
   for (double y : samples) scale = std::max(scale, std::fabs(y));
-  std::vector<double> euler(static_cast<std::size_t>(n) + 1);
-  for (int k = 0; k <= n; ++k)
-    euler[static_cast<std::size_t>(k)] =
-        std::fabs(double{coarse->plotSamples[static_cast<std::size_t>(k)]} - fine->plotSamples[static_cast<std::size_t>(k)]) / 9.0;
-  // An impulse enters as one step's pulse: its sample at t = 0 is no value of the response.
-  const int first = c.netlist.find("PULSE(") != std::string::npos ? 1 : 0;
+  // An impulse lies inside the sample at t = 0 of ngspice's run, and the
+  // program's t = 0 is the value just after it. Elsewhere ngspice's pulse
+  // response lags by half the pulse's width, and a growing mode carries the
+  // error of the pulse's edges along: four times the slope of our samples
+  // over that half width is allowed for.
+  const bool pulse = c.netlist.find("PULSE(") != std::string::npos;
+  const auto at = [&](int k) { return double{ours->plotSamples[static_cast<std::size_t>(std::clamp(k, 0, n))]}; };
   int mismatches = 0;
-  for (int k = first; k <= n; ++k) {
-    double error = 0.0;
-    for (int j = std::max(0, k - 2); j <= std::min(n, k + 2); ++j) error = std::max(error, euler[static_cast<std::size_t>(j)]);
-    const double ours = fine->plotSamples[static_cast<std::size_t>(k)], ng = samples[static_cast<std::size_t>(k)];
-    const double tolerance = 3.0 * error + 1e-5 * scale + 1e-6 * std::fabs(ng);
+  for (int k = pulse ? 1 : 0; k <= n; ++k) {
+    const double mine = at(k), ng = samples[static_cast<std::size_t>(k)];
+    const double slope = std::max(std::fabs(at(k + 1) - mine), std::fabs(mine - at(k - 1))) * n / endTime;
+    const double lag = pulse ? 2.0 * endTime * kPulseWidth * slope : 0.0;
+    const double tolerance = relative * scale + 6e-8 * std::fabs(ng) + lag;
     ++c.compared;
-    if (!(std::fabs(ours - ng) <= tolerance) && ++mismatches <= 5) {
+    if (!(std::fabs(mine - ng) <= tolerance) && ++mismatches <= 5) {
       char text[200];
-      std::snprintf(text, sizeof text, "t = %.6g: ours %.8g, ngspice %.8g (tolerance %.3g)", endTime * k / n, ours, ng,
+      std::snprintf(text, sizeof text, "t = %.6g: ours %.8g, ngspice %.8g (tolerance %.3g)", endTime * k / n, mine, ng,
                     tolerance);
       c.fail(text);
     }

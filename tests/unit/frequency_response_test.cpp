@@ -98,6 +98,22 @@ TEST(FrequencySweep, SamplesEvenlyInLogFrequency) {
   EXPECT_NEAR(data.plotSamples[5], -45.0f, 1e-4);
 }
 
+// A phase runs on continuously: 1 / (s + 1)^3 falls from about 0 to about
+// -270 degrees without the jump to +90 that the (-180, 180] range would make;
+// -(s + 1)^-1 starts at +180 (the first sample keeps its range) and stays there.
+TEST(FrequencySweep, PhaseIsUnwrappedAlongTheSweep) {
+  FrequencyPlotData data;
+  frequencySweep(makeTf({1}, {1, 3, 3, 1}), code2(kPhasePlot), 0.01, 1000.0, 100, data);
+  for (int i = 1; i <= 100; ++i)
+    EXPECT_LT(data.plotSamples[static_cast<std::size_t>(i)], data.plotSamples[static_cast<std::size_t>(i - 1)]) << i;
+  EXPECT_NEAR(data.plotSamples[100], -270.0, 0.2);
+  EXPECT_NEAR(data.yMin, -270.0, 0.2);
+  EXPECT_GT(data.yMax, -2.0);
+  frequencySweep(makeTf({-1}, {1, 1}), code2(kPhasePlot), 1e-6, 1e-5, 10, data);
+  EXPECT_NEAR(data.plotSamples[0], 180.0, 1e-3);
+  EXPECT_GT(data.plotSamples[0], 179.0f);
+}
+
 TEST(FrequencySweep, FlatResponseGetsAHundredthAroundItsValue) {
   const TransferFunction tf = makeTf({-2}, {1});  // order 0, gain -2
   FrequencyPlotData data;

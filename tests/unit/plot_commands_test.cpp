@@ -141,17 +141,33 @@ TEST_F(PlotCommands, PlotSavedTimeDataKeepsThePointsSetting) {
   EXPECT_TRUE(missing.log.shown.empty());
 }
 
-TEST_F(PlotCommands, PlotSavedFrequencyDataBeforeAnyAnalysis) {
-  const RecordBytes bytes = encodePlotFile(test::gainPlotRecord());
+// A loaded plot's readout reads the plot's own samples (and says so), never
+// a transfer function in memory from another circuit, nor needs one.
+TEST_F(PlotCommands, PlotSavedFrequencyDataReadsItsOwnSamples) {
+  const FrequencyPlotData record = test::gainPlotRecord();
+  const RecordBytes bytes = encodePlotFile(record);
   dir_.write("BODE.PTF", std::string(bytes.begin(), bytes.end()));
-  Run run(tfProfile(), "bode\nN\n");
-  plotStorage(run.session).display =
-      std::make_unique<PlotDisplay>(run.mc.console(), std::make_unique<RecordingPresenter>(run.log, "U\n"));
-  run.session.pointsPlotted = 150;
-  plotSavedFrequencyData(run.session);
-  EXPECT_EQ(run.session.pointsPlotted, 150);
-  ASSERT_EQ(run.log.shown.size(), 2u);  // the plot, then the readout's answer
-  EXPECT_EQ(run.log.shown[1][0].substr(0, 31), " No transfer function in memory");
+  for (bool analysed : {false, true}) {
+    Run run(tfProfile(), "bode\nN\n");
+    plotStorage(run.session).display =
+        std::make_unique<PlotDisplay>(run.mc.console(), std::make_unique<RecordingPresenter>(run.log, "xU\n"));
+    if (analysed)
+      plotStorage(run.session).transferFunction = GainPhaseSource{[](const void*, double, bool) { return 99.0; }, nullptr};
+    run.session.pointsPlotted = 150;
+    plotSavedFrequencyData(run.session);
+    EXPECT_EQ(run.session.pointsPlotted, 150);
+    ASSERT_EQ(run.log.shown.size(), 3u);  // the plot, the readout, U
+    const auto& readout = run.log.shown[1];
+    EXPECT_EQ(run.log.shown[0][23].substr(0, kFrequencyPlotKeys.size()), kFrequencyPlotKeys);
+    EXPECT_EQ(readout[0].substr(0, 48), " L/R to select digit, U/D to change, RETURN ends");
+    EXPECT_EQ(readout[23].substr(0, kInterpolatedReadout.size()), kInterpolatedReadout);
+    // The middle frequency is sample 20 of 40.
+    EXPECT_EQ(readout[11].substr(2, 9), formatRecord("(1P,E9.2)", {double{record.plotSamples[20]}}).text);
+    // 1 rad/sec up from 1000: a fraction of the way to the next sample.
+    const double x = (std::log10(1001.0) - 1.0) / 4.0 * 40.0 - 20.0;
+    const double between = record.plotSamples[20] + (record.plotSamples[21] - record.plotSamples[20]) * x;
+    EXPECT_EQ(run.log.shown[2][11].substr(2, 9), formatRecord("(1P,E9.2E2)", {between}).text);
+  }
 }
 
 }  // namespace

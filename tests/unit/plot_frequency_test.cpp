@@ -150,12 +150,61 @@ Readout runReadout(const std::string& keys, const GainPhaseSource& source, std::
   return r;
 }
 
+// The readout of an unwrapped phase curve reads on the curve's branch: the
+// exact phase, +90 degrees, where the curve runs at -270.
+TEST(Readout, PhaseOnTheBranchOfTheCurve) {
+  RecordingPresenter::Log log;
+  MemoryConsole mc("");
+  PlotDisplay display(mc.console(), std::make_unique<RecordingPresenter>(log, ""));
+  FrequencyPlotData d = test::gainPlotRecord();
+  d.plotKind = code2(kPhasePlot);
+  for (int i = 0; i <= d.pointCount; ++i) d.plotSamples[static_cast<std::size_t>(i)] = -269.0f - 0.05f * static_cast<float>(i);
+  d.yMin = -271.0f;
+  d.yMax = -269.0f;
+  const GainPhaseSource source{[](const void*, double, bool) { return 90.0; }, nullptr};
+  readoutDialog(display, d, source);
+  ASSERT_FALSE(log.shown.empty());
+  EXPECT_EQ(log.shown.back()[11].substr(2, 9), "-2.70E+02");
+}
+
+// Measured points beyond the curve's values widen the value axis; a point
+// off the frequency axis (or at 0 rad/sec) cannot be placed and is counted.
+TEST(MeasuredPoints, WidenTheValueAxisOrAreCounted) {
+  FrequencyPlotData d;
+  d.plotKind = code2(kGainPlot);
+  d.logFreqLow = 1.0f;
+  d.logFreqHigh = 3.0f;
+  d.yMin = -10.0f;
+  d.yMax = 5.0f;
+  ExperimentalData e;
+  e.expFormat = 1;
+  const float points[][3] = {{100, 12, -200}, {50, -30, 20}, {5, 90, 0}, {0, 50, 0}, {2000, 0, 0}};
+  for (const auto& p : points) {
+    const auto k = static_cast<std::size_t>(e.expCount++);
+    e.frequency[k] = p[0];
+    e.magnitude[k] = p[1];
+    e.phase[k] = p[2];
+  }
+  int outside = 0;
+  const FrequencyPlotData gain = withMeasuredPoints(d, e, outside);
+  EXPECT_EQ(outside, 3);
+  EXPECT_EQ(gain.yMin, -30.0f);
+  EXPECT_EQ(gain.yMax, 12.0f);
+  d.plotKind = code2(kPhasePlot);
+  const FrequencyPlotData phase = withMeasuredPoints(d, e, outside);
+  EXPECT_EQ(phase.yMin, -200.0f);
+  EXPECT_EQ(phase.yMax, 20.0f);
+  e.expFormat = 0;
+  EXPECT_EQ(withMeasuredPoints(d, e, outside).yMax, 5.0f);
+  EXPECT_EQ(outside, 0);
+}
+
 TEST(Readout, StartsAtTheMiddleFrequency) {
   const GainPhaseSource source{lowPass, nullptr};
   Readout r = runReadout("", source);
   ASSERT_EQ(r.log.shown.size(), 1u);
   // " Change=" starts in column 65, over the blanks after the instructions.
-  EXPECT_EQ(r.last[0], " L/R to select digit, U/D to change" + std::string(29, ' ') + " Change=1.E+00  ");
+  EXPECT_EQ(r.last[0], " L/R to select digit, U/D to change, RETURN ends" + std::string(16, ' ') + " Change=1.E+00  ");
   EXPECT_EQ(r.last[11].substr(2, 9), "-3.01E+00");   // the gain at 1000 rad/sec
   EXPECT_EQ(r.last[22].substr(38, 10), "1.0000E+03");
   EXPECT_EQ(r.last[1].substr(2, 9), "         ");    // the outer labels are blanked out

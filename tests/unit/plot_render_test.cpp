@@ -6,6 +6,7 @@
 #include <sixel/sixel.h>
 #endif
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,8 @@
 #include "plot/presenter.h"
 #include "plot/time_plot.h"
 #include "tests/unit/plot_test_support.h"
+#include "tr/response_terms.h"
+#include "tr/time_response.h"
 
 namespace zarb {
 namespace {
@@ -97,6 +100,34 @@ TEST(PlotRender, TimePlotWithNegativeValues) {
   EXPECT_EQ(labels.unit, "Volts");
 }
 
+// The resistor voltage of an RC (1 kohm, 1 uF) under a unit impulse, sampled
+// from its closed form: the impulse itself marked at t = 0 with its weight,
+// the regular part -1000 e^(-1000 t) drawn to its own scale.
+TEST(PlotRender, ExactImpulseResponseWithItsMark) {
+  TransientRun run;
+  run.model.order = 1;
+  run.model.a[1][1] = -1000.0;
+  run.model.b[1] = 1000.0;
+  run.model.c[1] = -1.0;
+  run.model.d = 1.0;
+  ASSERT_TRUE(analyseStateModel(run.model, run.analysis));
+  run.tf = run.analysis.tf;
+  ResponseExpansion e;
+  ASSERT_EQ(expandResponse(run, InputFunction{}, ResponseKind::ZeroState, e), ResponseStatus::Ok);
+  TimePlotData plot;
+  plot.responseCode = code2("S ");
+  ASSERT_EQ(sampleResponse(e, {200, 0.005}, plot, [](int) {}), TimeStatus::Ok);
+  EXPECT_FLOAT_EQ(plot.plotSamples[0], -1000.0f);
+  ASSERT_TRUE(plot.impulseWeight);
+  EXPECT_DOUBLE_EQ(*plot.impulseWeight, 1.0);
+  Drawn d;
+  TimePlotLabels labels;
+  drawTimeResponse(d.display, plot, labels);
+  expectGolden("time_impulse.pbm", rasterPbm(d.display.screen().raster()));
+  expectGolden("time_impulse.labels.txt", labelText(d.display.screen()));
+  EXPECT_NE(labelText(d.display.screen()).find("Impulse of weight 1.00E+00"), std::string::npos);
+}
+
 TEST(PlotRender, TimePlotLabelsKeepTheirTextForUnknownCodes) {
   Drawn d;
   TimePlotLabels labels;
@@ -140,34 +171,98 @@ TEST(PlotRender, ShownDotsAreTheRasterUnderTheLabels) {
   EXPECT_GT(lit, 3);
 }
 
+#if ZARB_HAVE_SIXEL
+// A sixel picture decoded by libsixel: colour indices and the palette.
+struct Decoded {
+  bool ok = false;
+  int width = 0, height = 0;
+  std::vector<unsigned char> pixels, palette;
+  int pixel(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
+};
+
+Decoded decodeSixel(std::string image) {
+  Decoded d;
+  sixel_allocator_t* allocator = nullptr;
+  if (sixel_allocator_new(&allocator, nullptr, nullptr, nullptr, nullptr) != SIXEL_OK) return d;
+  unsigned char* pixels = nullptr;
+  unsigned char* palette = nullptr;
+  int colours = 0;
+  d.ok = sixel_decode_raw(reinterpret_cast<unsigned char*>(image.data()), static_cast<int>(image.size()), &pixels,
+                          &d.width, &d.height, &palette, &colours, allocator) == SIXEL_OK;
+  if (d.ok) {
+    d.pixels.assign(pixels, pixels + static_cast<std::size_t>(d.width) * static_cast<std::size_t>(d.height));
+    d.palette.assign(palette, palette + static_cast<std::size_t>(colours) * 3);
+  }
+  sixel_allocator_free(allocator, pixels);
+  sixel_allocator_free(allocator, palette);
+  sixel_allocator_unref(allocator);
+  return d;
+}
+#endif
+
 TEST(PlotRender, SixelDecodesToTheScreen) {
 #if !ZARB_HAVE_SIXEL
   GTEST_SKIP() << "libsixel-dev is not installed: the sixel picture is not decoded";
 #else
   PlotScreen s = sampleScreen();
-  std::string image = sixelImage(s);
-  sixel_allocator_t* allocator = nullptr;
-  ASSERT_EQ(sixel_allocator_new(&allocator, nullptr, nullptr, nullptr, nullptr), SIXEL_OK);
-  unsigned char* pixels = nullptr;
-  unsigned char* palette = nullptr;
-  int width = 0, height = 0, colours = 0;
-  ASSERT_EQ(sixel_decode_raw(reinterpret_cast<unsigned char*>(image.data()), static_cast<int>(image.size()), &pixels,
-                             &width, &height, &palette, &colours, allocator),
-            SIXEL_OK);
-  ASSERT_EQ(width, kRasterWidth);
-  ASSERT_EQ(height, kPictureRows);
+  const Decoded d = decodeSixel(sixelImage(s));
+  ASSERT_TRUE(d.ok);
+  ASSERT_EQ(d.width, kRasterWidth);
+  ASSERT_EQ(d.height, kPictureRows);
   int wrong = 0;
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x)
-      wrong += (pixels[y * width + x] == 1) != s.shownDot(x, y / 2);
+  for (int y = 0; y < d.height; ++y)
+    for (int x = 0; x < d.width; ++x) wrong += (d.pixel(x, y) == 1) != s.shownDot(x, y / 2);
   EXPECT_EQ(wrong, 0);
   // Colour 1 is white, colour 0 black.
-  ASSERT_GE(colours, 2);
-  EXPECT_EQ(palette[3], 255);
-  EXPECT_EQ(palette[0], 0);
-  sixel_allocator_free(allocator, pixels);
-  sixel_allocator_free(allocator, palette);
-  sixel_allocator_unref(allocator);
+  ASSERT_GE(d.palette.size(), 6u);
+  EXPECT_EQ(d.palette[3], 255);
+  EXPECT_EQ(d.palette[0], 0);
+#endif
+}
+
+// Scaled to a terminal's text area: the size that fits above the prompt row
+// with the proportions kept, and every lit pixel of the screen still lit
+// under the smaller picture (no line lost), nothing lit where the screen is dark.
+TEST(PlotRender, SixelScaledToTheTerminal) {
+  struct Fit {
+    int w, h, rows, width, height;
+  };
+  const Fit fits[] = {
+      {480, 325, 25, 480, 288},    // an 80 x 25 xterm with its 6 x 13 font
+      {804, 504, 25, 640, 384},    // 10 x 20: one whole scale fits
+      {1610, 1000, 25, 1280, 768}, // twice
+      {0, 0, 25, 640, 384},        // unknown size
+  };
+  for (const Fit& f : fits) {
+    const SixelSize size = fitSixel(f.w, f.h, f.rows);
+    EXPECT_EQ(size.width, f.width) << f.w << " x " << f.h;
+    EXPECT_EQ(size.height, f.height) << f.w << " x " << f.h;
+    if (f.h > 0) {
+      EXPECT_LE(size.height, f.h * (f.rows - 1) / f.rows) << "the prompt row stays free";
+    }
+  }
+#if !ZARB_HAVE_SIXEL
+  GTEST_SKIP() << "libsixel-dev is not installed: the sixel picture is not decoded";
+#else
+  PlotScreen s = sampleScreen();
+  const Decoded d = decodeSixel(sixelImage(s, 480, 288));
+  ASSERT_TRUE(d.ok);
+  ASSERT_EQ(d.width, 480);
+  ASSERT_EQ(d.height, 288);
+  // Each pixel covers the screen's pixels from its own start to the next
+  // one's (at least one): lit exactly when one of them is.
+  auto first = [](int i, int to, int from) { return i * from / to; };
+  int wrong = 0;
+  for (int y = 0; y < d.height; ++y)
+    for (int x = 0; x < d.width; ++x) {
+      bool any = false;
+      const int top = first(y, 288, kPictureRows), left = first(x, 480, kRasterWidth);
+      for (int py = top; py < std::max(top + 1, first(y + 1, 288, kPictureRows)); ++py)
+        for (int px = left; px < std::max(left + 1, first(x + 1, 480, kRasterWidth)); ++px)
+          any = any || s.shownDot(px, py / 2);
+      wrong += (d.pixel(x, y) == 1) != any;
+    }
+  EXPECT_EQ(wrong, 0);
 #endif
 }
 

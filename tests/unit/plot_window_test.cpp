@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "core/console/console.h"
 #include "plot/graphics.h"
 #include "plot/window_presenter.h"
 #include "tests/unit/plot_test_support.h"
@@ -155,6 +156,34 @@ TEST(PlotWindow, ShowsTheScreenAndReadsItsKeys) {
   XCloseDisplay(d);
   window.reset();
   EXPECT_NE(mc.output().find("The plot is shown in its window"), std::string::npos);
+}
+
+// With standard input from a pipe, the keys come from the pipe as well: the
+// plot does not wait for a window that nobody types into.
+TEST(PlotWindow, ReadsTheConsoleToo) {
+  if (!haveXvfb()) GTEST_SKIP() << "Xvfb is not installed: the window presenter is not tried";
+  VirtualServer server;
+  ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
+  setenv("DISPLAY", server.display().c_str(), 1);
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  ASSERT_EQ(write(fds[1], "U\n", 2), 2);
+  close(fds[1]);
+  std::FILE* in = fdopen(fds[0], "r");
+  std::FILE* out = std::tmpfile();
+  {
+    Console console(in, out, ConsoleMode::Plain);
+    std::string reason;
+    std::unique_ptr<PlotPresenter> window = makeWindowPresenter(console, reason);
+    ASSERT_TRUE(window) << reason;
+    window->begin();
+    window->show(PlotScreen{});
+    EXPECT_EQ(window->getKey(), 'U');
+    window->waitForReturn();
+    window->leave();
+  }
+  std::fclose(in);
+  std::fclose(out);
 }
 
 TEST(PlotWindow, NoDisplayGivesAReason) {

@@ -9,16 +9,8 @@
 // The program's term lines must equal the lines of that expansion: every
 // printed digit agrees.
 //
-// Plotted samples: the exact response is the same expansion evaluated at the
-// sample times. Forward Euler is bounded in the modes of the program's state
-// matrix (n <= 2 here, distinct eigenvalues): with z = V^-1 x each mode obeys
-// z' = lambda z + beta u and Euler acts on it alone, so its error obeys
-// e(n+1) = (1 + h lambda) e(n) + tau(n) exactly, tau(n) being the local error
-// z(t+h) - z(t) - h (lambda z(t) + beta u(t)) of the exact modal solution. Hence
-// |e(n)| <= E(n) with E(n+1) = |1 + h lambda| E(n) + |tau(n)|, and the sample
-// error is at most sum |gamma_i| E_i(n) (gamma = c V), plus the rounding of the
-// samples to single precision. The modal exact solution is also checked
-// against the hand expansion, which checks the state model itself.
+// Plotted samples: the exact response is the same hand expansion evaluated at
+// the sample times.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -72,7 +64,13 @@ struct Signal {
     const double phi = phaseDeg * kPi / 180.0;
     switch (kind) {
       case 2: case 3: return {p1};
-      case 4: return {-p1 * omega * std::sin(phi), p1 * std::cos(phi)};
+      // As the input record holds them: single precision.
+      case 4: {
+        // Held in memory, so that the rounding is not folded away.
+        const volatile float u0 = static_cast<float>(-p1 * omega * std::sin(phi));
+        const volatile float u1 = static_cast<float>(p1 * std::cos(phi));
+        return {u0, u1};
+      }
       default: return {1.0};
     }
   }
@@ -297,6 +295,14 @@ std::vector<Circuit> circuits() {
                     {{"CS", 0, 1}, {"RES", 1, 0, 10.0f}, {"IND", 1, 0, 2.0f, 0.3f}}, 3, 2, {2, 1.0}, {5.0, 1.0},
                     realRoot(-5.0), {5.0}, {double(0.3f)}, 1.0, 1});
   }
+  {  // A loop of two capacitors behind R = 1000: C1 = 1 mF from v(0) = 1 and
+    // C2 = 1 mF from v(0) = 0, made consistent by charge: both start at 0.5 V.
+    // One state, a = 1/(R (C1 + C2)); step of 2; the voltage of C2.
+    const double a = 1.0 / (double(1000.0f) * (double(1e-3f) + double(1e-3f)));
+    list.push_back({"capacitor loop, step",
+                    {{"VS", 1, 0}, {"RES", 1, 2, 1000.0f}, {"CAP", 2, 0, 1e-3f, 1.0f}, {"CAP", 2, 0, 1e-3f, 0.0f}}, 4, 1,
+                    {2, 2.0}, {a, 1.0}, realRoot(-a), {a}, {0.5}, 10.0, 1});
+  }
   return list;
 }
 
@@ -346,139 +352,35 @@ TEST(TransientExact, PrintedTermsAgreeWithTheExactExpansion) {
   }
 }
 
-// The modes of a state matrix of order 1 or 2 with distinct eigenvalues.
-struct Modes {
-  int n = 0;
-  C lambda[2];
-  C v[2][2];     // columns are eigenvectors
-  C vInv[2][2];
-};
-
-Modes modesOf(const StateModel& m) {
-  Modes md;
-  md.n = m.order;
-  if (md.n == 1) {
-    md.lambda[0] = m.a[1][1];
-    md.v[0][0] = md.vInv[0][0] = 1.0;
-    return md;
-  }
-  const double a11 = m.a[1][1], a12 = m.a[1][2], a21 = m.a[2][1], a22 = m.a[2][2];
-  const C half = (a11 + a22) / 2.0;
-  const C disc = std::sqrt(C(half.real() * half.real() - (a11 * a22 - a12 * a21), 0.0));
-  md.lambda[0] = half + disc;
-  md.lambda[1] = half - disc;
-  for (int i = 0; i < 2; ++i) {
-    const C l = md.lambda[i];
-    C x, y;
-    if (a12 != 0.0) {
-      x = a12;
-      y = l - a11;
-    } else if (a21 != 0.0) {
-      x = l - a22;
-      y = a21;
-    } else {
-      x = std::abs(l - a11) < std::abs(l - a22) ? 1.0 : 0.0;
-      y = 1.0 - x;
-    }
-    md.v[0][i] = x;
-    md.v[1][i] = y;
-  }
-  const C det = md.v[0][0] * md.v[1][1] - md.v[0][1] * md.v[1][0];
-  md.vInv[0][0] = md.v[1][1] / det;
-  md.vInv[0][1] = -md.v[0][1] / det;
-  md.vInv[1][0] = -md.v[1][0] / det;
-  md.vInv[1][1] = md.v[0][0] / det;
-  return md;
-}
-
-// The exact solution of z' = lambda z + beta u from z(0) = z0 (an impulse
-// enters just after t = 0: z(0) is the value before it).
-C modeAt(C lambda, C z0, C beta, const Signal& u, bool driven, double t) {
-  C z = std::exp(lambda * t) * z0;
-  if (!driven || t == 0.0) return z;
-  const C lt = lambda * t;
-  const bool small = std::abs(lt) < 1e-4;
-  switch (u.kind) {
-    case 1: return z + beta * std::exp(lt);
-    case 2: return z + beta * u.p1 * (small ? t * (1.0 + lt / 2.0 + lt * lt / 6.0) : (std::exp(lt) - 1.0) / lambda);
-    case 3:
-      return z + beta * u.p1 *
-                     (small ? t * t * (0.5 + lt / 6.0 + lt * lt / 24.0)
-                            : (std::exp(lt) - 1.0 - lt) / (lambda * lambda));
-    default: break;
-  }
-  // A cos(w t + phi) = (A/2)(e^{j phi} e^{j w t} + e^{-j phi} e^{-j w t}).
-  auto g = [&](C mu) {
-    return std::abs(mu - lambda) < 1e-12 ? t * std::exp(lt) : (std::exp(mu * t) - std::exp(lt)) / (mu - lambda);
-  };
-  const double phi = u.phaseDeg * kPi / 180.0;
-  const C jw(0.0, u.omega);
-  return z + beta * (u.p1 / 2.0) * (std::exp(C(0.0, phi)) * g(jw) + std::exp(C(0.0, -phi)) * g(-jw));
-}
-
-TEST(TransientExact, PlottedSamplesWithinTheForwardEulerBound) {
+// The plotted samples are the same expansion at the sample times: within
+// rounding of the hand expansion in double precision, and rounded once to
+// the record's single precision. An impulse is no sample: its weight goes
+// with the record.
+TEST(TransientExact, PlottedSamplesAreTheExactResponse) {
   for (const Circuit& c : circuits()) {
     Built b;
     ASSERT_TRUE(build(c, b)) << c.name;
-    const StateModel& model = b.run.model;
-    const Modes md = modesOf(model);
     for (ResponseKind kind : kKinds) {
       SCOPED_TRACE(std::string(c.name) + " " + static_cast<char>(kind));
-      const bool driven = kind != ResponseKind::ZeroInput;
-      const bool impulse = driven && c.input.kind == 1;
-      const TimeRun run{200, c.iterationCount, c.tEnd};
+      ResponseExpansion e;
+      ASSERT_EQ(expandResponse(b.run, c.input.record(), kind, e), ResponseStatus::Ok);
+      const TimeRun run{200, c.tEnd};
       TimePlotData plot;
       int counted = 0;
-      ASSERT_EQ(integrateResponse(model, c.input.record(), kind, run, plot, [&](int k) { counted = k; }),
-                TimeStatus::Ok);
+      ASSERT_EQ(sampleResponse(e, run, plot, [&](int k) { counted = k; }), TimeStatus::Ok);
       EXPECT_EQ(counted, 201);
       const ExactExpansion exact = exactResponse(c, kind);
-
-      // Modal coordinates of the initial state and the input vector.
-      C z0[2], beta[2], gamma[2];
-      for (int i = 0; i < md.n; ++i) {
-        z0[i] = beta[i] = gamma[i] = 0.0;
-        for (int j = 0; j < md.n; ++j) {
-          const double x0 = kind == ResponseKind::ZeroState ? 0.0 : model.x0[j + 1];
-          z0[i] += md.vInv[i][j] * x0;
-          beta[i] += md.vInv[i][j] * model.b[j + 1];
-          gamma[i] += model.c[j + 1] * md.v[j][i];
-        }
+      double largest = 0.0;
+      for (int k = 0; k <= 200; ++k) largest = std::max(largest, std::fabs(exact.at(c.tEnd * k / 200)));
+      for (int k = 0; k <= 200; ++k) {
+        const double t = c.tEnd * k / 200, y = exact.at(t);
+        EXPECT_NEAR(responseAt(e, t), y, 1e-12 * largest) << "t = " << t;
+        EXPECT_NEAR(plot.plotSamples[static_cast<std::size_t>(k)], y, 6e-8 * std::fabs(y) + 1e-12 * largest);
       }
-      const double h = run.step();
-      const int m = run.stepsPerPoint();
-      double bound[2] = {0.0, 0.0};
-      double worstError = 0.0, worstBound = 0.0;
-      for (int step = 0; step <= run.pointCount * m; ++step) {
-        const double t = step * h;
-        if (step % m == 0) {
-          const int k = step / m;
-          const bool atImpulse = impulse && k == 0;  // the pulse itself is in the sample at t = 0
-          C modal = 0.0;
-          for (int i = 0; i < md.n; ++i) modal += gamma[i] * modeAt(md.lambda[i], z0[i], beta[i], c.input, driven, t);
-          const double yExact = modal.real() + (driven && !impulse ? model.d * c.input.at(t) : 0.0);
-          if (!atImpulse) {
-            // The state model agrees with the hand expansion of the circuit.
-            EXPECT_NEAR(yExact, exact.at(t), 1e-9 * (1.0 + std::fabs(yExact))) << "t = " << t;
-            double allowed = 1.2e-7 * std::fabs(yExact) + 1e-12;
-            for (int i = 0; i < md.n; ++i) allowed += std::abs(gamma[i]) * bound[i];
-            const double error = std::fabs(static_cast<double>(plot.plotSamples[static_cast<std::size_t>(k)]) - yExact);
-            EXPECT_LE(error, allowed) << "sample " << k + 1 << " t = " << t;
-            worstError = std::max(worstError, error);
-            worstBound = std::max(worstBound, allowed);
-          }
-        }
-        // The local error of this step in every mode.
-        const double u = !driven ? 0.0 : impulse ? (step == 0 ? 1.0 / h : 0.0) : c.input.at(t);
-        for (int i = 0; i < md.n; ++i) {
-          const C now = modeAt(md.lambda[i], z0[i], beta[i], c.input, driven, t);
-          const C next = modeAt(md.lambda[i], z0[i], beta[i], c.input, driven, t + h);
-          const C tau = next - now - h * (md.lambda[i] * now + beta[i] * u);
-          bound[i] = std::abs(1.0 + h * md.lambda[i]) * bound[i] + std::abs(tau);
-        }
+      EXPECT_EQ(plot.impulseWeight.has_value(), exact.hasImpulse);
+      if (exact.hasImpulse) {
+        EXPECT_NEAR(*plot.impulseWeight, exact.impulse, 1e-12);
       }
-      RecordProperty(std::string(c.name) + " " + static_cast<char>(kind),
-                     std::to_string(worstError) + " of " + std::to_string(worstBound));
     }
   }
 }
