@@ -79,11 +79,11 @@ mpq_class exact(Wide v) {
   return mpq_class(hi) + mpq_class(static_cast<double>(v - static_cast<Wide>(hi)));
 }
 
-// Whether f (integer coefficients, degree d) has a root within radius of z,
-// proved exactly: a root lies within d |f(z) / f'(z)| of z.
-bool rootWithin(const std::vector<mpz_class>& f, WideComplex z, Wide radius) {
+// (d |f(z) / f'(z)|)^2 for f of integer coefficients and degree d, exactly: a
+// root of f lies within d |f(z) / f'(z)| of z. Negative where f'(z) = 0.
+mpq_class inclusionSquared(const std::vector<mpz_class>& f, WideComplex z) {
   const std::size_t d = f.size() - 1;
-  const mpq_class x = exact(z.real()), y = exact(z.imag()), r = exact(radius);
+  const mpq_class x = exact(z.real()), y = exact(z.imag());
   mpz_class c;
   mpz_lcm(c.get_mpz_t(), x.get_den_mpz_t(), y.get_den_mpz_t());
   const mpz_class a = x.get_num() * (c / x.get_den()), b = y.get_num() * (c / y.get_den());
@@ -102,10 +102,47 @@ bool rootWithin(const std::vector<mpz_class>& f, WideComplex z, Wide radius) {
   mpz_class fr, fi, dr, di;
   scaled(d, [&](std::size_t k) { return f[k]; }, fr, fi);
   scaled(d - 1, [&](std::size_t k) { return f[k + 1] * static_cast<unsigned long>(k + 1); }, dr, di);
-  // d^2 |c^d f|^2 < r^2 c^2 |c^(d-1) f'|^2
-  const mpq_class lhs = mpq_class(static_cast<unsigned long>(d * d)) * mpq_class(fr * fr + fi * fi);
-  const mpq_class rhs = r * r * mpq_class(c * c * (dr * dr + di * di));
-  return lhs < rhs;
+  // |f|^2 / |f'|^2 = |c^d f|^2 / (c^2 |c^(d-1) f'|^2)
+  const mpz_class below = c * c * (dr * dr + di * di);
+  if (below == 0) return -1;
+  return mpq_class(static_cast<unsigned long>(d * d)) * mpq_class(fr * fr + fi * fi, below);
+}
+
+bool rootWithin(const mpq_class& inclusion, Wide radius) {
+  const mpq_class r = exact(radius);
+  return inclusion >= 0 && inclusion < r * r;
+}
+
+// Newton's method in 256-bit arithmetic from z on f, for a root that extended
+// precision cannot place (a pair close to the axis is a cluster of two roots).
+WideComplex polishFinely(const ExactPolynomial& f, WideComplex z) {
+  constexpr mp_bitcnt_t kBits = 256;
+  std::vector<mpf_class> c;
+  for (const mpq_class& q : f) c.emplace_back(q, kBits);
+  mpf_class x(0, kBits), y(0, kBits);
+  x = exact(z.real());
+  y = exact(z.imag());
+  for (int i = 0; i < 80; ++i) {
+    mpf_class vr(c.back(), kBits), vi(0, kBits), dr(0, kBits), di(0, kBits), t(0, kBits);
+    for (std::size_t k = c.size() - 1; k-- > 0;) {
+      t = dr * x - di * y + vr;
+      di = dr * y + di * x + vi;
+      dr = t;
+      t = vr * x - vi * y + c[k];
+      vi = vr * y + vi * x;
+      vr = t;
+    }
+    const mpf_class n = dr * dr + di * di;
+    if (n == 0) break;
+    const mpf_class sr = (vr * dr + vi * di) / n, si = (vi * dr - vr * di) / n;
+    x -= sr;
+    y -= si;
+    const mpf_class step = abs(sr) + abs(si), size = abs(x) + abs(y);
+    if (step == 0 || step < size * mpf_class(std::ldexp(1.0, -200), kBits)) break;
+  }
+  const double xh = x.get_d(), yh = y.get_d();
+  const mpf_class xl(x - xh, kBits), yl(y - yh, kBits);
+  return {static_cast<Wide>(xh) + static_cast<Wide>(xl.get_d()), static_cast<Wide>(yh) + static_cast<Wide>(yl.get_d())};
 }
 
 int signOfValue(const std::vector<mpz_class>& f, double x) {
@@ -179,7 +216,15 @@ void settleRealRoots(const ExactPolynomial& f, const WidePoly& wf, std::vector<W
     Wide radius = z[i].imag();
     for (std::size_t j = 0; j < d; ++j)
       if (j != i && z[j].imag() > 0) radius = std::min(radius, 0.49L * std::abs(z[i] - z[j]));
-    if (!rootWithin(F, z[i], radius)) continue;
+    mpq_class inclusion = inclusionSquared(F, z[i]);
+    if (!rootWithin(inclusion, radius)) continue;
+    // The digits of both parts, the smaller one included, where extended
+    // precision has not placed them.
+    if (!rootWithin(inclusion, std::ldexp(z[i].imag(), -60))) {
+      const WideComplex finer = polishFinely(f, z[i]);
+      const mpq_class again = inclusionSquared(F, finer);
+      if (finer.imag() > 0 && again < inclusion && rootWithin(again, std::min(radius, finer.imag()))) z[i] = finer;
+    }
     std::size_t partner = d;
     for (std::size_t j = 0; j < d; ++j)
       if (!off[j] && z[j].imag() < 0 && (partner == d || std::abs(z[j] - std::conj(z[i])) < std::abs(z[partner] - std::conj(z[i]))))
@@ -247,7 +292,7 @@ void settleRealRoots(const ExactPolynomial& f, const WidePoly& wf, std::vector<W
     for (std::size_t k = 0; k + 1 < loose.size(); k += 2) {
       const Wide mean = (z[loose[k]].real() + z[loose[k + 1]].real()) / 2;
       const Wide half = std::max((z[loose[k + 1]].real() - z[loose[k]].real()) / 2, 1e-12L * std::max(std::fabs(mean), 1.0L));
-      WideComplex w = polish(wf, WideComplex(mean, half));
+      WideComplex w = polishFinely(f, polish(wf, WideComplex(mean, half)));
       if (w.imag() < 0) w = std::conj(w);
       z[loose[k]] = w;
       z[loose[k + 1]] = std::conj(w);

@@ -24,10 +24,6 @@ ExactPolynomial withRoots(const std::vector<mpq_class>& reals, const std::vector
 struct Expected {
   std::vector<double> reals;
   std::vector<std::pair<double, double>> pairs;  // (re, |im|)
-  // A pair 1e-12 off the axis is a cluster that polishing in extended
-  // precision places only to about 1e-10 of its real part: there the test
-  // holds the decision (a pair, not two real roots) and not the digits.
-  bool decisionOnly = false;
 };
 
 void expectRoots(const ExactPolynomial& p, const Expected& e, const char* what) {
@@ -54,14 +50,10 @@ void expectRoots(const ExactPolynomial& p, const Expected& e, const char* what) 
   ASSERT_EQ(pairs.size(), e.pairs.size()) << what;
   for (std::size_t i = 0; i < reals.size(); ++i) EXPECT_NEAR(reals[i], e.reals[i], 1e-15 * std::fabs(e.reals[i])) << what;
   for (std::size_t i = 0; i < pairs.size(); ++i) {
-    if (e.decisionOnly) {
-      EXPECT_NEAR(pairs[i].first, e.pairs[i].first, 1e-9 * std::fabs(e.pairs[i].first)) << what;
-      EXPECT_LT(pairs[i].second, 1e-9 * std::fabs(e.pairs[i].first)) << what;
-      continue;
-    }
     EXPECT_NEAR(pairs[i].first, e.pairs[i].first, 1e-15 * std::fabs(e.pairs[i].first)) << what;
-    // The imaginary part to its own relative accuracy, however small it is.
-    EXPECT_NEAR(pairs[i].second, e.pairs[i].second, 1e-6 * e.pairs[i].second) << what;
+    // The imaginary part to its own relative accuracy, however small it is
+    // (a pair 1e-12 off the axis is a cluster that needs more than extended precision).
+    EXPECT_NEAR(pairs[i].second, e.pairs[i].second, 1e-15 * e.pairs[i].second) << what;
   }
 }
 
@@ -76,9 +68,9 @@ TEST(RealRoots, DecidedExactlyNearTheAxis) {
   const std::vector<Case> cases{
       // A pair whose imaginary part is 1e-12 of its real part: the finder's
       // deflation takes it for two real roots.
-      {"pair 1e-12 off the axis", withRoots({-3}, {{-2, 2 * tiny}}), {{-3.0}, {{-2.0, 2e-12}}, true}},
+      {"pair 1e-12 off the axis", withRoots({-3}, {{-2, 2 * tiny}}), {{-3.0}, {{-2.0, 2e-12}}}},
       {"pair 1e-12 off the axis, alone", withRoots({}, {{mpq_class(-5, 4), mpq_class(5, 4) * tiny}}),
-       {{}, {{-1.25, 1.25e-12}}, true}},
+       {{}, {{-1.25, 1.25e-12}}}},
       // Two real roots 1e-8 apart, and a pair next to them.
       {"close real roots", withRoots({-1, -1 - close, -7}, {{-1, 1}}), {{-7.0, -1.00000001, -1.0}, {{-1.0, 1.0}}}},
       // Ordinary circuits: real poles over decades, pairs with real poles.
