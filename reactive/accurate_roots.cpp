@@ -145,17 +145,29 @@ WideComplex polishFinely(const ExactPolynomial& f, WideComplex z) {
   return {static_cast<Wide>(xh) + static_cast<Wide>(xl.get_d()), static_cast<Wide>(yh) + static_cast<Wide>(yl.get_d())};
 }
 
-int signOfValue(const std::vector<mpz_class>& f, double x) {
-  const mpq_class q(x);
-  return signAt(f, q.get_num(), q.get_den());
+// The sign of f at v, from v's bits: a dyadic a / 2^k, with no fraction to
+// reduce. The midpoint of two neighbouring doubles is such a value.
+static_assert(std::numeric_limits<Wide>::digits >= 64, "midpoints of doubles need a 64-bit significand");
+int signOfValue(const std::vector<mpz_class>& f, Wide v) {
+  if (v == 0) return signAt(f, mpz_class(0), mpz_class(1));
+  int e = 0;
+  const Wide m = std::frexp(v, &e);
+  mpz_class a = static_cast<unsigned long>(std::ldexp(std::fabs(m), 64)), b = 1;
+  if (m < 0) a = -a;
+  if (e >= 64) {
+    mpz_mul_2exp(a.get_mpz_t(), a.get_mpz_t(), static_cast<mp_bitcnt_t>(e - 64));
+  } else {
+    mpz_mul_2exp(b.get_mpz_t(), b.get_mpz_t(), static_cast<mp_bitcnt_t>(64 - e));
+  }
+  return signAt(f, a, b);
 }
+
+Wide midpoint(double a, double b) { return (static_cast<Wide>(a) + static_cast<Wide>(b)) / 2; }
 
 // Whether f changes sign between the midpoints of x and its two neighbours.
 bool brackets(const std::vector<mpz_class>& f, double x) {
   constexpr double kInf = std::numeric_limits<double>::infinity();
-  const mpq_class q(x);
-  const mpq_class below = (q + mpq_class(std::nextafter(x, -kInf))) / 2, above = (q + mpq_class(std::nextafter(x, kInf))) / 2;
-  return signAt(f, below.get_num(), below.get_den()) * signAt(f, above.get_num(), above.get_den()) < 0;
+  return signOfValue(f, midpoint(x, std::nextafter(x, -kInf))) * signOfValue(f, midpoint(x, std::nextafter(x, kInf))) < 0;
 }
 
 // The double nearest to the real root of f (integer coefficients) that x
@@ -194,8 +206,7 @@ double nearestRealRoot(const std::vector<mpz_class>& f, double x) {
       b = m;
     }
   }
-  const mpq_class mid = (mpq_class(a) + mpq_class(b)) / 2;
-  return signAt(f, mid.get_num(), mid.get_den()) == sa ? b : a;
+  return signOfValue(f, midpoint(a, b)) == sa ? b : a;
 }
 
 // Which roots of the square-free f are real, decided exactly; z holds f's
