@@ -12,7 +12,7 @@ DEB_BUILD ?= build-deb
 # nothing to a user.
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all build setup setup-test setup-package setup-bench run test install deb bench clean
+.PHONY: all build setup setup-test setup-package setup-bench run test install deb bench fuzz memcheck clean
 
 # A wrong program is refused before anything is set up or built.
 ifneq ($(filter run,$(MAKECMDGOALS)),)
@@ -82,6 +82,19 @@ bench: setup-bench
 	cmake --build $(BENCH_BUILD) -j $(JOBS) --target benchmarks
 	@for b in $(BENCH_BUILD)/bench/*_bench; do echo "== $$b"; $$b || exit 1; done
 	python3 bench/end_to_end.py $(BENCH_BUILD) --runs $(RUNS)
+
+# Every fuzz target for FUZZ_SECONDS each (a few minutes by default); see the
+# README's Reliability section.
+FUZZ_SECONDS ?= 180
+fuzz: setup-test
+	tools/fuzz.sh $(FUZZ_SECONDS)
+
+# The transcript tests once under valgrind's memcheck, on an unoptimised build
+# linked dynamically (memcheck follows malloc through the shared C library).
+memcheck: setup-test
+	cmake -S . -B build-memcheck -DCMAKE_BUILD_TYPE=Debug -DZARB_STATIC=OFF >/dev/null
+	cmake --build build-memcheck -j $(JOBS) --target $(addprefix zarb,$(PROGRAMS))
+	tools/memcheck.sh build-memcheck
 
 clean:
 	rm -rf $(BUILD) $(DEB_BUILD) $(BENCH_BUILD)

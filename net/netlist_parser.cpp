@@ -39,6 +39,13 @@ void tokenize(std::string_view text, std::vector<std::string>& tokens) {
   flush();
 }
 
+// The files hold 32-bit reals: what rounds to a finite one is in range.
+// Halfway between the largest float and 2^128 rounds (to even) to infinity.
+bool fitsCircuitFile(double x) {
+  constexpr double kRoundsToInfinity = 0x1.ffffffp127;
+  return std::fabs(x) < kRoundsToInfinity;
+}
+
 // Cuts a line at its end-of-line comment: ";" anywhere, "$" after a blank.
 std::string_view withoutComment(std::string_view line) {
   for (std::size_t i = 0; i < line.size(); ++i) {
@@ -169,6 +176,7 @@ class Parser {
       Card card;
       card.line = lineNo;
       tokenize(line, card.tokens);
+      if (card.tokens.empty()) continue;  // separators alone: a blank line
       if (foldCase(card.tokens.front()) == ".end") {
         ended = true;
         break;
@@ -206,7 +214,7 @@ class Parser {
     if (i >= c.tokens.size()) return refuse(c.line, c.tokens[0] + ": " + std::string(what) + " is missing");
     std::optional<double> x = parseSpiceNumber(c.tokens[i]);
     if (!x) return refuse(c.line, c.tokens[0] + ": '" + c.tokens[i] + "' is not a number");
-    if (std::fabs(*x) > std::numeric_limits<float>::max())
+    if (!fitsCircuitFile(*x))
       return refuse(c.line, c.tokens[0] + ": '" + c.tokens[i] + "' is beyond the range of the circuit files");
     v = *x;
     return true;
@@ -538,11 +546,19 @@ class Parser {
       if (a->code == "ML " || a->removed || b->code == "ML " || b->removed)
         return refuse(k.line, k.name + ": an inductor can be coupled to one other inductor only");
       if (a > b) std::swap(a, b);  // the ML takes the place of the first
+      // M = k sqrt(L1 L2): two inductances of opposite signs have no M.
+      const double product = a->v1 * b->v1;
+      const double mutual = k.v1 * std::sqrt(product);
+      if (product < 0.0)
+        return refuse(k.line, k.name + ": " + a->name + " and " + b->name + " have inductances of opposite signs");
+      if (!fitsCircuitFile(mutual))
+        return refuse(k.line, k.name + ": the mutual inductance " + spiceValue(mutual) +
+                                  " is beyond the range of the circuit files");
       a->code = "ML ";
       a->from2 = b->from;
       a->to2 = b->to;
       a->l2 = b->v1;
-      a->v2 = k.v1 * std::sqrt(a->v1 * b->v1);
+      a->v2 = mutual;
       b->removed = true;
       note(k.name + " couples " + a->name + " and " + b->name + " into coupled coils (ML), M = " + spiceValue(a->v2));
     }

@@ -5,6 +5,7 @@
 #include <numbers>
 #include <vector>
 
+#include "core/circuit/file_names.h"
 #include "core/circuit/zero_values.h"
 #include "net/node_names.h"
 #include "net/spice_number.h"
@@ -53,7 +54,9 @@ class Writer {
     if (isReactive()) writeOutput();
     writeAnalysis();
     lines_.push_back(".end");
-    for (const std::string& line : lines_) out.text += line + "\n";
+    // The title comes from a file name: no text of ours may break a line or
+    // carry a control character into the netlist.
+    for (const std::string& line : lines_) out.text += escapedText(line) + "\n";
     out.ok = true;
     return out;
   }

@@ -53,6 +53,10 @@ void PlotDisplay::writePngCopy() {
   const std::filesystem::path& dir = *options_.pngDirectory;
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
+  if (ec) {  // the real cause, not the missing folder it leaves
+    pngProblem_ = "Cannot create the folder " + dir.string() + ": " + ec.message();
+    return;
+  }
   std::filesystem::path file;
   do {
     char name[32];

@@ -22,6 +22,7 @@ constexpr StatusText kStatusTexts[] = {
     {PlotFileStatus::BadSample, "a sample record has the wrong size"},
     {PlotFileStatus::BadValue, "a value is not a finite number"},
     {PlotFileStatus::EmptyAxis, "an axis of the plot ends where it starts, or before"},
+    {PlotFileStatus::FrequencyOutOfRange, "the frequency axis runs beyond the frequencies a sweep takes"},
 };
 
 constexpr std::size_t kFrequencyHeaderBytes = 20;
@@ -118,6 +119,11 @@ PlotFileStatus decodePlotFile(std::span<const std::uint8_t> file, FrequencyPlotD
       decodeCommon(file, kFrequencyHeaderBytes, kFrequencyPointsMin, kFrequencyPointsMax, header, d.plotSamples);
   if (status == PlotFileStatus::Ok && !(d.logFreqHigh > d.logFreqLow && d.yMax > d.yMin))
     status = PlotFileStatus::EmptyAxis;
+  // A sweep runs between positive doubles; beyond them the axis labels and
+  // the readout have no frequency to show.
+  if (status == PlotFileStatus::Ok &&
+      !(std::pow(10.0, d.logFreqLow) > 0.0 && std::isfinite(std::pow(10.0, d.logFreqHigh))))
+    status = PlotFileStatus::FrequencyOutOfRange;
   if (status == PlotFileStatus::Ok) out = d;
   return status;
 }

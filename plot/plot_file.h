@@ -33,6 +33,7 @@ enum class PlotFileStatus : std::uint8_t {
   BadSample,      // a sample record has the wrong size
   BadValue,       // a real that is not a finite number
   EmptyAxis,      // the end of an axis not above its start: nothing to draw on
+  FrequencyOutOfRange,  // a frequency axis end that is no positive double: no sweep reaches it
 };
 
 // Why a file was refused, as the end of a one-line message.

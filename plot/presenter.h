@@ -36,8 +36,9 @@ class PlotPresenter {
 enum class PresenterChoice { Automatic, Braille, Sixel, Window };
 
 // The presenter for a choice; Automatic asks the terminal once (terminal mode
-// only) and falls back to braille. A window that cannot be opened gives a
-// message on the console and braille.
+// only) and falls back to braille. A window that cannot be opened gives
+// braille, after a message that says why and waits for RETURN (the plot's
+// screen would wipe it out at once).
 std::unique_ptr<PlotPresenter> makePresenter(PresenterChoice choice, Console& console);
 
 // --- the renderings, exposed for tests and benchmarks ------------------------

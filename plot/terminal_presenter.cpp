@@ -28,7 +28,7 @@ class TerminalPresenter : public PlotPresenter {
   // picture after the first of a plot starts a new page.
   void home() {
     if (console_.mode() == ConsoleMode::Plain && !fresh_) console_.setGraphicsMode();
-    if (console_.mode() == ConsoleMode::Terminal) console_.setCursor(1, 1);
+    if (console_.mode() == ConsoleMode::Terminal) console_.beginFrame();
     fresh_ = false;
   }
   Console& console_;
@@ -99,6 +99,8 @@ std::unique_ptr<PlotPresenter> makePresenter(PresenterChoice choice, Console& co
     std::string reason;
     if (std::unique_ptr<PlotPresenter> window = makeWindowPresenter(console, reason)) return window;
     console.line("Cannot open the plot window (" + reason + "); plots are shown as text.");
+    console.line("Hit <RETURN> to continue.");
+    console.readLine();
     choice = PresenterChoice::Braille;
   }
   if (choice == PresenterChoice::Automatic &&

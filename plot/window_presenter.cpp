@@ -3,8 +3,11 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <vector>
+
+#include <poll.h>
 
 #include "core/console/console.h"
 #include "core/console/keys.h"
@@ -33,9 +36,17 @@ int arrowKey(KeySym sym) {
   }
 }
 
+// A lost connection (the window killed, the server gone) must not end the
+// program: Xlib's handlers would exit. The exit handler returns instead, with
+// the display marked as lost, and no Xlib call is made on it again.
+extern "C" int quietIoError(Display*) { return 0; }
+extern "C" void markLost(Display*, void* lost) { *static_cast<bool*>(lost) = true; }
+
 class WindowPresenter : public PlotPresenter {
  public:
   WindowPresenter(Console& console, Display* display) : console_(console), display_(display) {
+    XSetIOErrorHandler(quietIoError);
+    XSetIOErrorExitHandler(display_, markLost, &lost_);
     const int screen = DefaultScreen(display_);
     const unsigned long black = BlackPixel(display_, screen), white = WhitePixel(display_, screen);
     window_ = XCreateSimpleWindow(display_, RootWindow(display_, screen), 0, 0, kWidth, kHeight, 0, black, black);
@@ -54,6 +65,8 @@ class WindowPresenter : public PlotPresenter {
     bits_.assign(static_cast<std::size_t>(kRowBytes) * kHeight, 0);
   }
 
+  // On a lost connection these only free what the client holds: Xlib sends
+  // nothing once the connection is marked broken.
   ~WindowPresenter() override {
     XFreeGC(display_, gc_);
     XDestroyWindow(display_, window_);
@@ -61,11 +74,14 @@ class WindowPresenter : public PlotPresenter {
   }
 
   void begin() override {
+    if (text_) return text_->begin();
     console_.setGraphicsMode();
     console_.line("The plot is shown in its window; type the plot's keys there (RETURN here ends it too).");
   }
 
   void show(const PlotScreen& screen) override {
+    last_ = screen;
+    if (text_) return text_->show(screen);
     const PlotScreen::ShownBits shown = screen.shownBits();
     for (int y = 0; y < kHeight; ++y)
       std::copy_n(shown.begin() + (y / 2) * kRowBytes, kRowBytes, bits_.begin() + y * kRowBytes);
@@ -75,15 +91,43 @@ class WindowPresenter : public PlotPresenter {
       waitFor(MapNotify);
     }
     draw();
+    if (lost_) fallBack();
   }
 
   // A key typed into the window, or one read from the console: a RETURN
   // typed in the terminal (or the next byte of a pipe, or its end) serves as
   // well, so a plot never waits on a window that nobody types into.
   int getKey() override {
+    if (!text_)
+      if (const int key = windowKey(); key >= 0) return key;
+    return text_->getKey();
+  }
+
+  void waitForReturn() override {
+    while (!text_)
+      if (windowKey() == 13) return;
+    text_->waitForReturn();
+  }
+
+  void leave() override {
+    if (text_) return text_->leave();
+    if (!mapped_) return;
+    XUnmapWindow(display_, window_);
+    XFlush(display_);
+    mapped_ = false;
+  }
+
+ private:
+  // A key typed in the window; -1 once the connection is lost (the text
+  // presenter has then taken over).
+  int windowKey() {
     console_.flush();  // what the console said shows while the window waits
     for (;;) {
       if (XPending(display_) == 0) {
+        if (lost_) {  // XPending found the connection broken: the X socket would wake poll at once
+          fallBack();
+          return -1;
+        }
         if (console_.inputReady()) return console_.getKey();
         pollfd waits[2] = {{ConnectionNumber(display_), POLLIN, 0}, {console_.inputDescriptor(), POLLIN, 0}};
         poll(waits, 2, -1);
@@ -91,7 +135,10 @@ class WindowPresenter : public PlotPresenter {
         if (XPending(display_) == 0) continue;
       }
       XEvent e;
-      XNextEvent(display_, &e);
+      if (!nextEvent(e)) {
+        fallBack();
+        return -1;
+      }
       if (e.type == Expose && e.xexpose.count == 0) draw();
       if (e.type == ClientMessage && static_cast<Atom>(e.xclient.data.l[0]) == deleteAtom_) return 13;
       if (e.type != KeyPress) continue;
@@ -105,23 +152,36 @@ class WindowPresenter : public PlotPresenter {
     }
   }
 
-  void waitForReturn() override {
-    while (getKey() != 13) {
+  // The next event, waiting for it; false once the connection is lost. The
+  // queue is filled by XPending only, which returns on a lost connection
+  // (XNextEvent would read an empty queue after the error).
+  bool nextEvent(XEvent& e) {
+    while (!lost_ && XPending(display_) == 0) {
+      pollfd p{ConnectionNumber(display_), POLLIN, 0};
+      if (poll(&p, 1, -1) < 0 && errno != EINTR) lost_ = true;
+    }
+    if (lost_) return false;
+    XNextEvent(display_, &e);
+    return true;
+  }
+
+  void waitFor(int type) {
+    XEvent e;
+    while (nextEvent(e) && e.type != type) {
     }
   }
 
-  void leave() override {
-    if (!mapped_) return;
-    XUnmapWindow(display_, window_);
-    XFlush(display_);
-    mapped_ = false;
-  }
-
- private:
-  void waitFor(int type) {
-    XEvent e;
-    do XNextEvent(display_, &e);
-    while (e.type != type);
+  // The rest of the run shows its plots as text, this one from where it was,
+  // once the message has been read.
+  void fallBack() {
+    lost_ = true;
+    if (text_) return;
+    console_.line("The plot window was lost (the X connection broke); plots are shown as text.");
+    console_.line("Hit <RETURN> to continue.");
+    console_.readLine();
+    text_ = makePresenter(PresenterChoice::Braille, console_);
+    text_->begin();
+    text_->show(last_);
   }
 
   void draw() {
@@ -141,7 +201,10 @@ class WindowPresenter : public PlotPresenter {
   GC gc_{};
   Atom deleteAtom_{};
   bool mapped_ = false;
+  bool lost_ = false;
   std::vector<unsigned char> bits_;
+  PlotScreen last_;
+  std::unique_ptr<PlotPresenter> text_;  // after the connection was lost
 };
 
 }  // namespace

@@ -342,7 +342,8 @@ bool analyseReactive(const ReactiveNetwork& net, const OutputSelection& output, 
                                          result.borderScale[static_cast<std::size_t>(s)], lead2, true);
         const int d = polynomialDegree(xs);
         if (d >= m) continue;  // not a finite value at 0+
-        const mpq_class value = d == m - 1 ? xs[static_cast<std::size_t>(m - 1)] : mpq_class(0);
+        // d = -1 is the zero polynomial: 0 (at order 0 there is no coefficient m - 1).
+        const mpq_class value = d >= 0 && d == m - 1 ? xs[static_cast<std::size_t>(d)] : mpq_class(0);
         const double given = net.x0[static_cast<std::size_t>(s)];
         if (value == mpq_class(given)) continue;
         ConsistentState c;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks the tools the build needs and installs missing Debian packages when it can.
 # Usage: tools/setup.sh          what the programs need (make run)
-#        tools/setup.sh test     that and what the tests need as well (make test)
+#        tools/setup.sh test     that and what the tests need as well (make test,
+#                                make fuzz, make memcheck)
 #        tools/setup.sh package  what make deb needs besides the programs' packages
 #        tools/setup.sh bench    that of the programs and what the benchmarks need (make bench)
 set -u
@@ -31,6 +32,10 @@ if [ "${1:-}" = test ]; then
   command -v xxd >/dev/null 2>&1 || need+=(xxd)
   # groff reads the manual pages, for the test that compares them with --help.
   command -v groff >/dev/null 2>&1 || need+=(groff-base)
+  # clang and its libFuzzer runtime for make fuzz; valgrind for make memcheck.
+  command -v clang++ >/dev/null 2>&1 || need+=(clang)
+  compgen -G '/usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a' >/dev/null || need+=(libclang-rt-14-dev)
+  command -v valgrind >/dev/null 2>&1 || need+=(valgrind)
   # ngspice only for the cross-check, which a local run skips without it; CI asks for it.
   [ "${ZARB_CROSS_CHECK:-}" = 1 ] && ! command -v ngspice >/dev/null 2>&1 && need+=(ngspice)
 fi

@@ -81,11 +81,14 @@ bool finite(const Device& d) {
   return std::isfinite(d.value1) && std::isfinite(d.value2) && std::isfinite(d.value3);
 }
 
-CircuitFileStatus checkInput(const InputFunction& f) {
+// Checks the stored record, then replaces its transform by the one its kind
+// and parameters give (which must be finite too).
+CircuitFileStatus checkInput(InputFunction& f) {
   if (!isFinite(f)) return CircuitFileStatus::NonFiniteValue;
-  // The pole count bounds the partial-fraction loops over inputPoles.
   if (f.inputKind < 1 || f.inputKind > 4 || f.inputPoleCount < 0 || f.inputPoleCount > 2)
     return CircuitFileStatus::BadInputFunction;
+  setTransformFromParameters(f);
+  if (!isFinite(f)) return CircuitFileStatus::NonFiniteValue;
   return CircuitFileStatus::Ok;
 }
 

@@ -110,8 +110,10 @@ std::string addExtension(std::string_view typed, std::string_view ext) {
 bool isPlainFileName(std::string_view typed) {
   for (std::string_view c : firstCharacters(typed, kTypedNameLength)) {
     const auto b = static_cast<unsigned char>(c[0]);
-    // C0 controls, DEL, and the C1 controls U+0080 to U+009F.
-    const bool c1 = c.size() == 2 && b == 0xC2 && static_cast<unsigned char>(c[1]) < 0xA0;
+    // C0 controls, DEL, and the C1 controls U+0080 to U+009F, in UTF-8 or as
+    // the single bytes that 8-bit terminals obey (0x9B is CSI).
+    const bool c1 = (c.size() == 2 && b == 0xC2 && static_cast<unsigned char>(c[1]) < 0xA0) ||
+                    (c.size() == 1 && b >= 0x80 && b < 0xA0);
     if (c == "/" || b < 0x20 || b == 0x7F || c1) return false;
   }
   return true;

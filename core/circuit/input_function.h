@@ -69,4 +69,16 @@ inline void setCosineInput(InputFunction& f, float a, float w, float phaseDegree
   f.inputDenominator = {w * w, 0.0f, 1.0f};
 }
 
+// The transform and poles as the kind and the parameters give them. A circuit
+// file stores both; the parameters are what the plot and the dialogue show, so
+// a load takes the transform from them.
+inline void setTransformFromParameters(InputFunction& f) {
+  switch (f.inputKind) {
+    case 2:
+    case 3: setPowerInput(f, f.inputKind, f.inputParam1); break;
+    case 4: setCosineInput(f, f.inputParam1, f.inputParam2, f.inputParam3); break;
+    default: setUnitImpulse(f); break;
+  }
+}
+
 }  // namespace zarb

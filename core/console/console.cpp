@@ -3,9 +3,11 @@
 #include "core/console/keys.h"
 
 #include <chrono>
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <poll.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -14,20 +16,25 @@ namespace zarb {
 namespace {
 
 constexpr std::size_t kMaxLine = 4096;  // longer input lines are cut; nothing needs more
+constexpr std::string_view kClearScreen = "\x1b[H\x1b[2J";
 
 // The terminal settings to restore. A signal handler can only reach them
-// through a file-level variable; it is written once, before raw mode starts.
+// through a file-level variable; the settings are written before raw mode
+// starts, the flags by the handlers.
 struct TerminalRestore {
   bool saved = false;
-  bool raw = false;
   termios original{};
+  termios rawMode{};
+  volatile std::sig_atomic_t raw = 0;        // the terminal is in raw mode now
+  volatile std::sig_atomic_t rawWanted = 0;  // a key is awaited: raw mode again after a stop
+  volatile std::sig_atomic_t continued = 0;  // the program came back from a stop
 };
 TerminalRestore g_terminal;
 
 void restoreTerminal() {
   if (g_terminal.saved && g_terminal.raw) {
     tcsetattr(STDIN_FILENO, TCSANOW, &g_terminal.original);
-    g_terminal.raw = false;
+    g_terminal.raw = 0;
   }
 }
 
@@ -35,6 +42,39 @@ extern "C" void restoreAndReraise(int sig) {
   restoreTerminal();
   std::signal(sig, SIG_DFL);
   std::raise(sig);
+}
+
+extern "C" void stopCooked(int sig);
+
+void installStopHandler() {
+  struct sigaction a{};
+  a.sa_handler = stopCooked;
+  sigemptyset(&a.sa_mask);
+  a.sa_flags = 0;  // no restart: the key wait comes back to redraw its screen
+  sigaction(SIGTSTP, &a, nullptr);
+}
+
+// Ctrl-Z: the shell gets its terminal back as it left it, then the program stops.
+extern "C" void stopCooked(int sig) {
+  const int savedErrno = errno;
+  restoreTerminal();
+  std::signal(sig, SIG_DFL);
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, sig);
+  sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+  kill(getpid(), sig);  // stops here until fg
+  installStopHandler();
+  errno = savedErrno;
+}
+
+// fg: a key wait takes raw mode again, and the read it interrupts lets the
+// console redraw the screen that the shell wrote over.
+extern "C" void continueRaw(int) {
+  if (g_terminal.rawWanted && g_terminal.saved && !g_terminal.raw &&
+      tcsetattr(STDIN_FILENO, TCSANOW, &g_terminal.rawMode) == 0)
+    g_terminal.raw = 1;
+  g_terminal.continued = 1;
 }
 
 // While the line editor has the terminal in its own mode, a fatal signal
@@ -53,7 +93,20 @@ void installRestoreHandlers() {
   installed = true;
   for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE})
     std::signal(sig, restoreAndReraise);
+  installStopHandler();
+  struct sigaction a{};
+  a.sa_handler = continueRaw;
+  sigemptyset(&a.sa_mask);
+  a.sa_flags = 0;  // no restart: the wait learns of the stop
+  sigaction(SIGCONT, &a, nullptr);
   std::atexit(restoreTerminal);
+}
+
+// A read interrupted by a signal is no end of input.
+bool interrupted(std::FILE* in) {
+  if (!std::ferror(in) || errno != EINTR) return false;
+  std::clearerr(in);
+  return true;
 }
 
 }  // namespace
@@ -84,6 +137,14 @@ ConsoleMode Console::modeForStdout() {
 void Console::writeRaw(std::string_view s) {
   if (s.empty()) return;
   std::fwrite(s.data(), 1, s.size(), out_);
+  if (mode_ == ConsoleMode::Terminal && !replayLost_) {
+    if (replay_.size() + s.size() > kMaxReplay) {
+      replayLost_ = true;  // a redraw after a stop shows nothing rather than part of it
+      replay_.clear();
+    } else {
+      replay_ += s;
+    }
+  }
   if (!editor_) return;
   const std::size_t end = s.find_last_of("\r\n");
   if (end != std::string_view::npos) {
@@ -93,6 +154,20 @@ void Console::writeRaw(std::string_view s) {
   }
   if (s.find('\x1b') != std::string_view::npos) openTextKnown_ = false;
   openText_ += s;
+}
+
+void Console::beginFrame() {
+  if (mode_ != ConsoleMode::Terminal) return;
+  endLine();
+  replay_ = kClearScreen;
+  replayLost_ = false;
+  std::fwrite("\x1b[H", 1, 3, out_);
+}
+
+void Console::redrawScreen() {
+  if (replayLost_) return;
+  std::fwrite(replay_.data(), 1, replay_.size(), out_);
+  std::fflush(out_);
 }
 
 void Console::endLine() {
@@ -141,9 +216,11 @@ void Console::putChar(int code) {
 
 void Console::setTextMode() {
   endLine();
-  if (mode_ == ConsoleMode::Terminal)
-    writeRaw("\x1b[H\x1b[2J");
-  else
+  if (mode_ == ConsoleMode::Terminal) {
+    replay_.clear();
+    replayLost_ = false;
+    writeRaw(kClearScreen);
+  } else
     writeRaw("\f\n");
   openText_.clear();
   openTextKnown_ = true;
@@ -208,13 +285,15 @@ std::string Console::readLine() {
   const bool echoHeld = mode_ == ConsoleMode::Terminal && !echoAnswers_;
   bool heldNewline = false;
   std::string text;
-  for (bool first = true;; first = false) {
+  for (bool first = true;;) {
     const bool fromHeld = !held_.empty();
     const int c = readByte();
+    if (c == EOF && interrupted(in_)) continue;
     if (c == EOF) {
       if (first) endOfInput();
       break;
     }
+    first = false;
     if (fromHeld && echoHeld) {
       // Printable bytes only: an escape sequence typed ahead would move the cursor.
       if (c == '\n')
@@ -257,10 +336,17 @@ void Console::enterRawKeys() {
   raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
-  if (tcsetattr(fileno(in_), TCSANOW, &raw) == 0) g_terminal.raw = true;
+  g_terminal.rawMode = raw;
+  if (tcsetattr(fileno(in_), TCSANOW, &raw) == 0) {
+    g_terminal.raw = 1;
+    g_terminal.rawWanted = 1;
+  }
 }
 
-void Console::leaveRawKeys() { restoreTerminal(); }
+void Console::leaveRawKeys() {
+  g_terminal.rawWanted = 0;
+  restoreTerminal();
+}
 
 int Console::followingKeyByte() {
   // In raw mode the wait is short: the bytes of a sequence come together,
@@ -290,8 +376,16 @@ int Console::getKey() {
   std::fflush(out_);
   enterRawKeys();
   int key = -1;
+  g_terminal.continued = 0;
   while (key < 0) {
     const int c = readByte();
+    if (c == EOF && interrupted(in_)) {
+      if (g_terminal.continued) {
+        g_terminal.continued = 0;
+        redrawScreen();
+      }
+      continue;
+    }
     if (c == EOF) endOfInput();
     // Plain mode reads the bytes as they stand.
     if (mode_ == ConsoleMode::Plain) {
@@ -416,6 +510,9 @@ void Console::readNumbers(std::string_view promptRecord, std::span<const NumberT
       this->line(expectationLine(promptRecord, targets.size(), &read));
     else
       this->line(expectation);
+    // A number that was read but cannot be stored says why, or the user
+    // would look for a typing mistake.
+    if (read.beyondSingleRange()) this->line(kBeyondSingleRange);
   }
 }
 

@@ -64,6 +64,9 @@ class Console {
   void setTextMode();
   void setGraphicsMode();
   void setCursor(int row, int column);
+  // Terminal mode: a picture of the whole screen follows from the top left
+  // corner; the screen redrawn after a stop (Ctrl-Z, fg) is that picture alone.
+  void beginFrame();
 
   // Output is written in blocks; it is flushed before every read and every
   // pause (a wait for a plot window's keys, a long run's progress).
@@ -132,6 +135,7 @@ class Console {
   void enterRawKeys();
   void leaveRawKeys();
   int followingKeyByte();
+  void redrawScreen();
   int readByte();  // the input held back first, then the stream; EOF at its end
   bool inputWaiting();
 
@@ -139,6 +143,13 @@ class Console {
     std::string request;
     std::string answer;
   };
+
+  // Terminal mode: what was written since the screen was last cleared, written
+  // again when a key wait comes back from a stop. Past the cap (a long readout
+  // of sixel pictures that began no frame) nothing is redrawn.
+  static constexpr std::size_t kMaxReplay = 4u << 20;
+  std::string replay_;
+  bool replayLost_ = false;
 
   std::FILE* in_;
   std::FILE* out_;

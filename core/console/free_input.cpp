@@ -203,6 +203,7 @@ FreeFormRead::FreeFormRead(std::span<const NumberTarget> targets, ValueNotation 
 bool FreeFormRead::stage(std::string_view token) {
   failedTarget_ = next_;
   wantedWholeNumber_ = false;
+  beyondSingleRange_ = false;
   // r*c: r copies of c; r*: r null values. r is a count without a sign.
   std::size_t repeat = 1;
   std::string_view value = token;
@@ -231,7 +232,10 @@ bool FreeFormRead::stage(std::string_view token) {
       staged_[next_] = static_cast<std::int16_t>(*v);
     } else if (std::holds_alternative<float*>(target)) {
       std::optional<float> v = parseRealAs<float>(value, notation_);
-      if (!v) return false;
+      if (!v) {
+        beyondSingleRange_ = parseRealAs<double>(value, notation_).has_value();
+        return false;
+      }
       staged_[next_] = *v;
     } else {
       std::optional<double> v = parseRealAs<double>(value, notation_);

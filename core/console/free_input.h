@@ -49,10 +49,12 @@ class FreeFormRead {
   // begins, past the blanks and the one comma that end the last value (the
   // line's size when nothing is left or a slash ended the list).
   std::size_t unread() const { return unread_; }
-  // After Unreadable: the target whose value could not be read, and whether
-  // that value was a real where a whole number was wanted.
+  // After Unreadable: the target whose value could not be read, whether
+  // that value was a real where a whole number was wanted, and whether it was
+  // a number too large or too small for the 32-bit real it was typed for.
   std::size_t failedTarget() const { return failedTarget_; }
   bool wantedWholeNumber() const { return wantedWholeNumber_; }
+  bool beyondSingleRange() const { return beyondSingleRange_; }
 
  private:
   using Staged = std::variant<std::int16_t, float, double>;
@@ -64,6 +66,7 @@ class FreeFormRead {
   std::size_t next_ = 0;
   std::size_t failedTarget_ = 0;
   bool wantedWholeNumber_ = false;
+  bool beyondSingleRange_ = false;
   std::array<Staged, kMaxFreeFormTargets> staged_{};
   std::array<bool, kMaxFreeFormTargets> set_{};
   bool afterValue_ = false;  // a value was read since the last comma
@@ -93,6 +96,11 @@ std::optional<float> parsePrefixedFloat(std::string_view token);
 // a failed read whose value wanted a whole number, "; From node is a whole
 // number" follows if the line stays within kExpectationWidth characters.
 inline constexpr std::size_t kExpectationWidth = 79;
+
+// The line after the expectation when a value was a number but beyond what a
+// 32-bit real holds (values are stored so).
+inline constexpr std::string_view kBeyondSingleRange =
+    "The value typed is beyond the range of 32-bit reals (sizes 1.4E-45 to 3.4E+38)";
 std::string expectationLine(std::string_view promptRecord, std::size_t count, const FreeFormRead* failed = nullptr);
 
 // (Iw): an integer from the first w columns of the line (a shorter line is

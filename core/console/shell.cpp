@@ -141,21 +141,8 @@ void drawMainMenu(Session& s) {
   showPage(s, s.profile.menu);
 }
 
-int runProgram(const Profile& profile, int argc, char** argv) {
-  GivenOptions given;
-  bool echo = false;
-  if (int status = readArguments(profile, argc, argv, given, echo); status >= 0) return status;
-
-  // Output goes out in large blocks (the console flushes it before every read
-  // and pause). A terminal's input is not buffered by the stream, so that the
-  // console knows what is waiting to be read (see queryTerminal).
-  std::setvbuf(stdout, nullptr, _IOFBF, std::size_t{1} << 16);
-  if (isatty(STDIN_FILENO)) std::setvbuf(stdin, nullptr, _IONBF, 0);
-  // A terminal fed from a pipe shows the answers as if typed; --echo does so
-  // in plain mode, where the output otherwise holds the prompts alone.
-  ConsoleMode mode = Console::modeForStdout();
-  Console console(stdin, stdout, mode, mode == ConsoleMode::Terminal ? !isatty(STDIN_FILENO) : echo);
-
+namespace {
+int runSession(const Profile& profile, Console& console, GivenOptions given) {
   // The working storage is allocated once, before anything is shown.
   std::unique_ptr<Session> session(new (std::nothrow) Session(profile, console));
   if (session && profile.allocateStorage) {
@@ -180,5 +167,25 @@ int runProgram(const Profile& profile, int argc, char** argv) {
   mainLoop(s);
   return 0;
 }
+}  // namespace
+
+int runProgram(const Profile& profile, int argc, char** argv) {
+  GivenOptions given;
+  bool echo = false;
+  if (int status = readArguments(profile, argc, argv, given, echo); status >= 0) return status;
+
+  // Output goes out in large blocks (the console flushes it before every read
+  // and pause). A terminal's input is not buffered by the stream, so that the
+  // console knows what is waiting to be read (see queryTerminal).
+  std::setvbuf(stdout, nullptr, _IOFBF, std::size_t{1} << 16);
+  if (isatty(STDIN_FILENO)) std::setvbuf(stdin, nullptr, _IONBF, 0);
+  // A terminal fed from a pipe shows the answers as if typed; --echo does so
+  // in plain mode, where the output otherwise holds the prompts alone.
+  ConsoleMode mode = Console::modeForStdout();
+  Console console(stdin, stdout, mode, mode == ConsoleMode::Terminal ? !isatty(STDIN_FILENO) : echo);
+  return runSession(profile, console, std::move(given));
+}
+
+int runOnConsole(const Profile& profile, Console& console) { return runSession(profile, console, {}); }
 
 }  // namespace zarb

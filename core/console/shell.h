@@ -5,8 +5,14 @@
 
 namespace zarb {
 
+class Console;
+
 // Runs the program described by the profile; returns the process's exit status.
 int runProgram(const Profile& profile, int argc, char** argv);
+
+// The dialogue alone, from the banner to X, on a console of the caller's
+// (the dialogue fuzz targets run it on memory streams).
+int runOnConsole(const Profile& profile, Console& console);
 
 // Clears the screen and draws the main menu.
 void drawMainMenu(Session& session);

@@ -519,6 +519,42 @@ TEST(CircuitFile, LoadKeepsWhatTheEditorCanSaveAndFieldsOfNoMeaning) {
   }
 }
 
+// The response is computed from the stored transform and the plot from the
+// kind and its parameters: a load takes the transform from the parameters, so
+// the two cannot disagree.
+TEST(CircuitFile, TheInputTransformComesFromTheKindAndItsParameters) {
+  const RecordBytes res = dev("RES", 1, 0, 5);
+  auto record = [](int kind, float a, float w, float phase, float storedNumerator) {
+    return concat({i16(kind), f32(a), f32(w), f32(phase), i16(1), f32(7), f32(7), f32(7), f32(7), f32(storedNumerator),
+                   f32(3), f32(9), f32(9), f32(9), f32(9)});
+  };
+  InputFunction step, ramp, cosine;
+  setPowerInput(step, 2, 5.0f);
+  setPowerInput(ramp, 3, -2.0f);
+  setCosineInput(cosine, 3.0f, 2.0f, 30.0f);
+  const struct {
+    RecordBytes input;
+    InputFunction wanted;
+  } cases[] = {
+      {record(2, 5.0f, 0, 0, 50.0f), step},
+      {record(3, -2.0f, 0, 0, 1.0f), ramp},
+      {record(4, 3.0f, 2.0f, 30.0f, 1.0f), cosine},
+  };
+  for (const auto& c : cases) {
+    DeviceList list = emptyList(Program::TR);
+    InputFunction input;
+    ASSERT_EQ(decodeCircuit(Program::TR, file({trHeader(1), concat({res, c.input})}), list, input),
+              CircuitFileStatus::Ok);
+    EXPECT_TRUE(sameInput(input, c.wanted)) << c.wanted.inputKind;
+  }
+  // Parameters whose transform would overflow are refused, and nothing changes.
+  DeviceList list = emptyList(Program::TR);
+  InputFunction input = step;
+  EXPECT_EQ(decodeCircuit(Program::TR, file({trHeader(1), concat({res, record(4, 1.0f, 3e38f, 0, 1.0f)})}), list, input),
+            CircuitFileStatus::NonFiniteValue);
+  EXPECT_TRUE(sameInput(input, step));
+}
+
 TEST(CircuitFile, ARefusedDeviceIsNamedWithItsCodeEscaped) {
   DeviceList list = emptyList(Program::DC);
   InputFunction input;

@@ -80,6 +80,10 @@ TEST(FileNames, ANameHoldingASlashOrAControlCharacterIsNoPlainFileName) {
       {"del\x7F", false},
       {"line\r", false},
       {"csi\u009B2J", false},
+      {"raw\x9B" "2J", false},  // the 8-bit CSI as one byte, not UTF-8
+      {"raw\x80", false},
+      {"raw\x9F", false},
+      {"latin\xE9", true},  // no UTF-8, but no control either
       {"nbsp\u00A0", true},
       // Only the 14 characters read count.
       {"ABCDEFGHIJKLMN/", true},
@@ -169,7 +173,7 @@ TEST(FileNames, FindFileResolvesABareNameInTheCurrentDirectory) {
 TEST(FileNames, ListFilesShowsOneExtensionSortedInTheOldLayout) {
   TempDir dir;
   for (const char* name : {"zeta.cdc", "Alpha.CDC", "beta.Cdc", "other.CAC", "notes.CDC.bak", "CDC", ".CDC", "A.CDC",
-                           "B:LONGNAME.CDC", "abcdefg\u00e9.CDC"})
+                           "B:LONGNAME.CDC", "abcdefg\u00e9.CDC", "csi\x9B" "2J.CDC"})
     dir.write(name);
   fs::create_directory(dir / "folder.CDC");
 

@@ -385,6 +385,26 @@ TEST(ExpectationLine, NamesTheNumbersThePromptAsksFor) {
   }
 }
 
+// A number that a 32-bit real cannot hold is told from a typing mistake.
+TEST(FreeFormRead, ValuesBeyondSingleRangeAreToldFromMistakes) {
+  struct Case {
+    std::string_view line;
+    bool beyond;
+  };
+  const Case cases[] = {
+      {"1 0 1e39", true}, {"1 0 -1e39", true}, {"1 0 1e-50", true}, {"1 0 1e30T", true},
+      {"1 0 1x", false},  {"1 0 k", false},    {"1.5 0 1", false},  {"1 0 1e400", false},
+  };
+  for (const Case& c : cases) {
+    std::int16_t from = 0, to = 0;
+    float value = 0.0f;
+    const NumberTarget targets[] = {&from, &to, &value};
+    FreeFormRead read(targets, ValueNotation::Prefixed);
+    ASSERT_EQ(read.feed(c.line), Status::Unreadable) << c.line;
+    EXPECT_EQ(read.beyondSingleRange(), c.beyond) << c.line;
+  }
+}
+
 // (Iw) reads only its columns; blanks are ignored there.
 TEST(ColumnRead, IntegerColumns) {
   struct Case {

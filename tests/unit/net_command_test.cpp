@@ -92,6 +92,26 @@ TEST(NetCommand, NetlistTextReachesTheTerminalEscaped) {
   }
 }
 
+TEST(NetCommand, ALineOfSeparatorsAloneIsNoCard) {
+  test::TempDir dir;
+  dir.write("comma.cir", "title\n,\n\f\r\r\nR1 1 0 1k\n");
+  EXPECT_EQ(run({"import", (dir / "comma.cir").string(), "--program", "dc", "-o", (dir / "comma").string()}), 0);
+  EXPECT_TRUE(dir.entries().count("comma.CDC"));
+}
+
+// A circuit file's name holding line breaks stays in the netlist's title line.
+TEST(NetCommand, ExportedTitleCannotInjectCards) {
+  test::TempDir dir;
+  dir.write("div.cir", kDivider);
+  ASSERT_EQ(run({"import", (dir / "div.cir").string(), "--program", "dc", "-o", (dir / "divider").string()}), 0);
+  const std::string hostile = "a\n.control\nshell touch PWNED\n.endc\n*.CDC";
+  dir.write(hostile, dir.read("divider.CDC"));
+  ASSERT_EQ(run({"export", (dir / hostile).string(), "-o", (dir / "out.cir").string()}), 0);
+  const std::string netlist = dir.read("out.cir");
+  EXPECT_EQ(netlist.rfind("a\\x0A.control\\x0Ashell touch PWNED\\x0A.endc\\x0A*.CDC\n", 0), 0u) << netlist;
+  EXPECT_EQ(netlist.find("\n.control"), std::string::npos) << netlist;
+}
+
 // Export reads a file with the limits of the program that wrote it: the AC
 // editor takes controlling devices up to 50.
 TEST(NetCommand, ExportTakesWhatTheProgramsEditorTakes) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -88,6 +90,31 @@ TEST(NetlistParser, NamesCommentsContinuationsAndSources) {
                                            "node out -> 2", "node x -> 3"};
   ASSERT_GE(i.result.notes.size(), wanted.size());
   EXPECT_EQ(std::vector<std::string>(i.result.notes.begin(), i.result.notes.begin() + 5), wanted);
+}
+
+// A line of separators alone (commas, form feeds, a stray CR) is a card of no
+// tokens: it is read past as a blank line is.
+TEST(NetlistParser, ACardOfSeparatorsAloneIsReadPast) {
+  for (const std::string blank : {",", ",,", " ,", "\f", "\v", "\r", " \t,\f\v"}) {
+    SCOPED_TRACE(testing::PrintToString(blank));
+    const Imported i = import("title\n" + blank + "\r\nR1 1 0 1k\n" + blank, Program::DC);
+    ASSERT_TRUE(i.result.ok) << i.result.reason;
+    EXPECT_EQ(i.list.deviceCount, 1);
+  }
+}
+
+// The largest value a circuit file holds survives the way through a netlist.
+TEST(NetlistParser, ValuesThatRoundToAFiniteFloatAreInRange) {
+  for (const char* v : {"3.4028235e38", "3.4028235e+38", "-3.40282356e38", "3.402823567e38"}) {
+    const Imported i = import(std::string("t\nR1 1 0 ") + v + "\n", Program::DC);
+    ASSERT_TRUE(i.result.ok) << v << ": " << i.result.reason;
+    EXPECT_EQ(std::fabs(i.list.slot(1).value1), std::numeric_limits<float>::max()) << v;
+  }
+  for (const char* v : {"3.4028235677973366e38", "3.4028236e38", "1e39", "-3.5e38"}) {
+    const Imported i = import(std::string("t\nR1 1 0 ") + v + "\n", Program::DC);
+    EXPECT_FALSE(i.result.ok) << v;
+    EXPECT_NE(i.result.reason.find("beyond the range"), std::string::npos) << i.result.reason;
+  }
 }
 
 TEST(NetlistParser, VoltageControlFindsTheDeviceAcrossItsNodesOrAddsAnOpenCircuit) {
@@ -196,6 +223,9 @@ TEST(NetlistParser, RefusesWithTheLineAndTheReason) {
       {"t\nC1 1 0 1u\n", Program::DC, 2, "C1: the DC program has no capacitors"},
       {"t\nL1 1 0 1m\nL2 2 0 1m\nK1 L1 L2 0.5\n", Program::TF, 4, "coupled inductors exist only in the AC program"},
       {"t\nL1 1 0 1m\nK1 L1 L9 0.5\n", Program::AC, 3, "both coupled elements must be inductors"},
+      {"t\nL1 1 0 -10m\nL2 2 0 40m\nK1 L1 L2 0.9\n", Program::AC, 4,
+       "K1: L1 and L2 have inductances of opposite signs"},
+      {"t\nL1 1 0 3e38\nL2 2 0 3e38\nK1 L1 L2 2\n", Program::AC, 4, "K1: the mutual inductance 6e+38 is beyond the range"},
       {"t\nR1 1 0 1\nR1 2 0 1\n", Program::DC, 3, "R1: a second element of this name"},
       {"t\nR1 1 0 1\nF1 1 0 Vx 2\n", Program::DC, 3, "'Vx' is no voltage source"},
       {"t\nE1 1 0 poly(1) 2 0 1 1\n", Program::DC, 2, "'poly' sources are outside"},

@@ -208,6 +208,20 @@ TEST(NetlistWriter, TransientWaveformsAndInitialConditions) {
   }
 }
 
+// The title comes from a file name, which may hold any byte but "/": a line
+// break in it must not start a card of its own.
+TEST(NetlistWriter, TheTitleIsOneLineWithItsControlCharactersEscaped) {
+  NetlistOptions options;
+  options.title = "a\n.control\nshell touch PWNED\n.endc\r\n*.CDC";
+  const NetlistText n = exportList(Program::DC, makeList({{"VS", 1, 0, 5}, {"RES", 1, 0, 1e3f}}, false), {}, options);
+  ASSERT_TRUE(n.ok) << n.error;
+  EXPECT_EQ(n.text.substr(0, n.text.find('\n')), "a\\x0A.control\\x0Ashell touch PWNED\\x0A.endc\\x0D\\x0A*.CDC");
+  EXPECT_EQ(n.text.find(".control\n"), std::string::npos);
+  EXPECT_EQ(n.text.find('\r'), std::string::npos);
+  for (std::size_t at = 0; (at = n.text.find('\n', at)) != std::string::npos; ++at)
+    EXPECT_NE(n.text.substr(at + 1, 1), ".c") << n.text;
+}
+
 // Export then import gives back the same devices: the netlist says all the
 // circuit file holds.
 TEST(NetlistWriter, ExportThenImportGivesTheSameCircuit) {

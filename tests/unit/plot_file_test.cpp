@@ -146,6 +146,15 @@ TEST(PlotFile, RefusedFilesLeaveTheRecordUnchanged) {
        PlotFileStatus::EmptyAxis},
       {"one value", [] { FrequencyPlotData d = smallGainPlot(); d.yMin = d.yMax; return encodePlotFile(d); }(),
        PlotFileStatus::EmptyAxis},
+      {"frequencies up to 1e(1e38)",
+       [] { FrequencyPlotData d = smallGainPlot(); d.logFreqHigh = 1e38f; return encodePlotFile(d); }(),
+       PlotFileStatus::FrequencyOutOfRange},
+      {"frequencies up to 1e309",
+       [] { FrequencyPlotData d = smallGainPlot(); d.logFreqHigh = 309.0f; return encodePlotFile(d); }(),
+       PlotFileStatus::FrequencyOutOfRange},
+      {"frequencies from 1e-325",
+       [] { FrequencyPlotData d = smallGainPlot(); d.logFreqLow = -325.0f; return encodePlotFile(d); }(),
+       PlotFileStatus::FrequencyOutOfRange},
   };
   for (const Case& c : cases) {
     FrequencyPlotData record = smallGainPlot();
@@ -154,6 +163,15 @@ TEST(PlotFile, RefusedFilesLeaveTheRecordUnchanged) {
     EXPECT_EQ(decodePlotFile(c.file, record), c.status) << c.what;
     EXPECT_EQ(encodePlotFile(record), before) << c.what;
     EXPECT_NE(describe(c.status), "unknown problem") << c.what;
+  }
+
+  // The widest axis of positive doubles loads.
+  {
+    FrequencyPlotData wide = smallGainPlot();
+    wide.logFreqLow = -323.0f;
+    wide.logFreqHigh = 308.0f;
+    FrequencyPlotData record = smallGainPlot();
+    EXPECT_EQ(decodePlotFile(encodePlotFile(wide), record), PlotFileStatus::Ok);
   }
 
   // The time kind takes 50 to 200 intervals.

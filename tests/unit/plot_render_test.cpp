@@ -15,6 +15,7 @@
 #include "plot/presenter.h"
 #include "plot/time_plot.h"
 #include "tests/unit/plot_test_support.h"
+#include "tests/unit/test_temp_dir.h"
 #include "tr/response_terms.h"
 #include "tr/time_response.h"
 
@@ -283,6 +284,25 @@ TEST(PlotRender, PngDecodesToTheScreen) {
     for (int x = 0; x < kRasterWidth; ++x)
       wrong += (pixels[static_cast<std::size_t>(y * kRasterWidth + x)] == 0) != s.shownDot(x, y / 2);
   EXPECT_EQ(wrong, 0);
+}
+
+// A PNG copy that cannot be written names the real cause once the plot has
+// ended, not the missing folder that a failed creation leaves.
+TEST(PlotRender, APngCopyThatCannotBeWrittenSaysWhy) {
+  test::TempDir dir;
+  dir.write("file");
+  RecordingPresenter::Log log;
+  MemoryConsole console("");
+  PlotDisplay display(console.console(), std::make_unique<RecordingPresenter>(log, ""),
+                      PlotOptions{PresenterChoice::Braille, dir / "file" / "plots"});
+  display.beginPlot();
+  display.present();
+  display.endPlot();
+  // A read-only file system is one of the fault tests.
+  const std::string out = console.output();
+  EXPECT_NE(out.find("Cannot create the folder " + (dir / "file" / "plots").string() + ": Not a directory"),
+            std::string::npos)
+      << out;
 }
 
 TEST(PlotRender, BrailleCells) {

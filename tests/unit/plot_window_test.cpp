@@ -11,6 +11,7 @@
 
 #include "core/console/console.h"
 #include "plot/graphics.h"
+#include "plot/plot_display.h"
 #include "plot/window_presenter.h"
 #include "tests/unit/plot_test_support.h"
 
@@ -34,6 +35,13 @@ class VirtualServer {
   }
   ~VirtualServer() { stop(); }
   const std::string& display() const { return display_; }
+  void stop() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+    pid_ = -1;
+  }
 
  private:
   bool alive() { return pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0; }
@@ -57,13 +65,6 @@ class VirtualServer {
       usleep(20000);
     }
     if (display_.empty()) stop();
-  }
-  void stop() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-    pid_ = -1;
   }
 
   pid_t pid_ = -1;
@@ -156,6 +157,60 @@ TEST(PlotWindow, ShowsTheScreenAndReadsItsKeys) {
   XCloseDisplay(d);
   window.reset();
   EXPECT_NE(mc.output().find("The plot is shown in its window"), std::string::npos);
+}
+
+// A lost connection ends neither the program nor the plot: the console says
+// why and waits for RETURN, and the plot goes on as text, from the screen it
+// was showing.
+TEST(PlotWindow, ALostConnectionFallsBackToText) {
+  if (!haveXvfb()) GTEST_SKIP() << "Xvfb is not installed: the window presenter is not tried";
+  for (const bool serverGone : {false, true}) {
+    SCOPED_TRACE(serverGone ? "the server ends" : "the window's client is killed");
+    VirtualServer server;
+    ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
+    setenv("DISPLAY", server.display().c_str(), 1);
+    PlotScreen screen;
+    screen.setCursor(2, 5);
+    screen.put("Lost");
+    test::MemoryConsole mc("\nu\nrest of the line\n");
+    std::string reason;
+    std::unique_ptr<PlotPresenter> window = makeWindowPresenter(mc.console(), reason);
+    ASSERT_TRUE(window) << reason;
+    window->begin();
+    window->show(screen);
+    if (serverGone) {
+      server.stop();
+    } else {
+      Display* d = XOpenDisplay(server.display().c_str());
+      ASSERT_NE(d, nullptr);
+      XKillClient(d, findPlotWindow(d));
+      XCloseDisplay(d);
+    }
+    EXPECT_EQ(window->getKey(), 'u');
+    window->waitForReturn();
+    window->show(screen);
+    window->leave();
+    window.reset();
+    const std::string out = mc.output();
+    const std::size_t said = out.find(
+        "The plot window was lost (the X connection broke); plots are shown as text.\nHit <RETURN> to continue.\n");
+    ASSERT_NE(said, std::string::npos) << out;
+    EXPECT_NE(out.find("    Lost", said), std::string::npos) << out;
+  }
+}
+
+// The plot's screen would wipe the reason out at once: it waits for RETURN.
+TEST(PlotWindow, NoDisplayGivesAReasonThatStaysUntilRead) {
+  setenv("DISPLAY", "", 1);
+  test::MemoryConsole mc("seen\n\n");
+  PlotDisplay display(mc.console(), PlotOptions{PresenterChoice::Window, std::nullopt});
+  display.beginPlot();
+  const std::string said = mc.output();
+  EXPECT_EQ(said.substr(0, said.find('\f')),
+            "Cannot open the plot window (DISPLAY is not set); plots are shown as text.\nHit <RETURN> to continue.\n");
+  display.present();
+  display.waitForReturn();
+  display.endPlot();
 }
 
 // With standard input from a pipe, the keys come from the pipe as well: the

@@ -180,6 +180,20 @@ TEST(ReactiveEngine, InitialStateAndSingleExcitations) {
   expectModel(run.analysis, {{{-1 / (R * C), -1 / C}, {1 / L, 0.0}}, {1 / (R * C), 0.0}, {1.0, 0.0}, 0.0}, x0);
 }
 
+// A capacitor straight across the source: its state depends on the input
+// alone and the circuit has no dynamics (order 0), yet it has an initial
+// value. What it holds at 0+ is the source's 0 V, not read from below the
+// zero polynomial (that read crashed the transient program).
+TEST(ReactiveEngine, ADependentStateOfAnOrderZeroCircuit) {
+  DeviceList list = reactiveList({{"VS", 1, 0}, {"CAP", 1, 0, 1e-6f, 1.0f}, {"RES", 1, 0, 100.0f}}, 2, kVoltage);
+  ReactiveRun run(list, Program::TR);
+  ASSERT_TRUE(run.ok);
+  EXPECT_EQ(run.analysis.tf.order, 0);
+  ASSERT_EQ(run.analysis.consistent.size(), 1u);
+  EXPECT_EQ(run.analysis.consistent[0].given, 1.0);
+  EXPECT_EQ(run.analysis.consistent[0].value, 0.0);
+}
+
 TEST(ReactiveEngine, Failures) {
   struct Failure {
     const char* name;
