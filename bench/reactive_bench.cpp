@@ -85,11 +85,34 @@ void analyse(benchmark::State& state, const DeviceList& circuit, int order) {
   state.counters["devices"] = circuit.deviceCount;
 }
 
+// Poles and zeros alone, from the exact polynomials of a circuit.
+void roots(benchmark::State& state, const DeviceList& circuit) {
+  static ReactiveNetwork net;
+  static ReactiveAnalysis analysis;
+  DeviceList list = circuit;
+  ReactiveReport report;
+  if (!buildReactiveModel(list, Program::TF, net, report) || !analyseReactive(net, list.output, Program::TF, analysis, report))
+    state.SkipWithError("the analysis failed");
+  RootList poles, zeros;
+  for (auto _ : state) {
+    bool ok = accurateRoots(analysis.den, poles) == RootStatus::Ok;
+    ok = ok && (polynomialDegree(analysis.num) < 1 || accurateRoots(analysis.num, zeros) == RootStatus::Ok);
+    if (!ok) state.SkipWithError("no roots");
+    benchmark::DoNotOptimize(zeros);
+  }
+}
+
 void fullAnalysis(benchmark::State& state) { analyse(state, ladder(), 10); }
 BENCHMARK(fullAnalysis);
 
 void loopsAndCutsets(benchmark::State& state) { analyse(state, loops(), 6); }
 BENCHMARK(loopsAndCutsets);
+
+void ladderRoots(benchmark::State& state) { roots(state, ladder()); }
+BENCHMARK(ladderRoots);
+
+void loopsRoots(benchmark::State& state) { roots(state, loops()); }
+BENCHMARK(loopsRoots);
 
 }  // namespace
 }  // namespace zarb

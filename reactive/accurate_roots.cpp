@@ -74,6 +74,260 @@ bool rawRoots(const ExactPolynomial& f, RootList& roots) {
   return companionRoots(coef, m, roots);
 }
 
+mpq_class exact(Wide v) {
+  const double hi = static_cast<double>(v);
+  return mpq_class(hi) + mpq_class(static_cast<double>(v - static_cast<Wide>(hi)));
+}
+
+// (d |f(z) / f'(z)|)^2 for f of integer coefficients and degree d, exactly: a
+// root of f lies within d |f(z) / f'(z)| of z. Negative where f'(z) = 0.
+mpq_class inclusionSquared(const std::vector<mpz_class>& f, WideComplex z) {
+  const std::size_t d = f.size() - 1;
+  const mpq_class x = exact(z.real()), y = exact(z.imag());
+  mpz_class c;
+  mpz_lcm(c.get_mpz_t(), x.get_den_mpz_t(), y.get_den_mpz_t());
+  const mpz_class a = x.get_num() * (c / x.get_den()), b = y.get_num() * (c / y.get_den());
+  // c^k g(z) for g of degree k, by Horner's rule on (a + jb) / c.
+  auto scaled = [&](std::size_t top, auto coefficient, mpz_class& re, mpz_class& im) {
+    re = coefficient(top);
+    im = 0;
+    mpz_class power = 1;
+    for (std::size_t k = top; k-- > 0;) {
+      power *= c;
+      const mpz_class nr = re * a - im * b + coefficient(k) * power;
+      im = re * b + im * a;
+      re = nr;
+    }
+  };
+  mpz_class fr, fi, dr, di;
+  scaled(d, [&](std::size_t k) { return f[k]; }, fr, fi);
+  scaled(d - 1, [&](std::size_t k) { return f[k + 1] * static_cast<unsigned long>(k + 1); }, dr, di);
+  // |f|^2 / |f'|^2 = |c^d f|^2 / (c^2 |c^(d-1) f'|^2)
+  const mpz_class below = c * c * (dr * dr + di * di);
+  if (below == 0) return -1;
+  return mpq_class(static_cast<unsigned long>(d * d)) * mpq_class(fr * fr + fi * fi, below);
+}
+
+bool rootWithin(const mpq_class& inclusion, Wide radius) {
+  const mpq_class r = exact(radius);
+  return inclusion >= 0 && inclusion < r * r;
+}
+
+// Newton's method in 256-bit arithmetic from z on f, for a root that extended
+// precision cannot place (a pair close to the axis is a cluster of two roots).
+WideComplex polishFinely(const ExactPolynomial& f, WideComplex z) {
+  constexpr mp_bitcnt_t kBits = 256;
+  std::vector<mpf_class> c;
+  for (const mpq_class& q : f) c.emplace_back(q, kBits);
+  mpf_class x(0, kBits), y(0, kBits);
+  x = exact(z.real());
+  y = exact(z.imag());
+  for (int i = 0; i < 80; ++i) {
+    mpf_class vr(c.back(), kBits), vi(0, kBits), dr(0, kBits), di(0, kBits), t(0, kBits);
+    for (std::size_t k = c.size() - 1; k-- > 0;) {
+      t = dr * x - di * y + vr;
+      di = dr * y + di * x + vi;
+      dr = t;
+      t = vr * x - vi * y + c[k];
+      vi = vr * y + vi * x;
+      vr = t;
+    }
+    const mpf_class n = dr * dr + di * di;
+    if (n == 0) break;
+    const mpf_class sr = (vr * dr + vi * di) / n, si = (vi * dr - vr * di) / n;
+    x -= sr;
+    y -= si;
+    const mpf_class step = abs(sr) + abs(si), size = abs(x) + abs(y);
+    if (step == 0 || step < size * mpf_class(std::ldexp(1.0, -200), kBits)) break;
+  }
+  const double xh = x.get_d(), yh = y.get_d();
+  const mpf_class xl(x - xh, kBits), yl(y - yh, kBits);
+  return {static_cast<Wide>(xh) + static_cast<Wide>(xl.get_d()), static_cast<Wide>(yh) + static_cast<Wide>(yl.get_d())};
+}
+
+// The sign of f at v, from v's bits: a dyadic a / 2^k, with no fraction to
+// reduce. The midpoint of two neighbouring doubles is such a value.
+static_assert(std::numeric_limits<Wide>::digits >= 64, "midpoints of doubles need a 64-bit significand");
+int signOfValue(const std::vector<mpz_class>& f, Wide v) {
+  if (v == 0) return signAt(f, mpz_class(0), mpz_class(1));
+  int e = 0;
+  const Wide m = std::frexp(v, &e);
+  mpz_class a = static_cast<unsigned long>(std::ldexp(std::fabs(m), 64)), b = 1;
+  if (m < 0) a = -a;
+  if (e >= 64) {
+    mpz_mul_2exp(a.get_mpz_t(), a.get_mpz_t(), static_cast<mp_bitcnt_t>(e - 64));
+  } else {
+    mpz_mul_2exp(b.get_mpz_t(), b.get_mpz_t(), static_cast<mp_bitcnt_t>(64 - e));
+  }
+  return signAt(f, a, b);
+}
+
+Wide midpoint(double a, double b) { return (static_cast<Wide>(a) + static_cast<Wide>(b)) / 2; }
+
+// Whether f changes sign between the midpoints of x and its two neighbours.
+bool brackets(const std::vector<mpz_class>& f, double x) {
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  return signOfValue(f, midpoint(x, std::nextafter(x, -kInf))) * signOfValue(f, midpoint(x, std::nextafter(x, kInf))) < 0;
+}
+
+// The double nearest to the real root of f (integer coefficients) that x
+// approximates, by exact signs: a bracket of doubles around x, widened until
+// f changes sign across it, halved down to two neighbours, and the nearer of
+// them chosen by the sign at their exact midpoint.
+double nearestRealRoot(const std::vector<mpz_class>& f, double x) {
+  const int sx = signOfValue(f, x);
+  if (sx == 0) return x;
+  double a = x, b = x;
+  int sa = sx;
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  double step = std::max(std::fabs(std::nextafter(x, kInf) - x), std::numeric_limits<double>::denorm_min());
+  for (bool found = false; !found; step *= 2) {
+    if (!std::isfinite(x + step) || !std::isfinite(x - step)) return x;
+    if (signOfValue(f, x - step) != sx) {
+      a = x - step;
+      sa = -sx;
+      b = x;
+      found = true;
+    } else if (signOfValue(f, x + step) != sx) {
+      a = x;
+      sa = sx;
+      b = x + step;
+      found = true;
+    }
+  }
+  while (std::nextafter(a, kInf) < b) {
+    const double m = a + (b - a) / 2;
+    if (!(m > a && m < b)) break;
+    const int sm = signOfValue(f, m);
+    if (sm == 0) return m;
+    if (sm == sa) {
+      a = m;
+    } else {
+      b = m;
+    }
+  }
+  return signOfValue(f, midpoint(a, b)) == sa ? b : a;
+}
+
+// Which roots of the square-free f are real, decided exactly; z holds f's
+// roots as found and polished, and comes back with the real ones on the axis
+// (imaginary part 0) and the others as exact conjugate pairs. Off the axis a
+// root is proved by a disc around it that holds a root and stays in its half
+// plane (the discs kept apart); on the axis by a sign change of f between
+// dyadic points that separate the candidates. When the two bounds meet, the
+// count is proved; otherwise the Sturm count settles it. A real root comes
+// back as the double nearest to it.
+void settleRealRoots(const ExactPolynomial& f, const WidePoly& wf, std::vector<WideComplex>& z, bool retry = true) {
+  const std::size_t d = z.size();
+  const std::vector<mpz_class> F = integerMultiple(f);
+  std::vector<bool> off(d, false);
+  std::size_t pairs = 0;
+  for (std::size_t i = 0; i < d; ++i) {
+    if (!(z[i].imag() > 0)) continue;
+    Wide radius = z[i].imag();
+    for (std::size_t j = 0; j < d; ++j)
+      if (j != i && z[j].imag() > 0) radius = std::min(radius, 0.49L * std::abs(z[i] - z[j]));
+    mpq_class inclusion = inclusionSquared(F, z[i]);
+    if (!rootWithin(inclusion, radius)) continue;
+    // The digits of both parts, the smaller one included, where extended
+    // precision has not placed them.
+    if (!rootWithin(inclusion, std::ldexp(z[i].imag(), -60))) {
+      const WideComplex finer = polishFinely(f, z[i]);
+      const mpq_class again = inclusionSquared(F, finer);
+      if (finer.imag() > 0 && again < inclusion && rootWithin(again, std::min(radius, finer.imag()))) z[i] = finer;
+    }
+    std::size_t partner = d;
+    for (std::size_t j = 0; j < d; ++j)
+      if (!off[j] && z[j].imag() < 0 && (partner == d || std::abs(z[j] - std::conj(z[i])) < std::abs(z[partner] - std::conj(z[i]))))
+        partner = j;
+    if (partner == d) continue;
+    off[i] = off[partner] = true;
+    z[partner] = std::conj(z[i]);
+    ++pairs;
+  }
+  std::vector<std::size_t> axis;
+  for (std::size_t i = 0; i < d; ++i)
+    if (!off[i]) axis.push_back(i);
+  std::sort(axis.begin(), axis.end(), [&](std::size_t a, std::size_t b) { return z[a].real() < z[b].real(); });
+  // The usual case: f changes sign across the half-ulps around each candidate
+  // rounded to a double, which proves a root there and that this double is
+  // the nearest to it; distinct doubles hold distinct roots.
+  std::vector<double> nearest(axis.size());
+  bool bracketed = axis.size() == d - 2 * pairs;
+  for (std::size_t k = 0; k < axis.size() && bracketed; ++k) {
+    const WideComplex c = z[axis[k]];
+    nearest[k] = static_cast<double>(c.imag() == 0 ? c.real() : polish(wf, WideComplex(c.real(), 0)).real());
+    bracketed = brackets(F, nearest[k]) && (k == 0 || nearest[k - 1] < nearest[k]);
+  }
+  if (bracketed) {
+    for (std::size_t k = 0; k < axis.size(); ++k) z[axis[k]] = WideComplex(nearest[k], 0);
+    return;
+  }
+  // changes[k]: whether f changes sign across the interval of axis[k].
+  const int lead = sgn(F.back());
+  std::vector<int> signs{(d % 2 == 0) ? lead : -lead};
+  bool separated = true;
+  for (std::size_t k = 0; k + 1 < axis.size(); ++k) {
+    const mpq_class mid = (exact(z[axis[k]].real()) + exact(z[axis[k + 1]].real())) / 2;
+    const int sign = signAt(F, mid.get_num(), mid.get_den());
+    separated = separated && z[axis[k]].real() < z[axis[k + 1]].real() && sign != 0;
+    signs.push_back(sign);
+  }
+  signs.push_back(lead);
+  std::vector<bool> changes(axis.size());
+  std::size_t proved = 0;
+  for (std::size_t k = 0; k < axis.size(); ++k) {
+    changes[k] = separated && signs[k] * signs[k + 1] < 0;
+    if (changes[k]) ++proved;
+  }
+  auto toAxis = [&](std::size_t i) {
+    const Wide x = polish(wf, WideComplex(z[i].real(), 0)).real();
+    z[i] = WideComplex(nearestRealRoot(F, static_cast<double>(x)), 0);
+  };
+  if (proved == d - 2 * pairs) {
+    for (std::size_t i : axis) toAxis(i);
+    return;
+  }
+  const std::size_t real = static_cast<std::size_t>(realRoots(f));
+  if (separated && real == proved) {
+    // The candidates without a sign change are conjugate pairs that the
+    // finder took for real roots: neighbours, polished again off the axis.
+    std::vector<std::size_t> loose;
+    for (std::size_t k = 0; k < axis.size(); ++k) {
+      if (changes[k]) {
+        toAxis(axis[k]);
+      } else {
+        loose.push_back(axis[k]);
+      }
+    }
+    for (std::size_t k = 0; k + 1 < loose.size(); k += 2) {
+      const Wide mean = (z[loose[k]].real() + z[loose[k + 1]].real()) / 2;
+      const Wide half = std::max((z[loose[k + 1]].real() - z[loose[k]].real()) / 2, 1e-12L * std::max(std::fabs(mean), 1.0L));
+      WideComplex w = polishFinely(f, polish(wf, WideComplex(mean, half)));
+      if (w.imag() < 0) w = std::conj(w);
+      z[loose[k]] = w;
+      z[loose[k + 1]] = std::conj(w);
+    }
+    if (retry) settleRealRoots(f, wf, z, false);
+    return;
+  }
+  if (retry && real > proved) {
+    // Close real roots that the finder took for a conjugate pair: each
+    // polished again on the axis, from either side of the pair.
+    for (std::size_t i : axis)
+      if (z[i].imag() != 0) z[i] = polish(wf, WideComplex(z[i].real() + (z[i].imag() > 0 ? 1 : -1) * std::fabs(z[i].imag()), 0));
+    settleRealRoots(f, wf, z, false);
+    return;
+  }
+  // Last resort: the Sturm count, given to the candidates nearest the axis.
+  std::vector<std::size_t> order(d);
+  for (std::size_t i = 0; i < d; ++i) order[i] = i;
+  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    return std::fabs(z[a].imag()) < std::fabs(z[b].imag());
+  });
+  for (std::size_t k = 0; k < real && k < d; ++k) toAxis(order[k]);
+}
+
 }  // namespace
 
 bool companionRoots(std::span<const double> coef, int m, RootList& roots) {
@@ -271,8 +525,11 @@ RootStatus accurateRoots(const ExactPolynomial& p0, RootList& roots) {
   std::vector<Root> exact;
   if (squarefree(monicP)) {
     const WidePoly f = widen(monicP);
+    std::vector<WideComplex> z;
     for (int i = 0; i < order.count; ++i)
-      exact.push_back({polish(f, WideComplex(order.re[static_cast<std::size_t>(i)], order.im[static_cast<std::size_t>(i)]))});
+      z.push_back(polish(f, WideComplex(order.re[static_cast<std::size_t>(i)], order.im[static_cast<std::size_t>(i)])));
+    settleRealRoots(monicP, f, z);
+    for (const WideComplex& w : z) exact.push_back({w});
   } else {
     const std::vector<ExactPolynomial> factors = squarefreeFactors(monicP);
     for (std::size_t i = 0; i < factors.size(); ++i) {
@@ -280,10 +537,12 @@ RootStatus accurateRoots(const ExactPolynomial& p0, RootList& roots) {
       RootList r;
       if (!rawRoots(factors[i], r)) return RootStatus::NoConvergence;
       const WidePoly f = widen(factors[i]);
-      for (int k = 0; k < r.count; ++k) {
-        const WideComplex z = polish(f, WideComplex(r.re[static_cast<std::size_t>(k)], r.im[static_cast<std::size_t>(k)]));
-        for (std::size_t rep = 0; rep <= i; ++rep) exact.push_back({z});
-      }
+      std::vector<WideComplex> z;
+      for (int k = 0; k < r.count; ++k)
+        z.push_back(polish(f, WideComplex(r.re[static_cast<std::size_t>(k)], r.im[static_cast<std::size_t>(k)])));
+      settleRealRoots(factors[i], f, z);
+      for (const WideComplex& w : z)
+        for (std::size_t rep = 0; rep <= i; ++rep) exact.push_back({w});
     }
   }
   // Each root of the printed order takes the nearest exact one not yet taken.
@@ -294,9 +553,7 @@ RootStatus accurateRoots(const ExactPolynomial& p0, RootList& roots) {
       if (!e.used && (!best || std::abs(e.z - z) < std::abs(best->z - z))) best = &e;
     if (!best) break;
     best->used = true;
-    double re = static_cast<double>(best->z.real()), im = static_cast<double>(best->z.imag());
-    if (order.im[static_cast<std::size_t>(i)] == 0.0) im = 0.0;
-    record(roots, re, im);
+    record(roots, static_cast<double>(best->z.real()), static_cast<double>(best->z.imag()));
   }
   // Roots on the imaginary axis, decided exactly: they are common to p(s)
   // and p(-s), whose common factor h is even once its roots at 0 are taken
@@ -310,7 +567,7 @@ RootStatus accurateRoots(const ExactPolynomial& p0, RootList& roots) {
     const int axisPairs = negativeRealRoots(H);
     RootList xs;
     if (axisPairs > 0 && H.size() > 1 && accurateRoots(H, xs) == RootStatus::Ok) {
-      // The negative real roots of H are those of smallest relative imaginary part.
+      // The negative real roots of H: its real roots come with imaginary part 0 (decided exactly), so they sort first.
       std::vector<std::pair<double, double>> candidates;  // (|im| / |x|, x)
       for (int i = 0; i < xs.count; ++i)
         if (xs.re[static_cast<std::size_t>(i)] < 0.0)
@@ -340,7 +597,7 @@ RootStatus accurateRoots(const ExactPolynomial& p0, RootList& roots) {
   // A conjugate pair stays exactly conjugate.
   for (int i = 0; i + 1 < roots.count; ++i) {
     const std::size_t a = static_cast<std::size_t>(i), b = a + 1;
-    if (order.im[a] != 0.0 && order.im[b] == -order.im[a] && order.re[a] == order.re[b]) {
+    if (roots.im[a] != 0.0 && roots.im[b] != 0.0 && order.im[a] != 0.0 && order.im[b] == -order.im[a] && order.re[a] == order.re[b]) {
       roots.re[b] = roots.re[a];
       roots.im[b] = -roots.im[a];
       ++i;

@@ -12,7 +12,10 @@ namespace zarb {
 // clusters); then each polished by Newton's method in extended precision on
 // the square-free factor of p it is a root of (Yun's factorisation, exact),
 // so that an exact repeated root comes out as equal values and a simple one
-// to the last bit a double can hold. Status as polynomialRoots for the degree.
+// to the last bit a double can hold. Which roots are real is decided exactly
+// on each square-free factor: a real root has imaginary part 0 and is the
+// double nearest to it, the others come as exact conjugate pairs. Status as
+// polynomialRoots for the degree.
 RootStatus accurateRoots(const ExactPolynomial& p, RootList& roots);
 
 // The eigenvalues of the companion matrix of the monic polynomial with

@@ -147,9 +147,10 @@ ExactPolynomial reflected(const ExactPolynomial& p) {
   return q;
 }
 
-int negativeRealRoots(const ExactPolynomial& p0) {
-  const ExactPolynomial p = trimmed(p0);
-  if (p.size() <= 1) return 0;
+namespace {
+
+// The Sturm sequence of p and the sign variations at -infinity, 0 or +infinity.
+std::vector<ExactPolynomial> sturmChain(const ExactPolynomial& p) {
   std::vector<ExactPolynomial> chain{p, derivative(p)};
   while (chain.back().size() > 1) {
     ExactPolynomial q, r;
@@ -158,24 +159,72 @@ int negativeRealRoots(const ExactPolynomial& p0) {
     for (mpq_class& c : r) c = -c;
     chain.push_back(r);
   }
-  // Sign variations at -infinity (the leading term's sign, flipped for odd
-  // degree) and at 0 (the constant term; a zero is skipped).
-  auto variations = [&](bool atMinusInfinity) {
-    int count = 0, last = 0;
-    for (const ExactPolynomial& f : chain) {
-      int sign = 0;
-      if (atMinusInfinity) {
-        sign = sgn(f.back()) * ((f.size() - 1) % 2 == 0 ? 1 : -1);
-      } else {
-        sign = f.empty() ? 0 : sgn(f[0]);
-      }
-      if (sign == 0) continue;
-      if (last != 0 && sign != last) ++count;
-      last = sign;
+  return chain;
+}
+
+enum class Where { MinusInfinity, Zero, PlusInfinity };
+
+int variations(const std::vector<ExactPolynomial>& chain, Where where) {
+  int count = 0, last = 0;
+  for (const ExactPolynomial& f : chain) {
+    int sign = 0;
+    if (where == Where::Zero) {
+      sign = f.empty() ? 0 : sgn(f[0]);
+    } else {
+      const bool flip = where == Where::MinusInfinity && (f.size() - 1) % 2 == 1;
+      sign = sgn(f.back()) * (flip ? -1 : 1);
     }
-    return count;
-  };
-  return variations(true) - variations(false) - 0;
+    if (sign == 0) continue;
+    if (last != 0 && sign != last) ++count;
+    last = sign;
+  }
+  return count;
+}
+
+}  // namespace
+
+int negativeRealRoots(const ExactPolynomial& p0) {
+  const ExactPolynomial p = trimmed(p0);
+  if (p.size() <= 1) return 0;
+  const std::vector<ExactPolynomial> chain = sturmChain(p);
+  return variations(chain, Where::MinusInfinity) - variations(chain, Where::Zero);
+}
+
+int realRoots(const ExactPolynomial& p0) {
+  const ExactPolynomial p = trimmed(p0);
+  if (p.size() <= 1) return 0;
+  const std::vector<ExactPolynomial> chain = sturmChain(p);
+  return variations(chain, Where::MinusInfinity) - variations(chain, Where::PlusInfinity);
+}
+
+std::vector<mpz_class> integerMultiple(const ExactPolynomial& p) {
+  mpz_class scale = 1;
+  for (const mpq_class& c : p) mpz_lcm(scale.get_mpz_t(), scale.get_mpz_t(), c.get_den_mpz_t());
+  std::vector<mpz_class> out;
+  for (const mpq_class& c : p) out.push_back(c.get_num() * (scale / c.get_den()));
+  return out;
+}
+
+int signAt(const std::vector<mpz_class>& p, const mpz_class& a, const mpz_class& b) {
+  if (p.empty()) return 0;
+  // b^m p(a / b) by Horner's rule, with the powers of b carried along (as
+  // shifts for a power of two, the dyadic points of the root decisions).
+  mpz_class v = p.back(), power = 1, term;
+  const bool dyadic = mpz_popcount(b.get_mpz_t()) == 1;
+  const mp_bitcnt_t shift = dyadic ? mpz_scan1(b.get_mpz_t(), 0) : 0;
+  mp_bitcnt_t total = 0;
+  for (std::size_t k = p.size() - 1; k-- > 0;) {
+    v *= a;
+    if (dyadic) {
+      total += shift;
+      mpz_mul_2exp(term.get_mpz_t(), p[k].get_mpz_t(), total);
+    } else {
+      power *= b;
+      term = p[k] * power;
+    }
+    v += term;
+  }
+  return sgn(v);
 }
 
 std::vector<ExactPolynomial> squarefreeFactors(const ExactPolynomial& p0) {

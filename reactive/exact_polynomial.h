@@ -25,6 +25,12 @@ bool coprime(const ExactPolynomial& a, const ExactPolynomial& b);
 // The number of distinct real roots of p in (-infinity, 0), by the Sturm
 // sequence (exact).
 int negativeRealRoots(const ExactPolynomial& p);
+// The number of distinct real roots of p, by the Sturm sequence (exact).
+int realRoots(const ExactPolynomial& p);
+// p times the least common multiple of its denominators: integer coefficients.
+std::vector<mpz_class> integerMultiple(const ExactPolynomial& p);
+// The sign of the integer polynomial p at a / b (b > 0), exactly.
+int signAt(const std::vector<mpz_class>& p, const mpz_class& a, const mpz_class& b);
 // p(-s).
 ExactPolynomial reflected(const ExactPolynomial& p);
 

@@ -16,6 +16,8 @@ enum class Step { NewRoot, NextStart, Iterate, Evaluate, Exchange, ZeroConstant,
 constexpr int kStartingPoints = 5;
 constexpr int kIterationLimit = 500;
 constexpr double kConverged = 1.0E-12;
+// Only which factor deflation divides out: whether a printed root is real is
+// decided exactly afterwards, on the exact polynomial (accurate_roots.h).
 constexpr double kRealRatio = 1.0E-10;
 constexpr double kZeroRealPart = 1.0E-20;
 

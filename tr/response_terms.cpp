@@ -69,6 +69,45 @@ int nearestPole(const PoleList& poles, ComplexValue z, const std::array<int, kPo
   return best;
 }
 
+// The double poles p (first of each pair) at which the 1/(s-p) coefficient of
+// P/Q is exactly 0. With Q = R^2 S, R square-free holding the double poles and
+// S(p) != 0, and R = (s - p) R1 near p, that coefficient is the slope of
+// P / (R1^2 S) at p, which vanishes iff P' R1 S - 2 P R1' S - P R1 S' does;
+// at p, R1 = R' and 2 R1' = R'', so iff p is a root of
+// W = R' (P' S - P S') - P R'' S, that is of gcd(R, W).
+std::array<bool, kPoleListCapacity + 1> vanishingSlopes(const ExactPolynomial& p, const ExactPolynomial& q,
+                                                        const ExactPolynomial& r, const PoleList& poles) {
+  std::array<bool, kPoleListCapacity + 1> flat{};
+  if (polynomialDegree(r) < 1) return flat;
+  ExactPolynomial s, rest;
+  divide(q, product(r, r), s, rest);
+  const ExactPolynomial r1 = derivative(r), r2 = derivative(r1);
+  const ExactPolynomial slope = sum(product(p, product(derivative(s), ExactPolynomial{-1})), product(derivative(p), s));
+  const ExactPolynomial w = sum(product(r1, slope), product(ExactPolynomial{-1}, product(p, product(r2, s))));
+  if (w.empty()) {
+    flat.fill(true);
+    return flat;
+  }
+  if (coprime(r, w)) return flat;
+  RootList common;
+  if (accurateRoots(gcd(r, w), common) != RootStatus::Ok) return flat;
+  for (int i = 0; i < common.count; ++i) {
+    const ComplexValue z{common.re[static_cast<std::size_t>(i)], common.im[static_cast<std::size_t>(i)]};
+    int best = 0;
+    double distance = 0.0;
+    for (int k = 1; k < poles.count; ++k) {
+      if (!poles.doubleFlag[k]) continue;
+      const double d = magnitude(poles.pole[k].re - z.re, poles.pole[k].im - z.im);
+      if (best == 0 || d < distance) {
+        best = k;
+        distance = d;
+      }
+    }
+    if (best != 0) flat[static_cast<std::size_t>(best)] = true;
+  }
+  return flat;
+}
+
 }  // namespace
 
 std::string_view responseFailureText(ResponseStatus status) { return kFailureText[static_cast<std::size_t>(status)]; }
@@ -116,10 +155,12 @@ ResponseStatus expandResponse(const TransientRun& run, const InputFunction& inpu
   // factor of multiplicity r replaces the r poles nearest to it; the longest
   // runs go first, since their roots scatter the most.
   std::array<int, kPoleListCapacity + 1> taken{};
+  ExactPolynomial doubled;  // the square-free polynomial of the double poles
   if (poles.count >= 2 && !squarefree(q)) {
     const std::vector<ExactPolynomial> factors = squarefreeFactors(q);
     for (std::size_t i = factors.size(); i-- > 1;) {
       if (factors[i].size() <= 1) continue;
+      if (i == 1) doubled = factors[1];
       RootList repeated;
       if (accurateRoots(factors[i], repeated) != RootStatus::Ok) return ResponseStatus::NotFactored;
       for (int r = 0; r < repeated.count; ++r) {
@@ -158,12 +199,15 @@ ResponseStatus expandResponse(const TransientRun& run, const InputFunction& inpu
   }
   // A pole of multiplicity r that the common factor holds g times is one of
   // multiplicity r - g in Y: its coefficients of 1/(s-p)^r .. 1/(s-p)^(r-g+1),
-  // the first g of its run, are 0.
+  // the first g of its run, are 0. A double pole's 1/(s-p) coefficient is 0
+  // also where its slope vanishes.
+  const std::array<bool, kPoleListCapacity + 1> flatSlope = vanishingSlopes(proper, q, doubled, poles);
   for (int k = 1; k <= poles.count;) {
     const int r = multiplicity(poles, k);
     int marks = 0;
     for (int i = 0; i < r; ++i) marks += zeroMarks[static_cast<std::size_t>(k + i)];
     for (int i = 0; i < std::min(marks, r); ++i) out.residues[static_cast<std::size_t>(k + i)] = {};
+    if (r == 2 && flatSlope[static_cast<std::size_t>(k)]) out.residues[static_cast<std::size_t>(k) + 1] = {};
     k += r;
   }
   return ResponseStatus::Ok;

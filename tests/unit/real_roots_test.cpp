@@ -1,0 +1,102 @@
+// Which roots are real is decided exactly, also where the finder alone would
+// take a conjugate pair for two real roots or two close real roots for a pair.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "reactive/accurate_roots.h"
+#include "reactive/exact_polynomial.h"
+
+namespace zarb {
+namespace {
+
+// The monic polynomial with the given linear and quadratic factors (exact
+// rationals): s - r for each real r, s^2 - 2 a s + a^2 + b^2 for each (a, b).
+ExactPolynomial withRoots(const std::vector<mpq_class>& reals, const std::vector<std::pair<mpq_class, mpq_class>>& pairs) {
+  ExactPolynomial p{1};
+  for (const mpq_class& r : reals) p = product(p, ExactPolynomial{-r, 1});
+  for (const auto& [a, b] : pairs) p = product(p, ExactPolynomial{a * a + b * b, -2 * a, 1});
+  return p;
+}
+
+struct Expected {
+  std::vector<double> reals;
+  std::vector<std::pair<double, double>> pairs;  // (re, |im|)
+};
+
+void expectRoots(const ExactPolynomial& p, const Expected& e, const char* what) {
+  RootList r;
+  ASSERT_EQ(accurateRoots(p, r), RootStatus::Ok) << what;
+  std::vector<double> reals;
+  std::vector<std::pair<double, double>> pairs;
+  for (int i = 0; i < r.count; ++i) {
+    const std::size_t k = static_cast<std::size_t>(i);
+    if (r.im[k] == 0.0) {
+      reals.push_back(r.re[k]);
+    } else {
+      // Non-real roots come as exact conjugates, next to each other.
+      ASSERT_LT(k + 1, static_cast<std::size_t>(r.count)) << what;
+      EXPECT_EQ(r.re[k + 1], r.re[k]) << what;
+      EXPECT_EQ(r.im[k + 1], -r.im[k]) << what;
+      pairs.emplace_back(r.re[k], std::fabs(r.im[k]));
+      ++i;
+    }
+  }
+  std::sort(reals.begin(), reals.end());
+  std::sort(pairs.begin(), pairs.end());
+  ASSERT_EQ(reals.size(), e.reals.size()) << what;
+  ASSERT_EQ(pairs.size(), e.pairs.size()) << what;
+  for (std::size_t i = 0; i < reals.size(); ++i) EXPECT_NEAR(reals[i], e.reals[i], 1e-15 * std::fabs(e.reals[i])) << what;
+  for (std::size_t i = 0; i < pairs.size(); ++i) {
+    EXPECT_NEAR(pairs[i].first, e.pairs[i].first, 1e-15 * std::fabs(e.pairs[i].first)) << what;
+    // The imaginary part to its own relative accuracy, however small it is
+    // (a pair 1e-12 off the axis is a cluster that needs more than extended precision).
+    EXPECT_NEAR(pairs[i].second, e.pairs[i].second, 1e-15 * e.pairs[i].second) << what;
+  }
+}
+
+TEST(RealRoots, DecidedExactlyNearTheAxis) {
+  const mpq_class tiny(1, 1000000000000L);  // 1e-12
+  const mpq_class close(1, 100000000L);     // 1e-8
+  struct Case {
+    const char* what;
+    ExactPolynomial p;
+    Expected e;
+  };
+  const std::vector<Case> cases{
+      // A pair whose imaginary part is 1e-12 of its real part: the finder's
+      // deflation takes it for two real roots.
+      {"pair 1e-12 off the axis", withRoots({-3}, {{-2, 2 * tiny}}), {{-3.0}, {{-2.0, 2e-12}}}},
+      {"pair 1e-12 off the axis, alone", withRoots({}, {{mpq_class(-5, 4), mpq_class(5, 4) * tiny}}),
+       {{}, {{-1.25, 1.25e-12}}}},
+      // Two real roots 1e-8 apart, and a pair next to them.
+      {"close real roots", withRoots({-1, -1 - close, -7}, {{-1, 1}}), {{-7.0, -1.00000001, -1.0}, {{-1.0, 1.0}}}},
+      // Ordinary circuits: real poles over decades, pairs with real poles.
+      {"real poles over decades", withRoots({-1, -10, -100, -1000, mpq_class(-1, 3)}, {}),
+       {{-1000.0, -100.0, -10.0, -1.0, -1.0 / 3.0}, {}}},
+      {"pairs and real poles", withRoots({mpq_class(-2, 7), 5}, {{-1, 3}, {mpq_class(-1, 10), 100}}),
+       {{-2.0 / 7.0, 5.0}, {{-1.0, 3.0}, {-0.1, 100.0}}}},
+      // A double pair and a double real root: each square-free factor settled.
+      {"repeated roots", product(withRoots({-2}, {{-1, 1}}), withRoots({-2}, {{-1, 1}})),
+       {{-2.0, -2.0}, {{-1.0, 1.0}, {-1.0, 1.0}}}},
+  };
+  for (const Case& c : cases) expectRoots(c.p, c.e, c.what);
+}
+
+TEST(RealRoots, SignsAndSturmCounts) {
+  // (s - 1)(s + 2)(s^2 + 1): signs at dyadic points, two real roots.
+  const ExactPolynomial p = withRoots({1, -2}, {{0, 1}});
+  const std::vector<mpz_class> f = integerMultiple(product(p, ExactPolynomial{mpq_class(1, 3)}));
+  EXPECT_EQ(signAt(f, 0, 1), -1);
+  EXPECT_EQ(signAt(f, 3, 2), 1);
+  EXPECT_EQ(signAt(f, -5, 2), 1);
+  EXPECT_EQ(signAt(f, 1, 1), 0);
+  EXPECT_EQ(realRoots(p), 2);
+  EXPECT_EQ(negativeRealRoots(p), 1);
+  EXPECT_EQ(realRoots(withRoots({}, {{-1, 1}, {2, 3}})), 0);
+}
+
+}  // namespace
+}  // namespace zarb
