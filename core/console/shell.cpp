@@ -79,8 +79,9 @@ int readArguments(const Profile& profile, int argc, char** argv, GivenOptions& g
     }
     if (!option) return refuse("unknown argument '" + std::string(arg) + "'");
     if (!value || value->empty() || (option->valid && !option->valid(*value)))
-      return refuse("bad value for " + std::string(option->name) + " (expected " + std::string(option->valueName) +
-                    ")");
+      // The option's own --help line says what it takes (for --plot, the kinds).
+      return refuse("bad value for " + std::string(option->name) + " " + std::string(option->valueName) + ": " +
+                    std::string(option->help));
     given.emplace_back(option->name, *value);
   }
   return -1;
