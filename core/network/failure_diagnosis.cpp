@@ -114,6 +114,8 @@ Circuit collect(const DeviceList& list) {
     for (int r = 0; r < rules->count; ++r) {
       const BranchRule& rule = rules->rules[static_cast<std::size_t>(r)];
       Branch b{node(rule.a), node(rule.b), rule.conductive, rule.voltageDefined, k};
+      // A resistor of exactly 0 ohms is modelled as a short circuit.
+      if (entry->kind == DeviceKind::RES && d.value1 == 0.0f) b.voltageDefined = true;
       if (b.a < 0 || b.a >= kNodeCount || b.b < 0 || b.b >= kNodeCount || c.branchCount >= kBranchCapacity) {
         c.judged = false;
         return c;
