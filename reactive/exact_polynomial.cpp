@@ -3,27 +3,16 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "core/network/mersenne_field.h"
+
 namespace zarb {
 namespace {
 
-__extension__ using u128 = unsigned __int128;
-constexpr std::uint64_t kPrime = (1ULL << 61) - 1;  // a Mersenne prime: cheap reduction
+using mersenne::kPrime;
+using mersenne::mul;
+using mersenne::sub;
+using mersenne::inverse;
 
-std::uint64_t mulMod(std::uint64_t a, std::uint64_t b) {
-  const u128 t = static_cast<u128>(a) * b;
-  std::uint64_t r = static_cast<std::uint64_t>(t & kPrime) + static_cast<std::uint64_t>(t >> 61);
-  if (r >= kPrime) r -= kPrime;
-  return r;
-}
-std::uint64_t powMod(std::uint64_t a, std::uint64_t e) {
-  std::uint64_t r = 1;
-  while (e) {
-    if (e & 1) r = mulMod(r, a);
-    a = mulMod(a, a);
-    e >>= 1;
-  }
-  return r;
-}
 // p modulo the prime; false when a denominator is divisible by it (never for
 // binary data, whose denominators are odd numbers below 2^53 and powers of two).
 bool reduce(const ExactPolynomial& p, std::vector<std::uint64_t>& out) {
@@ -35,7 +24,7 @@ bool reduce(const ExactPolynomial& p, std::vector<std::uint64_t>& out) {
     mpz_fdiv_r(d.get_mpz_t(), p[k].get_den_mpz_t(), prime.get_mpz_t());
     const std::uint64_t dn = mpz_get_ui(d.get_mpz_t());
     if (dn == 0) return false;
-    out[k] = mulMod(mpz_get_ui(n.get_mpz_t()), powMod(dn, kPrime - 2));
+    out[k] = mul(mpz_get_ui(n.get_mpz_t()), inverse(dn));
   }
   while (!out.empty() && out.back() == 0) out.pop_back();
   return true;
@@ -45,13 +34,13 @@ bool reduce(const ExactPolynomial& p, std::vector<std::uint64_t>& out) {
 int gcdDegreeMod(std::vector<std::uint64_t> a, std::vector<std::uint64_t> b) {
   while (!b.empty()) {
     // a := a mod b
-    const std::uint64_t inv = powMod(b.back(), kPrime - 2);
+    const std::uint64_t inv = inverse(b.back());
     while (a.size() >= b.size()) {
-      const std::uint64_t f = mulMod(a.back(), inv);
+      const std::uint64_t f = mul(a.back(), inv);
       const std::size_t shift = a.size() - b.size();
       for (std::size_t j = 0; j < b.size(); ++j) {
-        const std::uint64_t t = mulMod(f, b[j]);
-        a[shift + j] = a[shift + j] >= t ? a[shift + j] - t : a[shift + j] + kPrime - t;
+        const std::uint64_t t = mul(f, b[j]);
+        a[shift + j] = sub(a[shift + j], t);
       }
       while (!a.empty() && a.back() == 0) a.pop_back();
       if (a.empty()) break;

@@ -5,30 +5,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/network/mersenne_field.h"
+
 namespace zarb {
 namespace {
 
-__extension__ using u128 = unsigned __int128;
-using u64 = std::uint64_t;
-constexpr u64 kP = (1ULL << 61) - 1;
-
-u64 reduce(u64 x) {
-  x = (x & kP) + (x >> 61);
-  return x >= kP ? x - kP : x;
-}
-u64 mul(u64 a, u64 b) {
-  const u128 t = static_cast<u128>(a) * b;
-  return reduce(static_cast<u64>(t & kP) + static_cast<u64>(t >> 61));
-}
-u64 add(u64 a, u64 b) { return reduce(a + b); }
-u64 sub(u64 a, u64 b) { return a >= b ? a - b : a + kP - b; }
-u64 power(u64 a, u64 e) {
-  u64 r = 1;
-  for (; e; e >>= 1, a = mul(a, a))
-    if (e & 1) r = mul(r, a);
-  return r;
-}
-u64 inverse(u64 a) { return power(a, kP - 2); }
+using namespace mersenne;
 
 // A double as the residue of the binary fraction it is: m 2^e, and 2^61 = 1.
 u64 residue(double v) {
