@@ -1,0 +1,33 @@
+// Tables as CSV text for spreadsheets, pandas and Octave: one header line of
+// column names with their units, then one line per row. Numbers are written
+// in full double precision, as the shortest decimal that reads back as the
+// same double; texts are quoted when they hold a comma, a quote or a blank
+// at either end.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace zarb {
+
+using CsvCell = std::variant<double, long long, std::string>;
+
+class CsvTable {
+ public:
+  explicit CsvTable(std::vector<std::string> header) : header_(std::move(header)) {}
+  void addRow(std::vector<CsvCell> row) { rows_.push_back(std::move(row)); }
+  std::size_t rowCount() const { return rows_.size(); }
+  std::string text() const;
+
+ private:
+  std::vector<std::string> header_;
+  std::vector<std::vector<CsvCell>> rows_;
+};
+
+// The shortest decimal that reads back as v ("0.1", "-3.0102999210357666",
+// "1e+20"); "inf", "-inf" or "nan" for the values that are no numbers.
+std::string shortestDecimal(double v);
+
+}  // namespace zarb
