@@ -27,8 +27,8 @@ bool validPresenter(std::string_view name) {
 constexpr ProgramOption kOptions[] = {
     {"--plot", "KIND", "where plots show: auto (the default), braille, sixel or window", validPresenter},
     {"--png", "DIR", "also write every plot shown as a PNG file in folder DIR", nullptr},
-    {"--svg", "DIR", "also write every plot shown as an SVG file (lines and text) in folder DIR", nullptr},
-    {"--csv", "DIR", "also write the data of every plot shown as CSV files in folder DIR", nullptr},
+    {"--svg", "DIR", "also write every plot shown as an SVG file in folder DIR", nullptr},
+    {"--csv", "DIR", "also write the data of every plot shown as CSV files in DIR", nullptr},
 };
 
 PlotOptions optionsOf(const Session& s) {

@@ -1,6 +1,8 @@
 #include "plot/plot_csv.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include "core/console/csv_table.h"
 
@@ -24,15 +26,38 @@ const ResponseName& responseOf(const TimePlotData& d) {
 
 bool isGain(const FrequencyPlotData& d) { return sameCode(d.plotKind, kGainPlot); }
 
+// The end frequency a 32-bit log10 end stands for: the shortest decimal whose
+// log10 rounds to it, as the typed end of the sweep (3 for the log10 of 3,
+// however it rounded), so that a plot loaded from its file gives the
+// frequencies of the run that made it.
+double endFrequency(float logEnd) {
+  const double direct = std::pow(10.0, static_cast<double>(logEnd));
+  for (int digits = 1; digits <= 17; ++digits) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%.*e", digits - 1, direct);
+    const double typed = std::strtod(text, nullptr);
+    if (typed > 0.0 && static_cast<float>(std::log10(typed)) == logEnd) return typed;
+  }
+  return direct;
+}
+
+// A time end kept as a 32-bit real stands for the shortest decimal that
+// rounds to it: the time as typed.
+double typedTime(float t) {
+  const std::string text = shortestDecimal(t);
+  return std::strtod(text.c_str(), nullptr);
+}
+
 }  // namespace
 
 std::string frequencyCsv(const FrequencyPlotData& d) {
   CsvTable table({"frequency (rad/sec)", isGain(d) ? "gain (dB)" : "phase (degrees)"});
   const int n = plottedIntervals(d.pointCount);
-  const double lo = d.logFreqLow, hi = d.logFreqHigh;
-  // Sample i lies where the plot draws it: 10^x at x = lo + (hi - lo) i / N.
+  // The frequencies of the sweep, evenly spaced in log10 between the ends
+  // as typed, computed as the sweep computes them.
+  const double lo = std::log10(endFrequency(d.logFreqLow)), hi = std::log10(endFrequency(d.logFreqHigh));
   for (int i = 0; i <= n; ++i)
-    table.addRow({std::pow(10.0, lo + (hi - lo) * i / n), static_cast<double>(d.plotSamples[static_cast<std::size_t>(i)])});
+    table.addRow({std::pow(10.0, lo + (hi - lo) * i / n), d.plotSamples[static_cast<std::size_t>(i)]});
   return table.text();
 }
 
@@ -45,9 +70,9 @@ std::string measuredCsv(const ExperimentalData& p) {
   CsvTable table(header);
   for (int i = 0; i < p.expCount && i < kMaxMeasuredPoints; ++i) {
     const auto k = static_cast<std::size_t>(i);
-    std::vector<CsvCell> row{static_cast<double>(p.frequency[k])};
-    if (magnitude) row.emplace_back(static_cast<double>(p.magnitude[k]));
-    if (phase) row.emplace_back(static_cast<double>(p.phase[k]));
+    std::vector<CsvCell> row{p.frequency[k]};
+    if (magnitude) row.emplace_back(p.magnitude[k]);
+    if (phase) row.emplace_back(p.phase[k]);
     table.addRow(row);
   }
   return table.text();
@@ -57,9 +82,8 @@ std::string timeCsv(const TimePlotData& d) {
   const std::string unit = sameCode(d.quantityCode, "C ") ? " (A)" : " (V)";
   CsvTable table({"time (s)", std::string(responseOf(d).column) + unit});
   const int n = plottedIntervals(d.pointCount);
-  const double ts = d.tStart, span = static_cast<double>(d.tEnd) - d.tStart;
-  for (int i = 0; i <= n; ++i)
-    table.addRow({ts + span * i / n, static_cast<double>(d.plotSamples[static_cast<std::size_t>(i)])});
+  const double ts = typedTime(d.tStart), span = typedTime(d.tEnd) - ts;
+  for (int i = 0; i <= n; ++i) table.addRow({ts + span * i / n, d.plotSamples[static_cast<std::size_t>(i)]});
   return table.text();
 }
 

@@ -1,8 +1,11 @@
 // The data of the plots as CSV tables (--csv): one row per plotted sample,
-// the values as the plot draws them (the record's 32-bit samples, written in
-// full as the doubles they are), and the measured points of a frequency plot
-// as read from their file. A plot loaded from its file gives the same table
-// as the run that saved it.
+// its value as the plot holds it (the record's 32-bit sample, as the plot
+// files keep it) and its frequency or time in full double precision, and
+// the measured points of a frequency plot as read from their file. The axis
+// ends stand for what was typed (a 32-bit end time for its shortest
+// decimal, a 32-bit log10 end for the shortest frequency that rounds to it),
+// so a plot loaded from its file gives the same table as the run that saved
+// it.
 #pragma once
 
 #include <string>

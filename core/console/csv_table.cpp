@@ -20,19 +20,28 @@ std::string quoted(std::string_view text) {
 
 std::string cellText(const CsvCell& cell) {
   if (const double* v = std::get_if<double>(&cell)) return shortestDecimal(*v);
+  if (const float* f = std::get_if<float>(&cell)) return shortestDecimal(*f);
   if (const long long* i = std::get_if<long long>(&cell)) return std::to_string(*i);
   return quoted(std::get<std::string>(cell));
 }
 
 }  // namespace
 
-std::string shortestDecimal(double v) {
+namespace {
+
+template <typename Real>
+std::string shortest(Real v) {
   if (std::isnan(v)) return "nan";
   if (std::isinf(v)) return v > 0 ? "inf" : "-inf";
   char buffer[32];
   const std::to_chars_result r = std::to_chars(buffer, buffer + sizeof buffer, v);
   return std::string(buffer, r.ptr);
 }
+
+}  // namespace
+
+std::string shortestDecimal(double v) { return shortest(v); }
+std::string shortestDecimal(float v) { return shortest(v); }
 
 std::string CsvTable::text() const {
   std::string out;
