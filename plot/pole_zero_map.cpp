@@ -195,7 +195,9 @@ void drawPolarScale(Graphics& g, const Plane& plane) {
 }
 
 std::string readoutLine(const MapPoint& p) {
-  std::string line = formatRecord("(A,A,G10.4,' +  j * ',G10.4)", {" Nearest ", p.pole ? "pole :" : "zero :", p.re, p.im}).text;
+  // As the list of roots prints them.
+  std::string line =
+      formatRecord("(A,G10.4,'    +    j * ',G10.4)", {p.pole ? " Nearest pole :  " : " Nearest zero :  ", p.re, p.im}).text;
   if (p.multiplicity > 1) line += "  multiplicity " + std::to_string(p.multiplicity);
   return line;
 }
@@ -270,12 +272,14 @@ void drawPoleZeroMap(PlotDisplay& display, const PoleZeroMap& map, const MapView
   else
     drawLinearScale(g, e);
 
-  // The axes through the origin: the real axis a thin line, the jw axis three
-  // dots wide, so the two cannot be taken for each other.
+  // The axes through the origin: the real axis a single line, the jw axis a
+  // double one (its two lines four dots apart, so that the braille text
+  // shows them in two columns of dots), so the two cannot be taken for each
+  // other.
   const DotPoint origin = g.toDots(0.0, 0.0);
   if (origin.y > kTop && origin.y < kBottom) g.lineDots({kLeft, origin.y}, {kRight, origin.y});
   if (origin.x > kLeft && origin.x < kRight) {
-    for (int dx = -1; dx <= 1; ++dx) g.lineDots({origin.x + dx, kTop}, {origin.x + dx, kBottom});
+    for (int dx : {-2, 2}) g.lineDots({origin.x + dx, kTop}, {origin.x + dx, kBottom});
     putText(screen, 3, origin.x / kCellDots + 2, "jw");
   }
   if (origin.y > kTop && origin.y < kBottom) {  // above the axis, or below it at the top of the frame
