@@ -224,7 +224,9 @@ int decadeSpread(const PoleZeroMap& map) {
     high = count ? std::max(high, m) : m;
     ++count;
   }
-  return count < 2 ? 0 : static_cast<int>(std::ceil(std::log10(high / low)));
+  // From the logarithms, as the ratio of roots near both ends of the doubles
+  // would overflow.
+  return count < 2 ? 0 : static_cast<int>(std::ceil(std::log10(high) - std::log10(low)));
 }
 
 int pointsBeyond(const PoleZeroMap& map, const MapView& view) {
