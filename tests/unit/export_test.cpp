@@ -21,29 +21,25 @@ namespace zarb {
 namespace {
 
 TEST(CsvTable, NumbersReadBackExactlyAndTextsAreQuotedWhereNeeded) {
-  struct Case {
-    CsvCell cell;
-    const char* text;
-  };
-  const Case cases[] = {
-      {0.1, "0.1"},
-      {1.0 / 3.0, "0.3333333333333333"},
-      {-0.0, "-0"},
-      {1e20, "1e+20"},
-      {0.1f, "0.1"},  // a 32-bit value as the 32-bit real it is
-      {static_cast<float>(1.0 / 3.0), "0.33333334"},
-      {42LL, "42"},
-      {std::string("RES"), "RES"},
-      {std::string("a,b"), "\"a,b\""},
-      {std::string("say \"hi\""), "\"say \"\"hi\"\"\""},
-      {std::string(" padded"), "\" padded\""},
-      {std::numeric_limits<double>::infinity(), "inf"},
-  };
-  for (const Case& c : cases) {
+  // One cell at a time (an array of variants holding strings trips a false
+  // warning of gcc 12 at -O3).
+  const auto expectCell = [](const CsvCell& cell, const std::string& text) {
     CsvTable t({"x"});
-    t.addRow({c.cell});
-    EXPECT_EQ(t.text(), std::string("x\n") + c.text + "\n") << c.text;
-  }
+    t.addRow({cell});
+    EXPECT_EQ(t.text(), "x\n" + text + "\n") << text;
+  };
+  expectCell(0.1, "0.1");
+  expectCell(1.0 / 3.0, "0.3333333333333333");
+  expectCell(-0.0, "-0");
+  expectCell(1e20, "1e+20");
+  expectCell(0.1f, "0.1");  // a 32-bit value as the 32-bit real it is
+  expectCell(static_cast<float>(1.0 / 3.0), "0.33333334");
+  expectCell(42LL, "42");
+  expectCell(std::string("RES"), "RES");
+  expectCell(std::string("a,b"), "\"a,b\"");
+  expectCell(std::string("say \"hi\""), "\"say \"\"hi\"\"\"");
+  expectCell(std::string(" padded"), "\" padded\"");
+  expectCell(std::numeric_limits<double>::infinity(), "inf");
   // Every double comes back as itself.
   for (double v : {M_PI, 1e-300, 6.02214076e23, -2.5e-7, 5000.000030387355}) {
     const std::string text = shortestDecimal(v);
