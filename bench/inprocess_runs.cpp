@@ -1,0 +1,177 @@
+// The in-process half of bench/versus_scipy.py: the transfer-function and
+// transient work of one R command on ladder circuits, timed inside this
+// process, with the state model handed to the script so that scipy solves the
+// same problem. Commands, one a line on standard input, answers on standard
+// output:
+//
+//   model tf|tr ORDER DECADES   the circuit's state model and our roots:
+//                               "a" (row by row), "b", "c", "d", "x0", "t"
+//                               (the sample times' end), "poles" and "zeros"
+//                               (re im pairs), each a line of numbers, then "end"
+//   samples tr ORDER DECADES    the 201 samples of the transient run
+//   time tf|tr ORDER DECADES N  N runs, then one line: nanoseconds a run
+//
+// tf runs modelling, the exact polynomials, the poles and the zeros (R, P and
+// Z of zarbtf); tr runs modelling, the exact polynomials, the expansion of the
+// complete step response and its 201 samples (R, then a 200-point plot in
+// zarbtr). A run that fails prints "failed" instead.
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "bench/bench_circuit.h"
+#include "core/circuit/input_function.h"
+#include "reactive/accurate_roots.h"
+#include "reactive/reactive_model.h"
+#include "reactive/state_model.h"
+#include "tr/response_terms.h"
+#include "tr/time_response.h"
+
+namespace zarb {
+namespace {
+
+struct Case {
+  bool transient = false;
+  int order = 0;
+  double decades = 0.0;
+};
+
+struct Work {
+  DeviceList list;
+  ReactiveNetwork net;
+  TransientRun run;
+  RootList poles, zeros;
+  ResponseExpansion expansion;
+  TimePlotData plot;
+  double tEnd = 0.0;  // of the time run: five time constants of the slowest pole
+};
+
+Work& work() {
+  static Work w;  // large: not on the stack
+  return w;
+}
+
+bool analyse(const Case& c, Work& w) {
+  w.list = bench::spreadLadder(c.order, c.decades, c.transient);
+  ReactiveReport report;
+  const Program program = c.transient ? Program::TR : Program::TF;
+  if (!buildReactiveModel(w.list, program, w.net, report) ||
+      !analyseReactive(w.net, w.list.output, program, w.run.analysis, report))
+    return false;
+  return w.run.analysis.tf.order == c.order;
+}
+
+// One run of the work measured.
+bool once(const Case& c, Work& w) {
+  if (!analyse(c, w)) return false;
+  const ReactiveAnalysis& a = w.run.analysis;
+  if (!c.transient)
+    return accurateRoots(a.den, w.poles) == RootStatus::Ok &&
+           (polynomialDegree(a.num) < 1 || accurateRoots(a.num, w.zeros) == RootStatus::Ok);
+  w.run.model = a.model;
+  w.run.tf = a.tf;
+  InputFunction step;
+  setPowerInput(step, 2, 1.0f);
+  return expandResponse(w.run, step, ResponseKind::Complete, w.expansion) == ResponseStatus::Ok &&
+         sampleResponse(w.expansion, TimeRun{200, w.tEnd}, w.plot, [](int) {}) == TimeStatus::Ok;
+}
+
+// Sets the end of the time run from the circuit's poles (all real and
+// negative on these ladders); false when the circuit cannot be analysed.
+bool prepare(const Case& c, Work& w) {
+  if (!analyse(c, w) || accurateRoots(w.run.analysis.den, w.poles) != RootStatus::Ok) return false;
+  double slowest = INFINITY;
+  for (int i = 0; i < w.poles.count; ++i) slowest = std::min(slowest, std::fabs(w.poles.re[static_cast<std::size_t>(i)]));
+  w.tEnd = 5.0 / slowest;
+  return std::isfinite(w.tEnd) && w.tEnd > 0.0;
+}
+
+void printRow(const char* name, const double* values, int count) {
+  std::printf("%s", name);
+  for (int i = 0; i < count; ++i) std::printf(" %.17g", values[i]);
+  std::printf("\n");
+}
+
+void printRoots(const char* name, const RootList& roots) {
+  std::printf("%s", name);
+  for (int i = 0; i < roots.count; ++i)
+    std::printf(" %.17g %.17g", roots.re[static_cast<std::size_t>(i)], roots.im[static_cast<std::size_t>(i)]);
+  std::printf("\n");
+}
+
+void printModel(const Case& c, Work& w) {
+  if (!prepare(c, w) || !once(c, w)) {
+    std::printf("failed\n");
+    return;
+  }
+  const StateModel& m = w.run.analysis.model;
+  const int n = m.order;
+  for (int row = 1; row <= n; ++row) printRow(row == 1 ? "a" : "+", &m.a[static_cast<std::size_t>(row)][1], n);
+  printRow("b", &m.b[1], n);
+  printRow("c", &m.c[1], n);
+  printRow("d", &m.d, 1);
+  printRow("x0", &m.x0[1], n);
+  printRow("t", &w.tEnd, 1);
+  RootList poles, zeros;
+  if (accurateRoots(w.run.analysis.den, poles) != RootStatus::Ok) poles.count = 0;
+  if (polynomialDegree(w.run.analysis.num) < 1 || accurateRoots(w.run.analysis.num, zeros) != RootStatus::Ok)
+    zeros.count = 0;
+  printRoots("poles", poles);
+  printRoots("zeros", zeros);
+  std::printf("end\n");
+}
+
+// The transient run's samples, as the closed form gives them in double.
+void printSamples(const Case& c, Work& w) {
+  if (!c.transient || !prepare(c, w) || !once(c, w)) {
+    std::printf("failed\n");
+    return;
+  }
+  double samples[201];
+  for (int k = 0; k <= 200; ++k) samples[k] = responseAt(w.expansion, w.tEnd * k / 200);
+  printRow("", samples, 201);
+}
+
+void timeRuns(const Case& c, Work& w, long runs) {
+  using Clock = std::chrono::steady_clock;
+  bool ok = prepare(c, w);
+  const Clock::time_point start = Clock::now();
+  for (long i = 0; i < runs; ++i) ok = once(c, w) && ok;
+  const double ns = std::chrono::duration<double, std::nano>(Clock::now() - start).count();
+  if (ok)
+    std::printf("%.1f\n", ns / static_cast<double>(runs));
+  else
+    std::printf("failed\n");
+}
+
+}  // namespace
+}  // namespace zarb
+
+int main() {
+  std::string line;
+  while (std::getline(std::cin, line)) {
+    std::istringstream in(line);
+    std::string command, kind;
+    zarb::Case c;
+    long runs = 1;
+    in >> command >> kind >> c.order >> c.decades;
+    c.transient = kind == "tr";
+    const bool known = (kind == "tf" || kind == "tr") && c.order >= 1 && c.order <= zarb::kMaxStates &&
+                       c.decades >= 0.0 && c.decades <= 30.0;
+    if (command == "model" && known) {
+      zarb::printModel(c, zarb::work());
+    } else if (command == "samples" && known) {
+      zarb::printSamples(c, zarb::work());
+    } else if (command == "time" && known && (in >> runs) && runs >= 1) {
+      zarb::timeRuns(c, zarb::work(), runs);
+    } else {
+      std::printf("unknown command: %s\n", line.c_str());
+    }
+    std::fflush(stdout);
+  }
+  return 0;
+}
