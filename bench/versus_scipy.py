@@ -36,10 +36,10 @@ except ImportError:
 ORDERS = {"tf": range(2, 11), "tr": range(2, 10)}  # zarbtr takes 9 states
 SPREADS = (0, 6, 12)
 TITLES = {
-    "tf": "Transfer function: modelling, N(s)/D(s), poles and zeros (zarbtf R, P, Z) against "
-          "signal.ss2tf + numpy.roots of both polynomials",
-    "tr": "Transient: modelling, expansion of the complete step response and 201 samples (zarbtr R, "
-          "a 200-point plot) against signal.step at 201 points from the initial state",
+    "tf": "modelling, N(s)/D(s), poles and zeros (zarbtf R, P, Z) against signal.ss2tf and numpy.roots "
+          "of both polynomials",
+    "tr": "modelling, the expansion of the complete step response and its 201 samples (zarbtr R and a "
+          "200-point plot) against signal.step at the 201 times from the initial state",
 }
 
 
@@ -161,20 +161,21 @@ def main():
           f"ratio = ours / scipy")
     print(f"Load average at the start: {os.getloadavg()[0]:.1f}")
     for kind in ("tf", "tr"):
-        print(f"\n{TITLES[kind]}\n")
-        print("| order | " + " | ".join(f"{d} decades: ours | scipy | ratio" for d in SPREADS) + " |")
-        print("|---|" + "---|---|---|" * len(SPREADS))
-        worst = {}
+        print(f"- {kind.upper()}: {TITLES[kind]}")
+    print("\n| order | " + " | ".join(f"{d} decades: ours | scipy | ratio" for d in SPREADS) + " |")
+    print("|---|" + "---|---|---|" * len(SPREADS))
+    worst = {}
+    for kind in ("tf", "tr"):
         for order in ORDERS[kind]:
             cells = []
             for decades in SPREADS:
                 t_ours, t_scipy, agreement = measure(ours, kind, order, decades, args.rounds, args.target)
-                worst[decades] = max(worst.get(decades, 0.0), agreement)
+                worst[kind, decades] = max(worst.get((kind, decades), 0.0), agreement)
                 cells.append(f"{t_ours * 1e6:.1f} us | {t_scipy * 1e6:.1f} us | {t_ours / t_scipy:.2f}")
-            print(f"| {order} | " + " | ".join(cells) + " |")
-        what = "roots, relative to their size" if kind == "tf" else "samples, relative to the largest"
+            print(f"| {kind.upper()} {order} | " + " | ".join(cells) + " |")
+    for kind, what in (("tf", "roots, relative to their size"), ("tr", "samples, relative to the largest")):
         print(f"\nscipy's {what}, against ours (the largest difference over the orders): " +
-              ", ".join(f"{d} decades {worst[d]:.1e}" for d in SPREADS))
+              ", ".join(f"{d} decades {worst[kind, d]:.1e}" for d in SPREADS))
     print(f"\nLoad average at the end: {os.getloadavg()[0]:.1f}")
 
 
