@@ -153,7 +153,7 @@ def compare_roots(ours, theirs):
     """None when every root of ours has one of theirs within the printed digits
     and 1e-6 of its size (as the cross-check holds them), else why not."""
     if len(ours) != len(theirs):
-        return f"{len(theirs)} of {len(ours)} printed"
+        return f"{len(theirs)} printed for our {len(ours)}"
     theirs = list(theirs)
     for re_part, im_part in ours:
         z = min(theirs, key=lambda w: abs(w - complex(re_part[0], im_part[0])))
@@ -201,18 +201,12 @@ def check_transfer(output, ours):
     """TF: the poles and zeros where the deck asks for them, the phasor at the
     G frequency and the 201-point sweep's gains in dB."""
     compared = 0
-    poles = ngspice_roots(output, "zarb pol")
-    if poles is not None:
-        why = compare_roots(ours["poles"], poles)
+    for what, marker in (("poles", "zarb pol"), ("zeros", "zarb zer")):
+        theirs = ngspice_roots(output, marker)
+        why = compare_roots(ours[what], theirs) if theirs is not None else None
         if why:
-            return False, f"poles: {why}"
-        compared += len(poles)
-        zeros = ngspice_roots(output, "zarb zer")
-        if zeros is not None:
-            why = compare_roots(ours["zeros"], zeros)
-            if why:
-                return False, f"zeros: {why}"
-            compared += len(zeros)
+            return False, f"{what}: {why}"
+        compared += len(theirs or [])
     phasors = [v for k, v in sorted(ngspice_assignments(output, "h").items())]
     if len(phasors) != len(ours["gains"]):
         return False, f"{len(phasors)} phasors printed for our {len(ours['gains'])} gains"
