@@ -32,6 +32,8 @@ std::int16_t askFormat(Console& con) {
     // An empty reply is no number either.
     if (read.feed(con.readLine()) == FreeFormRead::Status::Done && format >= 0 && format <= 3) return format;
     con.line("Invalid entry");
+    // The way back is not among the choices listed.
+    con.line("(0 = plot without experimental data)");
   }
 }
 

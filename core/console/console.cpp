@@ -248,6 +248,12 @@ void Console::endOfInput() {
 
 void Console::flush() { std::fflush(out_); }
 
+void Console::pauseToRead() {
+  if (mode_ != ConsoleMode::Terminal || !isatty(fileno(in_))) return;
+  line("Hit <RETURN> to continue.");
+  readLine();
+}
+
 int Console::readByte() {
   if (held_.empty()) return std::getc(in_);
   const unsigned char c = static_cast<unsigned char>(held_.front());
@@ -487,8 +493,14 @@ void Console::readNumbers(std::string_view promptRecord, std::span<const NumberT
     FreeFormRead::Status status;
     std::string line;
     bool fromCarried = false;
+    bool more = false;  // a line before gave some of the numbers
     do {
       fromCarried = carried && carried->find_first_not_of(" \t") != std::string::npos;
+      // At a terminal the cursor would wait on an empty line: a prompt says
+      // what is still to come.
+      if (more && !fromCarried && mode_ == ConsoleMode::Terminal)
+        prompt(continuationPrompt(promptRecord, targets.size(), read.given()));
+      more = true;
       line = fromCarried ? std::move(*carried) : readLine();
       if (carried) carried->clear();
       status = read.feed(line);
@@ -513,6 +525,7 @@ void Console::readNumbers(std::string_view promptRecord, std::span<const NumberT
     // A number that was read but cannot be stored says why, or the user
     // would look for a typing mistake.
     if (read.beyondSingleRange()) this->line(kBeyondSingleRange);
+    if (read.beyondDoubleRange()) this->line(kBeyondDoubleRange);
   }
 }
 

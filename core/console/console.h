@@ -126,6 +126,12 @@ class Console {
   // [low, high]; "Expected a whole number from low to high" before each repeat.
   int readIntegerInRange(std::string_view promptRecord, int low, int high);
 
+  // A pause to read what was just written before the screen is cleared:
+  // "Hit <RETURN> to continue." and one line read, when a person types at a
+  // terminal. Elsewhere (plain mode, or answers from a pipe) nothing is
+  // written or read, so that a script follows the dialogue without the pause.
+  void pauseToRead();
+
   // Ends the program because standard input ended.
   [[noreturn]] void endOfInput();
 

@@ -100,11 +100,11 @@ TEST_F(ExperimentalDialog, Answers) {
       {"\n4\nx\n\n2\nnone.txt\n\n", 0, 0,
        "Use experimental data (Y/N) ? \n"
        "1 - Frequency, Magnitude, Phase\n2 - Frequency, Magnitude\n3 - Frequency, Phase\nSelect data file format (1,2,3) :\n"
-       "Invalid entry\n"
+       "Invalid entry\n(0 = plot without experimental data)\n"
        "1 - Frequency, Magnitude, Phase\n2 - Frequency, Magnitude\n3 - Frequency, Phase\nSelect data file format (1,2,3) :\n"
-       "Invalid entry\n"
+       "Invalid entry\n(0 = plot without experimental data)\n"
        "1 - Frequency, Magnitude, Phase\n2 - Frequency, Magnitude\n3 - Frequency, Phase\nSelect data file format (1,2,3) :\n"
-       "Invalid entry\n"
+       "Invalid entry\n(0 = plot without experimental data)\n"
        "1 - Frequency, Magnitude, Phase\n2 - Frequency, Magnitude\n3 - Frequency, Phase\nSelect data file format (1,2,3) :\n"
        "Enter file name (include extension) : \nNo file found. Press <return> to continue.\n"},
       {"Y\n2\npoints.txt\n\n", 2, 100,
