@@ -62,7 +62,7 @@ void reportModelFailure(Console& con, const DeviceList& list, const ModelOutcome
     case ModelStatus::ControlDeleted:
       // The number now names the device that took the deleted one's place.
       con.line(deviceName(list, o.device) + ": its controlling device was deleted in the editor");
-      con.line("Change it (E, then M and C) to choose its controlling device again");
+      con.line("Set it again in the editor: E, M, then C and device number " + std::to_string(o.device));
       return;
     case ModelStatus::ControlNotSuitable:
       con.line(deviceName(list, o.device) + ": " + deviceName(list, o.otherDevice, "device") +
