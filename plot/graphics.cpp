@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "core/console/format.h"
@@ -54,6 +55,13 @@ void Graphics::lineTo(double x, double y) {
   screen_.raster().drawLine(state_.penX, state_.penY, p.x, p.y, 7, 0);
   state_.penX = dot16(p.x);
   state_.penY = dot16(p.y);
+}
+
+void Graphics::markPoint(double x, double y, double yLow, double yHigh) {
+  const DotPoint low = toDots(x, yLow), high = toDots(x, yHigh);
+  std::optional<int> at;
+  if (!std::isnan(y)) at = toDots(x, std::clamp(y, std::min(yLow, yHigh), std::max(yLow, yHigh))).y;
+  screen_.setMark(low.x, at, high.y, low.y);
 }
 
 TextCell Graphics::labelCell(int n) const {

@@ -52,6 +52,12 @@ class Graphics {
   void moveTo(double x, double y);
   void lineTo(double x, double y);  // draws with ink 7
 
+  // The readout's mark at the point (x, y) of the window, its line reaching
+  // from yLow to yHigh (the frame); a y that is not a number (a gain of a
+  // zero divided by zero) has the line alone, and one beyond the frame is
+  // marked at its edge. PlotScreen::setMark draws it.
+  void markPoint(double x, double y, double yLow, double yHigh);
+
   TextCell labelCell(int n) const;
   void drawLabel(std::string_view text, int n);
   // One number at the pen, in a layout such as "(1P,E9.2\)"; it counts as

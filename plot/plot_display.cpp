@@ -25,13 +25,18 @@ void PlotDisplay::beginPlot() {
   presenter().begin();
   graphics_.beginPlot();
   pngPending_ = options_.pngDirectory.has_value();
+  pngFile_.reset();
+  shownSincePng_ = false;
   pngProblem_.clear();
 }
 
 void PlotDisplay::present() {
   if (pngPending_) {
     pngPending_ = false;
-    writePngCopy();
+    choosePngFile();
+    if (pngFile_) writePngCopy();
+  } else {
+    shownSincePng_ = true;
   }
   presenter().show(screen_);
 }
@@ -41,6 +46,8 @@ int PlotDisplay::getKey() { return presenter().getKey(); }
 void PlotDisplay::waitForReturn() { presenter().waitForReturn(); }
 
 void PlotDisplay::endPlot() {
+  if (pngFile_ && shownSincePng_ && pngProblem_.empty()) writePngCopy();
+  pngFile_.reset();
   presenter().leave();
   console_.setTextMode();
   // Said only now, so that it does not spoil the plot.
@@ -49,7 +56,7 @@ void PlotDisplay::endPlot() {
 }
 
 // plot-001.png, plot-002.png, ...: the first number not yet taken in the folder.
-void PlotDisplay::writePngCopy() {
+void PlotDisplay::choosePngFile() {
   const std::filesystem::path& dir = *options_.pngDirectory;
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
@@ -63,6 +70,11 @@ void PlotDisplay::writePngCopy() {
     std::snprintf(name, sizeof name, "plot-%03d.png", ++pngNumber_);
     file = dir / name;
   } while (std::filesystem::exists(file, ec) && pngNumber_ < 100000);
+  pngFile_ = file;
+}
+
+void PlotDisplay::writePngCopy() {
+  const std::filesystem::path& file = *pngFile_;
   std::optional<std::vector<std::uint8_t>> png = pngImage(screen_);
   if (!png) {
     pngProblem_ = "Cannot write " + file.string() + ": the picture could not be encoded";

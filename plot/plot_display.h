@@ -37,11 +37,14 @@ class PlotDisplay {
   void present();
   int getKey();
   void waitForReturn();
-  // Text mode again (the console screen is cleared).
+  // Text mode again (the console screen is cleared). A plot shown again
+  // after its PNG copy was written (a readout) has the copy written again as
+  // it was last shown, the mark at the point read.
   void endPlot();
 
  private:
   PlotPresenter& presenter();
+  void choosePngFile();
   void writePngCopy();
 
   Console& console_;
@@ -50,6 +53,8 @@ class PlotDisplay {
   Graphics graphics_;
   std::unique_ptr<PlotPresenter> presenter_;  // made at the first plot
   bool pngPending_ = false;
+  std::optional<std::filesystem::path> pngFile_;  // this plot's copy, once written
+  bool shownSincePng_ = false;
   int pngNumber_ = 0;
   std::string pngProblem_;  // told after the plot
 };

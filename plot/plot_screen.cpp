@@ -1,5 +1,7 @@
 #include "plot/plot_screen.h"
 
+#include <utility>
+
 namespace zarb {
 namespace {
 
@@ -14,10 +16,49 @@ constexpr std::array<std::array<unsigned char, 8>, 256> kGlyphs = {{
 std::array<unsigned char, 8> glyph(char c) { return kGlyphs[static_cast<unsigned char>(c)]; }
 
 void PlotScreen::clear() {
+  unmarked_.reset();
   raster_.clear();
   for (auto& row : labels_) row.fill(0);
+  clearHints();
   row_ = 1;
   column_ = 1;
+}
+
+void PlotScreen::putHint(int row, int column, std::string_view text) {
+  for (char c : text) {
+    if (row >= 1 && row <= kTextRows && column >= 1 && column <= kTextColumns)
+      hints_[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(column - 1)] = c;
+    ++column;
+  }
+}
+
+void PlotScreen::clearHints() {
+  for (auto& row : hints_) row.fill(0);
+}
+
+void PlotScreen::setMark(int x, std::optional<int> y, int top, int bottom) {
+  clearMark();
+  unmarked_ = raster_;
+  constexpr int kHalfWidth = 4, kHalfHeight = 2;  // dot rows show twice as tall: about square
+  if (y) {
+    raster_.drawLine(x - kHalfWidth, *y - kHalfHeight, x + kHalfWidth, *y - kHalfHeight, 1);
+    raster_.drawLine(x - kHalfWidth, *y + kHalfHeight, x + kHalfWidth, *y + kHalfHeight, 1);
+    raster_.drawLine(x - kHalfWidth, *y - kHalfHeight, x - kHalfWidth, *y + kHalfHeight, 1);
+    raster_.drawLine(x + kHalfWidth, *y - kHalfHeight, x + kHalfWidth, *y + kHalfHeight, 1);
+  }
+  // Two dot rows drawn, two left out (a braille dot apart), inside the frame
+  // and clear of the box.
+  if (top > bottom) std::swap(top, bottom);
+  for (int r = top + 1; r < bottom; ++r) {
+    const bool nearBox = y && r >= *y - kHalfHeight - 1 && r <= *y + kHalfHeight + 1;
+    if (r % 4 < 2 && !nearBox) raster_.plotDot(x, r, 1);
+  }
+}
+
+void PlotScreen::clearMark() {
+  if (!unmarked_) return;
+  raster_ = *unmarked_;
+  unmarked_.reset();
 }
 
 void PlotScreen::setCursor(int row, int column) {
@@ -35,10 +76,17 @@ void PlotScreen::put(std::string_view text) {
   for (char c : text) putChar(c);
 }
 
-char PlotScreen::label(int row, int column) const {
+char PlotScreen::cell(const TextGrid& grid, int row, int column) {
   if (row < 1 || row > kTextRows || column < 1 || column > kTextColumns) return 0;
-  return labels_[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(column - 1)];
+  return grid[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(column - 1)];
 }
+
+char PlotScreen::label(int row, int column) const {
+  const char hint = cell(hints_, row, column);
+  return hint != 0 ? hint : cell(labels_, row, column);
+}
+
+char PlotScreen::plotLabel(int row, int column) const { return cell(labels_, row, column); }
 
 std::string PlotScreen::labelRow(int row) const {
   std::string text(kTextColumns, ' ');
@@ -54,14 +102,15 @@ bool PlotScreen::shownDot(int x, int y) const {
   return (glyph(l)[static_cast<std::size_t>(y % kCellDots)] & (0x80u >> (x % kCellDots))) != 0;
 }
 
-PlotScreen::ShownBits PlotScreen::shownBits() const {
+PlotScreen::ShownBits PlotScreen::shownBits(Hints hints) const {
   ShownBits bits{};
   const auto& memory = raster_.memory();
   for (int y = 0; y < kShownRows; ++y) {
     const auto row = static_cast<std::size_t>(raster_.rowAddress(y));
     const auto cellRow = static_cast<std::size_t>(y / kCellDots);
     for (std::size_t c = 0; c < static_cast<std::size_t>(kTextColumns); ++c) {
-      const char l = labels_[cellRow][c];
+      const char hint = hints == Hints::Shown ? hints_[cellRow][c] : 0;
+      const char l = hint != 0 ? hint : labels_[cellRow][c];
       bits[static_cast<std::size_t>(y) * kTextColumns + c] =
           l == 0 ? memory[row + c] : glyph(l)[static_cast<std::size_t>(y % kCellDots)];
     }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,7 +23,7 @@ class PlotScreen {
   const Raster& raster() const { return raster_; }
   int plotHeight() const { return raster_.plotHeight(); }
 
-  void clear();  // no dots, no characters, cursor at row 1, column 1
+  void clear();  // no dots, no characters, no hints, no mark; cursor at row 1, column 1
 
   // Rows 1 to 24 and columns 1 to 80. A character written outside the grid is
   // dropped; the cursor moves one column right after each character.
@@ -30,24 +31,49 @@ class PlotScreen {
   void putChar(char c);
   void put(std::string_view text);
 
-  // The character written in a cell (row, column 1-based), or 0 for none. A
-  // character hides the dots of its cell, as on the old graphics screen.
+  // Texts for the person at the screen only (the keys of a plot, the
+  // readout's instructions), written over the plot: the presenters of the
+  // screen show them, the PNG copy of the plot does not. clearHints removes
+  // them all, so that the plot shows again under them.
+  void putHint(int row, int column, std::string_view text);
+  void clearHints();
+
+  // The character shown in a cell (row, column 1-based): a hint, else the
+  // plot's own label; 0 for none. A character hides the dots of its cell, as
+  // on the old graphics screen. plotLabel leaves the hints out.
   char label(int row, int column) const;
+  char plotLabel(int row, int column) const;
   std::string labelRow(int row) const;  // 80 characters, blanks where none
+
+  // The readout's mark, drawn into the raster so that every rendering shows
+  // it: a small box around the dot (x, y) and a dashed line at x between the
+  // dot rows top and bottom (the frame), without the box when y is none (a
+  // value that cannot be drawn). A new mark, clearMark or clear takes the
+  // last one away and gives back the dots it covered, so nothing else may
+  // draw while a mark is set.
+  void setMark(int x, std::optional<int> y, int top, int bottom);
+  void clearMark();
+  bool marked() const { return unmarked_.has_value(); }
 
   // Dot (x, y) of the screen as shown: the raster, or the font's glyph of
   // the character in that cell.
   bool shownDot(int x, int y) const;
 
   // The whole screen as shown, 80 bytes a dot row (bit 7 the leftmost dot),
-  // for the presenters.
+  // for the presenters; the copies of a plot (PNG) leave the hints out.
   static constexpr int kShownRows = kTextRows * kCellDots;
   using ShownBits = std::array<unsigned char, kShownRows * kTextColumns>;
-  ShownBits shownBits() const;
+  enum class Hints { Shown, Left };
+  ShownBits shownBits(Hints hints = Hints::Shown) const;
 
  private:
+  using TextGrid = std::array<std::array<char, kTextColumns>, kTextRows>;
+  static char cell(const TextGrid& grid, int row, int column);
+
   Raster raster_;
-  std::array<std::array<char, kTextColumns>, kTextRows> labels_{};
+  std::optional<Raster> unmarked_;  // the raster as it was before the mark
+  TextGrid labels_{};
+  TextGrid hints_{};
   int row_ = 1;
   int column_ = 1;
 };

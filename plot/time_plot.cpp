@@ -138,8 +138,7 @@ void drawTimeResponse(PlotDisplay& display, const TimePlotData& d, TimePlotLabel
 void drawTimePlot(PlotDisplay& display, const TimePlotData& data, TimePlotLabels& labels) {
   drawTimeResponse(display, data, labels);
   // The keys of the plot, on the last row beside the time label.
-  display.screen().setCursor(24, 1);
-  display.screen().put(kTimePlotKeys);
+  display.screen().putHint(24, 1, kTimePlotKeys);
   display.screen().setCursor(1, 1);
   display.present();
   display.waitForReturn();

@@ -28,6 +28,7 @@ struct TerminalRestore {
   volatile std::sig_atomic_t raw = 0;        // the terminal is in raw mode now
   volatile std::sig_atomic_t rawWanted = 0;  // a key is awaited: raw mode again after a stop
   volatile std::sig_atomic_t continued = 0;  // the program came back from a stop
+  volatile std::sig_atomic_t resizes = 0;    // the terminal's size changes so far
 };
 TerminalRestore g_terminal;
 
@@ -87,10 +88,19 @@ void markTerminalEdited(int fd, bool editing) {
   if (g_terminal.saved) g_terminal.raw = editing;
 }
 
+// A size change is counted; reads go on (SA_RESTART), and a key wait that
+// wants to know polls, which the signal wakes.
+extern "C" void countResize(int) { g_terminal.resizes = g_terminal.resizes + 1; }
+
 void installRestoreHandlers() {
   static bool installed = false;
   if (installed) return;
   installed = true;
+  struct sigaction resize{};
+  resize.sa_handler = countResize;
+  sigemptyset(&resize.sa_mask);
+  resize.sa_flags = SA_RESTART;
+  sigaction(SIGWINCH, &resize, nullptr);
   for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE})
     std::signal(sig, restoreAndReraise);
   installStopHandler();
@@ -378,11 +388,30 @@ int Console::followingKeyByte() {
   return -1;
 }
 
-int Console::getKey() {
+unsigned Console::resizeCount() const { return static_cast<unsigned>(g_terminal.resizes); }
+
+int Console::getKey() { return getKeyOrResize(std::nullopt); }
+
+int Console::getKeyOrResize(std::optional<unsigned> since) {
   std::fflush(out_);
   enterRawKeys();
   int key = -1;
   g_terminal.continued = 0;
+  // Until a key comes, a size change since `since` ends the wait.
+  if (since && mode_ == ConsoleMode::Terminal) {
+    for (;;) {
+      if (resizeCount() != *since) {
+        leaveRawKeys();
+        return kTerminalResized;
+      }
+      if (inputReady()) break;
+      pollfd p{fileno(in_), POLLIN, 0};
+      if (poll(&p, 1, -1) < 0 && errno == EINTR && g_terminal.continued) {
+        g_terminal.continued = 0;
+        redrawScreen();
+      }
+    }
+  }
   while (key < 0) {
     const int c = readByte();
     if (c == EOF && interrupted(in_)) {

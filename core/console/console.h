@@ -79,6 +79,11 @@ class Console {
   // the letters they stand for and other escape sequences are passed over
   // whole (keys.h); plain mode reads the bytes as they stand.
   int getKey();
+  // The same, and at a terminal the wait also ends when the terminal's size
+  // has changed since resizeCount() gave `since`: kTerminalResized then.
+  static constexpr int kTerminalResized = 0x10000;
+  int getKeyOrResize(std::optional<unsigned> since);
+  unsigned resizeCount() const;
 
   // Terminal mode on a terminal only: sends request and returns the answer,
   // which begins with answerStart, goes on in digits and semicolons and ends

@@ -226,20 +226,25 @@ TEST(PlotRender, SixelDecodesToTheScreen) {
 // under the smaller picture (no line lost), nothing lit where the screen is dark.
 TEST(PlotRender, SixelScaledToTheTerminal) {
   struct Fit {
-    int w, h, rows, width, height;
+    int w, h, columns, rows, width, height;
   };
   const Fit fits[] = {
-      {480, 325, 25, 480, 288},    // an 80 x 25 xterm with its 6 x 13 font
-      {804, 504, 25, 640, 384},    // 10 x 20: one whole scale fits
-      {1610, 1000, 25, 1280, 768}, // twice
-      {0, 0, 25, 640, 384},        // unknown size
+      {480, 325, 80, 25, 480, 288},     // an 80 x 25 xterm with its 6 x 13 font, no border counted
+      {484, 394, 80, 30, 480, 288},     // 80 x 30 with a border of 2 pixels counted: whole cells only
+      {1004, 804, 100, 40, 1000, 600},  // 100 x 40 with a 10 x 20 font: larger, not a whole multiple
+      {804, 504, 80, 25, 800, 480},     // 10 x 20
+      {1610, 1000, 80, 25, 1600, 960},  // 20 x 40
+      {1610, 500, 80, 25, 800, 480},    // the height decides
+      {480, 260, 80, 20, 411, 246},     // 20 rows of 13 pixels: 19 for the picture
+      {0, 0, 80, 25, 640, 384},         // unknown size
   };
   for (const Fit& f : fits) {
-    const SixelSize size = fitSixel(f.w, f.h, f.rows);
+    const SixelSize size = fitSixel(f.w, f.h, f.columns, f.rows);
     EXPECT_EQ(size.width, f.width) << f.w << " x " << f.h;
     EXPECT_EQ(size.height, f.height) << f.w << " x " << f.h;
     if (f.h > 0) {
-      EXPECT_LE(size.height, f.h * (f.rows - 1) / f.rows) << "the prompt row stays free";
+      EXPECT_LE(size.width, f.w / f.columns * f.columns) << "within the text area";
+      EXPECT_LE(size.height, f.h / f.rows * (f.rows - 1)) << "the prompt row stays free";
     }
   }
 #if !ZARB_HAVE_SIXEL
