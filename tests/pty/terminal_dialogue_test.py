@@ -91,62 +91,63 @@ def check(ok, what):
         failures.append(what)
 
 
+def converse(s, steps):
+    """Each step: wait for its text, then type its answer and RETURN (None
+    types nothing)."""
+    for text, answer, what in steps:
+        if not s.expect(text, what):
+            return False
+        if answer is not None:
+            s.send(answer + "\r")
+    return True
+
+
+def start(program, args=(), columns=80, rows=25):
+    s = Session(os.path.join(BUILD, program), args, columns, rows)
+    converse(s, [("Hit <RETURN>", "", f"{program} banner")])
+    return s
+
+
 def continuation_prompts():
     """zarbtr and zarbdc: the numbers of a device over several lines."""
-    s = Session(os.path.join(BUILD, "zarbtr"))
-    s.expect("Hit <RETURN>", "zarbtr banner")
-    s.send("\r")
-    s.expect("Enter command", "zarbtr menu")
-    s.send("E\r")
-    s.expect("Device   1 :", "zarbtr entry")
-    s.send("CAP\r")
-    s.expect("v(0) (in volts) : ", "CAP prompt")
-    s.send("2 0 10u\r")
-    s.expect("... v(0) (in volts) : ", "CAP with v(0) forgotten")
-    s.send("0\r")
-    s.expect("Device   2 :", "CAP complete after the continuation")
-    # Numbers after the code, one short: the rest of the prompt names both.
-    s.send("IND 1\r")
-    s.expect("... To node, Value (in henrys), i(0) (in amps) : ", "IND with one number")
-    s.send("0 1m\r")
-    s.expect("... i(0) (in amps) : ", "IND with three numbers")
-    s.send("0\r")
-    s.expect("Device   3 :", "IND complete")
+    s = start("zarbtr")
+    converse(s, [
+        ("Enter command", "E", "zarbtr menu"),
+        ("Device   1 :", "CAP", "zarbtr entry"),
+        ("v(0) (in volts) : ", "2 0 10u", "CAP prompt"),
+        ("... v(0) (in volts) : ", "0", "CAP with v(0) forgotten"),
+        # Numbers after the code, one short: the rest of the prompt names them.
+        ("Device   2 :", "IND 1", "CAP complete after the continuation"),
+        ("... To node, Value (in henrys), i(0) (in amps) : ", "0 1m", "IND with one number"),
+        ("... i(0) (in amps) : ", "0", "IND with three numbers"),
+        ("Device   3 :", None, "IND complete"),
+    ])
     s.close()
 
-    s = Session(os.path.join(BUILD, "zarbdc"))
-    s.expect("Hit <RETURN>", "zarbdc banner")
-    s.send("\r")
-    s.expect("Enter command", "zarbdc menu")
-    s.send("E\r")
-    s.expect("Device   1 :", "zarbdc entry")
-    s.send("VS\r")
-    s.expect("Value (in volts): ", "VS prompt")
-    s.send("1 0\r")
-    s.expect("... Value (in volts) : ", "VS with its value forgotten")
-    s.send("5\r")
-    s.expect("Device   2 :", "VS complete")
-    # An empty line asks again with the whole prompt.
-    s.send("RES\r")
-    s.expect("Resistance (in ohms): ", "RES prompt")
-    s.send("\r")
-    s.expect("From node, To node, Resistance (in ohms): ", "RES after an empty line")
+    s = start("zarbdc")
+    converse(s, [
+        ("Enter command", "E", "zarbdc menu"),
+        ("Device   1 :", "VS", "zarbdc entry"),
+        ("Value (in volts): ", "1 0", "VS prompt"),
+        ("... Value (in volts) : ", "5", "VS with its value forgotten"),
+        # An empty line asks again with the whole prompt.
+        ("Device   2 :", "RES", "VS complete"),
+        ("Resistance (in ohms): ", "", "RES prompt"),
+        ("From node, To node, Resistance (in ohms): ", None, "RES after an empty line"),
+    ])
     s.close()
 
 
 def pauses_at_a_terminal():
     """zarbtf: a zero-valued device is replaced; the warning waits for RETURN."""
-    s = Session(os.path.join(BUILD, "zarbtf"))
-    s.expect("Hit <RETURN>", "zarbtf banner")
-    s.send("\r")
-    for prompt, answer in (("Enter command", "E"), ("Device   1 :", "VS 1 0"), ("Device   2 :", "RES 1 2 1"),
-                           ("Device   3 :", "CAP 2 0 0"), ("Device   4 :", "RES 2 0 1"), ("Device   5 :", "END"),
-                           ("Enter command", "S"), ("output device : ", "4"), ("[Default V]", "V"), ("Enter command", "X"),
-                           ("Enter command", "R")):
-        s.expect(prompt, f"zarbtf before {answer!r}")
-        s.send(answer + "\r")
-    s.expect("been replaced with a open circuit.", "the zero-value warning")
-    s.expect("Hit <RETURN> to continue.", "the pause after the warning")
+    s = start("zarbtf")
+    converse(s, [(prompt, answer, f"zarbtf before {answer!r}") for prompt, answer in (
+        ("Enter command", "E"), ("Device   1 :", "VS 1 0"), ("Device   2 :", "RES 1 2 1"),
+        ("Device   3 :", "CAP 2 0 0"), ("Device   4 :", "RES 2 0 1"), ("Device   5 :", "END"),
+        ("Enter command", "S"), ("output device : ", "4"), ("[Default V]", "V"), ("Enter command", "X"),
+        ("Enter command", "R"))])
+    converse(s, [("been replaced with a open circuit.", None, "the zero-value warning"),
+                 ("Hit <RETURN> to continue.", None, "the pause after the warning")])
     check(b"sub-menu" not in s.quiet(), "the sub-menu came without RETURN after the warning")
     s.send("\r")
     s.expect("TRANSFER  FUNCTION (sub-menu)", "the sub-menu after RETURN")
@@ -156,34 +157,26 @@ def pauses_at_a_terminal():
 def braille_resized():
     """zarbtf --plot=braille: the frequency plot of RCLOW as the terminal changes size."""
     shutil.copy(os.path.join(EXAMPLES, "RCLOW.CTF"), WORK)
-    s = Session(os.path.join(BUILD, "zarbtf"), ["--plot=braille"])
-    s.expect("Hit <RETURN>", "zarbtf banner")
-    s.send("\r")
-    for prompt, answer in (("Enter command", "L"), ("file name", "RCLOW"), ("Enter command", "R"),
-                           ("Enter command", "F"), ("range", "10 1e5"), ("(Y/N)", "N")):
-        s.expect(prompt, f"zarbtf before {answer!r}")
-        s.send(answer + "\r")
+    s = start("zarbtf", ["--plot=braille"])
+    converse(s, [(prompt, answer, f"zarbtf before {answer!r}") for prompt, answer in (
+        ("Enter command", "L"), ("file name", "RCLOW"), ("Enter command", "R"),
+        ("Enter command", "F"), ("range", "10 1e5"), ("(Y/N)", "N"))])
     s.expect("RETURN ends, other keys: readout", "the plot at 80 x 25")
-    s.resize(60, 25)
-    s.expect("The plot needs 80 columns (this has 60)", "the plot at 60 x 25")
-    s.resize(80, 25)
-    s.expect("Frequency Response", "the plot drawn again at 80 x 25")
-    s.expect("RETURN ends, other keys: readout", "the keys drawn again at 80 x 25")
-    s.resize(80, 20)
-    s.expect("The plot needs 24 rows (this has 20)", "the plot at 80 x 20")
-    s.resize(70, 20)
-    s.expect("The plot needs 80 columns and 24 rows (this has 70 x 20)", "the plot at 70 x 20")
-    s.resize(80, 24)
-    s.expect("Frequency Response", "the plot at 80 x 24")
+    for columns, rows, text in ((60, 25, "The plot needs 80 columns (this has 60)"),
+                                (80, 25, "Frequency Response"),
+                                (80, 25, "RETURN ends, other keys: readout"),
+                                (80, 20, "The plot needs 24 rows (this has 20)"),
+                                (70, 20, "The plot needs 80 columns and 24 rows (this has 70 x 20)"),
+                                (80, 24, "Frequency Response")):
+        s.resize(columns, rows)
+        s.expect(text, f"the plot at {columns} x {rows}")
     # The readout redraws too, and RETURN still ends the plot.
     s.send("U")
     s.expect("Change=1.E+00", "the readout")
     s.resize(100, 30)
-    s.expect("Change=1.E+00", "the readout drawn again at 100 x 30")
-    s.send("\r")
-    s.expect("to save", "the save question after the plot")
-    s.send("\r")
-    s.expect("Enter command", "the sub-menu after the plot")
+    converse(s, [("Change=1.E+00", "", "the readout drawn again at 100 x 30"),
+                 ("to save", "", "the save question after the plot"),
+                 ("Enter command", None, "the sub-menu after the plot")])
     s.close()
 
 
