@@ -1,5 +1,6 @@
 #include "plot/plot_screen.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace zarb {
@@ -19,6 +20,7 @@ void PlotScreen::clear() {
   unmarked_.reset();
   raster_.clear();
   for (auto& row : labels_) row.fill(0);
+  strokes_.clear();
   clearHints();
   row_ = 1;
   column_ = 1;
@@ -36,29 +38,23 @@ void PlotScreen::clearHints() {
   for (auto& row : hints_) row.fill(0);
 }
 
-void PlotScreen::setMark(int x, std::optional<int> y, int top, int bottom) {
+// Held within 16 bits, as the raster's line walk holds them.
+void PlotScreen::addStroke(int x1, int y1, int x2, int y2) {
+  auto held = [](int v) { return std::clamp(v, -32768, 32767); };
+  strokes_.push_back({held(x1), held(y1), held(x2), held(y2)});
+}
+
+void PlotScreen::beginMark() {
   clearMark();
   unmarked_ = raster_;
-  constexpr int kHalfWidth = 4, kHalfHeight = 2;  // dot rows show twice as tall: about square
-  if (y) {
-    raster_.drawLine(x - kHalfWidth, *y - kHalfHeight, x + kHalfWidth, *y - kHalfHeight, 1);
-    raster_.drawLine(x - kHalfWidth, *y + kHalfHeight, x + kHalfWidth, *y + kHalfHeight, 1);
-    raster_.drawLine(x - kHalfWidth, *y - kHalfHeight, x - kHalfWidth, *y + kHalfHeight, 1);
-    raster_.drawLine(x + kHalfWidth, *y - kHalfHeight, x + kHalfWidth, *y + kHalfHeight, 1);
-  }
-  // Two dot rows drawn, two left out (a braille dot apart), inside the frame
-  // and clear of the box.
-  if (top > bottom) std::swap(top, bottom);
-  for (int r = top + 1; r < bottom; ++r) {
-    const bool nearBox = y && r >= *y - kHalfHeight - 1 && r <= *y + kHalfHeight + 1;
-    if (r % 4 < 2 && !nearBox) raster_.plotDot(x, r, 1);
-  }
+  strokesBeforeMark_ = strokes_.size();
 }
 
 void PlotScreen::clearMark() {
   if (!unmarked_) return;
   raster_ = *unmarked_;
   unmarked_.reset();
+  strokes_.resize(strokesBeforeMark_);
 }
 
 void PlotScreen::setCursor(int row, int column) {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/console/raster.h"
 
@@ -45,13 +46,19 @@ class PlotScreen {
   char plotLabel(int row, int column) const;
   std::string labelRow(int row) const;  // 80 characters, blanks where none
 
-  // The readout's mark, drawn into the raster so that every rendering shows
-  // it: a small box around the dot (x, y) and a dashed line at x between the
-  // dot rows top and bottom (the frame), without the box when y is none (a
-  // value that cannot be drawn). A new mark, clearMark or clear takes the
-  // last one away and gives back the dots it covered, so nothing else may
-  // draw while a mark is set.
-  void setMark(int x, std::optional<int> y, int top, int bottom);
+  // The straight lines drawn on the raster since the screen was cleared, in
+  // dots, as drawn: the vector form of the picture (SVG copies).
+  struct Stroke {
+    int x1, y1, x2, y2;
+  };
+  void addStroke(int x1, int y1, int x2, int y2);
+  const std::vector<Stroke>& strokes() const { return strokes_; }
+
+  // A mark that comes and goes (the readout's, Graphics::markPoint): what is
+  // drawn after beginMark, dots and strokes, is taken away again by the next
+  // beginMark, by clearMark or by clear, and the dots it covered come back.
+  // Nothing else may draw while a mark is set.
+  void beginMark();
   void clearMark();
   bool marked() const { return unmarked_.has_value(); }
 
@@ -72,8 +79,10 @@ class PlotScreen {
 
   Raster raster_;
   std::optional<Raster> unmarked_;  // the raster as it was before the mark
+  std::size_t strokesBeforeMark_ = 0;
   TextGrid labels_{};
   TextGrid hints_{};
+  std::vector<Stroke> strokes_;
   int row_ = 1;
   int column_ = 1;
 };

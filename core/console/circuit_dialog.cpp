@@ -94,6 +94,7 @@ void saveCircuit(Session& s) {
     con.line("Cannot save " + name + ": " + written.reason);
     return;
   }
+  s.circuitName = name;
   devicesLine(con, s.circuit.deviceCount, " Devices saved");
   noteNameWritten(con, typed, s.profile.circuitKind().extension, target);
 }
@@ -122,6 +123,7 @@ void loadCircuit(Session& s) {
   }
   s.circuit = scratch;
   s.input = scratchInput;
+  s.circuitName = name;
   devicesLine(con, s.circuit.deviceCount, " Devices loaded");
 }
 

@@ -7,12 +7,14 @@
 #endif
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "plot/frequency_plot.h"
 #include "plot/plot_display.h"
 #include "plot/presenter.h"
+#include "plot/svg_image.h"
 #include "plot/time_plot.h"
 #include "tests/unit/plot_test_support.h"
 #include "tests/unit/test_temp_dir.h"
@@ -321,7 +323,7 @@ TEST(PlotRender, ThePngCopyLeavesTheKeysOutAndKeepsTheReadout) {
     RecordingPresenter::Log log;
     MemoryConsole console("N\n");  // no measured points
     PlotDisplay display(console.console(), std::make_unique<RecordingPresenter>(log, c.keys),
-                        PlotOptions{PresenterChoice::Braille, dir.path()});
+                        PlotOptions{PresenterChoice::Braille, dir.path(), dir.path(), std::nullopt});
     if (std::string_view(c.name) == "time plot") {
       TimePlotLabels labels;
       drawTimePlot(display, test::negativeTimeRecord(), labels);
@@ -340,16 +342,26 @@ TEST(PlotRender, ThePngCopyLeavesTheKeysOutAndKeepsTheReadout) {
     EXPECT_EQ(pngDifferences(pixels, screen.shownBits(PlotScreen::Hints::Left)), 0) << c.name;
     EXPECT_GT(pngDifferences(pixels, screen.shownBits()), 0) << c.name;
     EXPECT_FALSE(std::filesystem::exists(dir / "plot-002.png")) << c.name;
+    // The SVG copy is the same picture: the mark's lines in it, the keys not.
+    const std::string svg = test::readFile((dir / "plot-001.svg").string());
+    EXPECT_EQ(svg.find("RETURN"), std::string::npos) << c.name;
+    EXPECT_EQ(svg.find("L/R"), std::string::npos) << c.name;
+    EXPECT_EQ(svg, svgImage(screen)) << c.name;
   }
 }
 
-// The mark of a readout is drawn into the raster (a box round the point, a
-// dashed line at its frequency inside the frame) and taken away whole.
+// The mark of a readout is drawn as the plot is, on the raster and in its
+// strokes (a box round the point, a dashed line at its frequency inside the
+// frame), and taken away whole.
 TEST(PlotRender, TheReadoutMarkComesAndGoesWithoutATrace) {
   PlotScreen s = sampleScreen();
+  Graphics g(s);
+  g.setWindow(0, 639, 191, 0);  // world coordinates are the dots
   const Raster plain = s.raster();
-  s.setMark(300, 100, 20, 180);
+  const std::size_t strokes = s.strokes().size();
+  g.markPoint(300, 100, 180, 20);
   EXPECT_TRUE(s.marked());
+  EXPECT_GT(s.strokes().size(), strokes + 4);
   for (const auto& [x, y] : {std::pair{296, 98}, std::pair{304, 98}, std::pair{296, 102}, std::pair{304, 102},
                              std::pair{300, 98}, std::pair{296, 100}})
     EXPECT_TRUE(s.raster().dot(x, y)) << x << ", " << y;
@@ -370,13 +382,14 @@ TEST(PlotRender, TheReadoutMarkComesAndGoesWithoutATrace) {
     }
   EXPECT_GT(added, 40);
   // A new mark replaces the old one; a value that cannot be drawn has the line alone.
-  s.setMark(500, std::nullopt, 20, 180);
+  g.markPoint(500, std::numeric_limits<double>::quiet_NaN(), 180, 20);
   EXPECT_FALSE(s.raster().dot(296, 98));
   EXPECT_TRUE(s.raster().dot(500, 100));
   EXPECT_FALSE(s.raster().dot(496, 100));
   s.clearMark();
   EXPECT_FALSE(s.marked());
   EXPECT_EQ(s.raster().memory(), plain.memory());
+  EXPECT_EQ(s.strokes().size(), strokes);
 }
 
 // Hints show on the screen over the plot and hide its dots there; the plot
@@ -402,7 +415,7 @@ TEST(PlotRender, APngCopyThatCannotBeWrittenSaysWhy) {
   RecordingPresenter::Log log;
   MemoryConsole console("");
   PlotDisplay display(console.console(), std::make_unique<RecordingPresenter>(log, ""),
-                      PlotOptions{PresenterChoice::Braille, dir / "file" / "plots"});
+                      PlotOptions{PresenterChoice::Braille, dir / "file" / "plots", {}, {}});
   display.beginPlot();
   display.present();
   display.endPlot();
