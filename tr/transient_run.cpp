@@ -127,8 +127,7 @@ bool buildTransientRun(Session& s) {
   run.tf = run.analysis.tf;
   if (!run.analysis.consistent.empty()) {
     s.console.line(consistentStateLine(run.analysis.consistent));
-    s.console.line("Hit <RETURN> to continue.");
-    s.console.readLine();
+    s.console.pauseToRead();
   }
   return true;
 }
