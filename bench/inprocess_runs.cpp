@@ -1,13 +1,14 @@
 // The in-process half of bench/versus_scipy.py: the transfer-function and
 // transient work of one R command on ladder circuits, timed inside this
-// process, with the state model handed to the script so that scipy solves the
+// process, with the circuit handed to the script so that scipy solves the
 // same problem. Commands, one a line on standard input, answers on standard
 // output:
 //
-//   model tf|tr ORDER DECADES   the circuit's state model and our roots:
-//                               "a" (row by row), "b", "c", "d", "x0", "t"
-//                               (the sample times' end), "poles" and "zeros"
-//                               (re im pairs), each a line of numbers, then "end"
+//   model tf|tr ORDER DECADES   the ladder and our roots: "r" and "c" (each
+//                               section's resistance and capacitance), "v0"
+//                               (the capacitors' v(0)), "t" (the end of the
+//                               time run), "poles" and "zeros" (re im pairs),
+//                               each a line of numbers, then "end"
 //   samples tr ORDER DECADES    the 201 samples of the transient run
 //   time tf|tr ORDER DECADES N  N runs, then one line: nanoseconds a run
 //
@@ -103,18 +104,24 @@ void printRoots(const char* name, const RootList& roots) {
   std::printf("\n");
 }
 
+// The ladder as scipy's state model is built from it (the capacitor
+// voltages are the states), with our roots and the end of the time run.
 void printModel(const Case& c, Work& w) {
   if (!prepare(c, w) || !once(c, w)) {
     std::printf("failed\n");
     return;
   }
-  const StateModel& m = w.run.analysis.model;
-  const int n = m.order;
-  for (int row = 1; row <= n; ++row) printRow(row == 1 ? "a" : "+", &m.a[static_cast<std::size_t>(row)][1], n);
-  printRow("b", &m.b[1], n);
-  printRow("c", &m.c[1], n);
-  printRow("d", &m.d, 1);
-  printRow("x0", &m.x0[1], n);
+  double r[kMaxStates], cap[kMaxStates], v0[kMaxStates];
+  for (int k = 0; k < c.order; ++k) {
+    const Device& res = w.list.slot(2 + 2 * k);
+    const Device& capacitor = w.list.slot(3 + 2 * k);
+    r[k] = res.value1;
+    cap[k] = capacitor.value1;
+    v0[k] = capacitor.value2;
+  }
+  printRow("r", r, c.order);
+  printRow("c", cap, c.order);
+  printRow("v0", v0, c.order);
   printRow("t", &w.tEnd, 1);
   RootList poles, zeros;
   if (accurateRoots(w.run.analysis.den, poles) != RootStatus::Ok) poles.count = 0;

@@ -145,13 +145,13 @@ BENCHMARK(BM_PresentPng);
 // back, the new one drawn) and the screen rendered as braille text again.
 void BM_ReadoutStep(benchmark::State& state) {
   Bench b;
-  drawFrequencyResponse(b.display, frequencyRecord(), hundredPoints());
-  PlotScreen& s = b.display.screen();
-  int x = 100;
+  const FrequencyPlotData d = frequencyRecord();
+  drawFrequencyResponse(b.display, d, hundredPoints());
+  int k = 0;
   for (auto _ : state) {
-    x = x < 600 ? x + 1 : 100;
-    s.setMark(x, 90, 8, 180);
-    benchmark::DoNotOptimize(brailleLines(s));
+    k = k < 200 ? k + 1 : 0;  // one sample to the right, from 1 rad/sec to 1e6
+    b.display.graphics().markPoint(6.0 * k / 200, d.plotSamples[static_cast<std::size_t>(k)], d.yMin, d.yMax);
+    benchmark::DoNotOptimize(brailleLines(b.display.screen()));
   }
 }
 BENCHMARK(BM_ReadoutStep);

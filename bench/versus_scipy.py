@@ -6,11 +6,11 @@ capacitors spread over 0, 6 and 12 decades.
 
 Usage: bench/versus_scipy.py BUILD_DIR [--rounds N] [--target SECONDS]
 
-Ours is timed inside build/bench/inprocess_runs, which also gives the state
-model its analysis built (A, B, C, D and the initial state). scipy gets that
-model: for the transfer function signal.ss2tf and numpy.roots of the
-denominator and the numerator, for the transient signal.step from the initial
-state at the 201 sample times. Every case is timed in rounds, ours and
+Ours is timed inside build/bench/inprocess_runs, which also gives the
+ladder's values; scipy gets the ladder's state model (the capacitor voltages
+as states, built here once): for the transfer function signal.ss2tf and
+numpy.roots of the denominator and the numerator, for the transient
+signal.step from the initial state at the 201 sample times. Every case is timed in rounds, ours and
 scipy's taking turns within a round (which goes first alternates), each turn a
 batch of runs of about --target seconds; the times are the medians of the
 rounds' times a run. scipy's poles and zeros are compared with ours (the
@@ -58,25 +58,38 @@ class Ours:
         return self.proc.stdout.readline().strip()
 
     def model(self, kind, order, decades):
+        """The ladder's state model (the capacitor voltages; the input the
+        source's voltage, the output the source's current for tf and the last
+        capacitor's voltage for tr), our roots and the end of the time run."""
         rows = {}
-        first = self.ask(f"model {kind} {order} {decades}")
-        line = first
-        a = []
+        line = self.ask(f"model {kind} {order} {decades}")
         while line != "end":
             if line == "failed" or line.startswith("unknown"):
                 sys.exit(f"inprocess_runs could not analyse the {kind} ladder of order {order}, {decades} decades")
             name, *values = line.split()
-            numbers = [float(v) for v in values]
-            if name in ("a", "+"):
-                a.append(numbers)
-            else:
-                rows[name] = numbers
+            rows[name] = [float(v) for v in values]
             line = self.proc.stdout.readline().strip()
+        r, c = rows["r"], rows["c"]
+        a = numpy.zeros((order, order))
+        for k in range(order):
+            # C_k v_k' = (v_(k-1) - v_k) / R_k - (v_k - v_(k+1)) / R_(k+1), v_(-1) the input
+            a[k, k] -= 1.0 / (r[k] * c[k])
+            if k > 0:
+                a[k, k - 1] += 1.0 / (r[k] * c[k])
+            if k + 1 < order:
+                a[k, k] -= 1.0 / (r[k + 1] * c[k])
+                a[k, k + 1] += 1.0 / (r[k + 1] * c[k])
+        b = numpy.zeros((order, 1))
+        b[0, 0] = 1.0 / (r[0] * c[0])
+        out = numpy.zeros((1, order))
+        if kind == "tf":
+            # The source current, from its + node through it: (v_0 - u) / R_0.
+            out[0, 0], d = 1.0 / r[0], -1.0 / r[0]
+        else:
+            out[0, order - 1], d = 1.0, 0.0
         pairs = lambda v: [complex(v[i], v[i + 1]) for i in range(0, len(v), 2)]
-        return {"a": numpy.array(a), "b": numpy.array(rows["b"]).reshape(-1, 1),
-                "c": numpy.array(rows["c"]).reshape(1, -1), "d": numpy.array(rows["d"]).reshape(1, 1),
-                "x0": numpy.array(rows["x0"]), "t": rows["t"][0], "poles": pairs(rows["poles"]),
-                "zeros": pairs(rows["zeros"])}
+        return {"a": a, "b": b, "c": out, "d": numpy.array([[d]]), "x0": numpy.array(rows["v0"]),
+                "t": rows["t"][0], "poles": pairs(rows["poles"]), "zeros": pairs(rows["zeros"])}
 
     def time(self, kind, order, decades, runs):
         answer = self.ask(f"time {kind} {order} {decades} {runs}")
