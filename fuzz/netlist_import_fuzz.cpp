@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     DeviceList list = emptyCircuit(p.program);
     InputFunction input;
     const ImportLimits limits{p.limits.deviceLimit, p.limits.nodeLimit};
-    const NetlistImport imported = parseNetlist(text, p.program, limits, std::nullopt, list, input);
+    const NetlistImport imported = parseNetlist(text, p.program, limits, {}, list, input);
     if (!imported.ok) {
       fuzz::require(!imported.reason.empty(), "a refusal has its reason");
       continue;

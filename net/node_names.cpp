@@ -27,6 +27,14 @@ int NodeNumbering::numberOf(std::string_view name) {
   return static_cast<int>(names_.size());
 }
 
+std::optional<int> NodeNumbering::find(std::string_view name) const {
+  if (isGroundName(name)) return 0;
+  const std::string key = foldCase(name);
+  for (std::size_t i = 0; i < names_.size(); ++i)
+    if (foldCase(names_[i]) == key) return static_cast<int>(i) + 1;
+  return std::nullopt;
+}
+
 std::vector<std::string> NodeNumbering::mappingLines() const {
   std::vector<std::string> lines;
   if (!groundName_.empty()) lines.push_back(groundName_ + " -> 0");

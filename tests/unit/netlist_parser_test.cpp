@@ -22,7 +22,7 @@ Imported import(const std::string& text, Program program, std::optional<OutputCh
   Imported i;
   i.list.capacity = program == Program::AC ? 50 : 40;
   i.list.pairedSlots = program == Program::AC;
-  i.result = parseNetlist(text, program, ImportLimits{i.list.capacity, 30}, output, i.list, i.input);
+  i.result = parseNetlist(text, program, ImportLimits{i.list.capacity, 30}, ImportChoices{output, {}, {}}, i.list, i.input);
   return i;
 }
 
@@ -211,16 +211,15 @@ TEST(NetlistParser, RefusesWithTheLineAndTheReason) {
     const char* reason;
   };
   const Case cases[] = {
-      {"t\nR1 1 0 1\nX1 1 2 amp\n", Program::DC, 3, "X1: a subcircuit call is outside the supported subset"},
+      {"t\nR1 1 0 1\nX1 1 2 amp\n", Program::DC, 3, "X1: no subcircuit named 'amp'"},
       {"t\nD1 1 0 dmod\n", Program::DC, 2, "a diode"},
       {"t\n.model dmod d\n", Program::DC, 2, "'.model' is outside the supported subset"},
-      {"t\n.subckt amp 1 2\n", Program::DC, 2, "'.subckt' is outside"},
+      {"t\n.subckt amp 1 2\n", Program::DC, 2, ".subckt amp has no .ends"},
       {"t\nR1 1 2\n", Program::DC, 2, "R1: the value is missing"},
       {"t\nR1 1 2 abc\n", Program::DC, 2, "R1: 'abc' is not a number"},
       {"t\nR1 1 2 1k tc1=0.01\n", Program::DC, 2, "'tc1' is outside the supported subset"},
       {"t\nR1 1 2 1e39\n", Program::DC, 2, "beyond the range"},
       {"t\n+ 1k\n", Program::DC, 2, "a continuation line (+) with no card before it"},
-      {"t\nC1 1 0 1u\n", Program::DC, 2, "C1: the DC program has no capacitors"},
       {"t\nL1 1 0 1m\nL2 2 0 1m\nK1 L1 L2 0.5\n", Program::TF, 4, "coupled inductors exist only in the AC program"},
       {"t\nL1 1 0 1m\nK1 L1 L9 0.5\n", Program::AC, 3, "both coupled elements must be inductors"},
       {"t\nL1 1 0 -10m\nL2 2 0 40m\nK1 L1 L2 0.9\n", Program::AC, 4,
@@ -233,7 +232,6 @@ TEST(NetlistParser, RefusesWithTheLineAndTheReason) {
       {"t\nR1 1 0 1\n", Program::TF, 0, "no source has an AC value"},
       {"t\nV1 1 0 EXP(0 1 0 1)\nR1 1 0 1\n", Program::TR, 2, "this exp waveform is none"},
       {"t\nV1 1 0 PULSE(0 1 0 0 0 1m)\nR1 1 0 1\n", Program::TR, 2, "needs area 1"},
-      {"t\nV1 1 0 AC 1\nR1 1 0 1\n.ac dec 10 1 1k\n", Program::AC, 4, "the AC program solves at one frequency"},
       {manyNodes, Program::DC, 32, "node '31' would be node 31; the DC program numbers nodes up to 30"},
       {manyDevices, Program::DC, 42, "more than the 40 devices of the DC program"},
       {"t\n* nothing\n", Program::DC, 0, "the netlist has no elements"},
