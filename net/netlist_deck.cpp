@@ -70,6 +70,7 @@ class DeckReader {
   bool rawCards(std::string_view text, const std::string& shown, bool isNetlist, std::vector<RawCard>& cards) {
     int lineNo = 0;
     std::size_t at = 0;
+    int controlFrom = 0;  // the line of an open .control, or 0
     while (at <= text.size()) {
       std::size_t end = text.find('\n', at);
       if (end == std::string_view::npos) end = text.size();
@@ -82,6 +83,19 @@ class DeckReader {
         continue;
       }
       const std::string_view line = withoutComment(raw);
+      const std::string word = firstWord(line);
+      if (controlFrom > 0) {
+        if (word == ".endc") {
+          deck_.notes.push_back(where(shown) + "the .control block of lines " + std::to_string(controlFrom) + " to " +
+                                std::to_string(lineNo) + " is read past: its commands are not cards of the circuit");
+          controlFrom = 0;
+        }
+        continue;
+      }
+      if (word == ".control") {
+        controlFrom = lineNo;
+        continue;
+      }
       const std::size_t first = line.find_first_not_of(" \t");
       if (first == std::string_view::npos || line[first] == '*') continue;
       if (line[first] == '+') {
@@ -90,11 +104,14 @@ class DeckReader {
         cards.back().text += line.substr(first + 1);
         continue;
       }
-      if (firstWord(line) == ".end") break;
+      if (word == ".end") break;
       cards.push_back({lineNo, std::string(line)});
     }
+    if (controlFrom > 0) return refuse(shown, controlFrom, "'.control' without its '.endc'");
     return true;
   }
+
+  static std::string where(const std::string& shown) { return shown.empty() ? "" : shown + ": "; }
 
   // caller: the card that includes the file (none for the netlist itself).
   bool readFile(std::string_view text, const IncludedFile& file, const Card* caller,

@@ -1,7 +1,8 @@
 // A netlist as cards. The first line of the netlist is its title; then
 // "*" comment lines, ";" comments (and "$" after a blank) at the end of a
 // line, "+" continuation lines joined to their card, and .end, after which
-// nothing is read. ".include FILE" (or .inc) reads the cards of FILE in its
+// nothing is read. A .control ... .endc block holds a simulator's own
+// commands, not cards: it is read past. ".include FILE" (or .inc) reads the cards of FILE in its
 // place; ".lib FILE SECTION" the cards of FILE between ".lib SECTION" and
 // ".endl". A file named without a folder, or with a relative one, is found
 // from the folder of the file that names it.
@@ -49,7 +50,8 @@ using IncludeReader = std::function<IncludedFile(const std::string& folder, cons
 
 struct Deck {
   std::string title;
-  std::vector<Card> cards;  // every card after the title, includes read in their place
+  std::vector<Card> cards;         // every card after the title, includes read in their place
+  std::vector<std::string> notes;  // what was read past
 };
 
 // Reads the netlist (self: its folder and identity; its text is text) and what it

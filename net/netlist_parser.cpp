@@ -137,6 +137,7 @@ class Parser {
         !flattenSubcircuits(deck.cards, elementLimit, capacityReason(), flat, error))
       return refuse(error.file, error.line, error.reason);
     title_ = deck.title;
+    for (std::string& n : deck.notes) note(std::move(n));
     cards_ = std::move(flat.cards);
     for (std::string& n : flat.notes) note(std::move(n));
     return true;

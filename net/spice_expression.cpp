@@ -47,8 +47,8 @@ constexpr Function kFunctions[] = {
     {"min", 2, [](const double* x) { return std::fmin(x[0], x[1]); }},
     {"max", 2, [](const double* x) { return std::fmax(x[0], x[1]); }},
     {"pow", 2, [](const double* x) { return std::pow(x[0], x[1]); }},
-    // The sign of x times |x|^y: defined for a negative x and any y.
-    {"pwr", 2, [](const double* x) { return sign(x[0]) * std::pow(std::fabs(x[0]), x[1]); }},
+    // |x|^y, defined for a negative x and any y (as .param reads it: pwr(-2, 3) is 8).
+    {"pwr", 2, [](const double* x) { return std::pow(std::fabs(x[0]), x[1]); }},
     {"ternary_fcn", 3, [](const double* x) { return x[0] != 0.0 ? x[1] : x[2]; }},
 };
 
@@ -62,10 +62,10 @@ class Evaluator {
 
   ExpressionResult run() {
     ExpressionResult r;
+    if (text_.find_first_not_of(" \t") == std::string_view::npos) fail("the expression is empty");
     const double v = ternary();
     skipBlanks();
     if (error_.empty() && at_ < text_.size()) fail("'" + std::string(text_.substr(at_)) + "' cannot follow");
-    if (error_.empty() && text_.find_first_not_of(" \t") == std::string_view::npos) fail("the expression is empty");
     if (error_.empty() && !std::isfinite(v)) fail("the value is not a finite number");
     r.ok = error_.empty();
     r.value = r.ok ? v : 0.0;

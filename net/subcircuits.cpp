@@ -335,7 +335,7 @@ class Flattener {
       // The parser counts the devices of the netlist's own cards; this only
       // stops instances from adding more than a program could ever hold.
       if (c.letter != '.' && c.letter != 'k' && ++elements_ > elementLimit_ && !prefix.empty())
-        return refuse(c, tooMany_);
+        return refuse(c, c.tokens[0] + ": " + tooMany_);
       out_.cards.push_back(std::move(c));
     }
     return true;
