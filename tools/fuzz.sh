@@ -30,7 +30,7 @@ seed circuit_load examples/*.C[DAT][CFR]
 seed plot_load examples/*.PT[FR]
 seed measured_points examples/MEAS.TXT
 seed free_input fuzz/seeds/free_input/*
-seed netlist_import tests/data/netlists/*.cir
+seed netlist_import tests/data/netlists/*.cir tests/data/netlists/lib/*
 seed netlist_export fuzz/seeds/netlist_export/*
 for f in examples/*.C[DAT][CFR]; do  # a title line, then the circuit file
   { basename "$f"; cat "$f"; } >"$build/seeds/netlist_export/$(basename "$f")"

@@ -67,7 +67,12 @@ TEST(SpiceNumber, EngineeringSuffixesAndUnits) {
     ASSERT_TRUE(v) << c.text;
     EXPECT_NEAR(*v, c.value, 1e-12 * std::fabs(c.value)) << c.text;
   }
-  for (const char* bad : {"", "k", "1.5.3", "5k1", "1e400", "inf", "nan", "+-5", "1,5"})
+  // A scale is read exactly as the exponent it stands for: one rounding, the nearest double.
+  for (const auto& [text, value] : {std::pair{"10u", 10e-6}, std::pair{"470n", 470e-9}, std::pair{"4.7k", 4.7e3},
+                                    std::pair{"1.5e3k", 1.5e6}, std::pair{"-3.3p", -3.3e-12}, std::pair{"7e-3meg", 7e3},
+                                    std::pair{"1e-300f", 1e-315}, std::pair{"10mil", 254e-6}})
+    EXPECT_EQ(parseSpiceNumber(text), value) << text;
+  for (const char* bad : {"", "k", "1.5.3", "5k1", "1e400", "inf", "nan", "+-5", "1,5", "1e308k", "1e999999999999999999k"})
     EXPECT_FALSE(parseSpiceNumber(bad)) << bad;
   EXPECT_EQ(spiceValue(4.7e-6f), "4.7e-06");
   EXPECT_EQ(spiceValue(1000.0f), "1000");
