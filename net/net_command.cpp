@@ -51,7 +51,7 @@ constexpr std::string_view kUsage =
     "completed as the program completes a typed name (NAME.CDC, ...). Node names\n"
     "become consecutive numbers, ground is 0 or gnd; the mapping is printed. DC:\n"
     "capacitors are open, inductors shorted. AC: --omega W (rad/sec) or\n"
-    "--frequency F (Hz) is the frequency (default: the first of the .ac card). TF\n"
+    "--frequency F (Hz) is the frequency (default: the .ac card's first one). TF\n"
     "and TR: --input names the input source where the netlist has none or several;\n"
     "the output is the voltage across (v:) or the current through (i:) an\n"
     "element's device (default: an Eout line, or the .pz card's output nodes).\n";
