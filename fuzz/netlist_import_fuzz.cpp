@@ -20,10 +20,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The scratch folder, made at the first run and removed at the end.
+// The scratch folder, made in the build folder at the first run and removed
+// at the end (a run that libFuzzer stops short leaves it to the build's own
+// cleaning).
 const fs::path& scratch() {
   static const fs::path folder = [] {
-    std::string pattern = (fs::temp_directory_path() / "zarb-netlist-fuzz-XXXXXX").string();
+    std::string pattern = (fs::path(ZARB_FUZZ_SCRATCH) / "netlist-scratch-XXXXXX").string();
     fuzz::require(::mkdtemp(pattern.data()) != nullptr, "a scratch folder");
     std::error_code ec;
     fs::copy(fs::path(ZARB_FUZZ_NETLISTS) / "lib", fs::path(pattern) / "lib", fs::copy_options::recursive, ec);

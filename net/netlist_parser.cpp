@@ -204,6 +204,9 @@ class Parser {
       for (const Pending& p : pending_)
         if (foldCase(p.name) == first) return refuse(c, c.tokens[0] + ": a second element of this name");
       if (!readElement(c)) return false;
+      // Every element read so far takes a slot at least: past the limit, the
+      // circuit cannot fit, however many cards follow.
+      if (static_cast<int>(pending_.size()) > limits_.deviceLimit) return refuse(c, capacityReason());
     }
     if (pending_.empty()) return refuseNetlist("the netlist has no elements");
     return true;

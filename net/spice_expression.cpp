@@ -54,7 +54,7 @@ constexpr Function kFunctions[] = {
 
 // Deeper nesting than this (of parentheses, operators or calls) is refused
 // rather than followed down the stack.
-constexpr int kMaxDepth = 100;
+constexpr int kMaxDepth = 300;
 
 class Evaluator {
  public:

@@ -18,7 +18,7 @@ namespace {
 // calls, the instances in all, and the depth of parameters defined in terms
 // of parameters.
 constexpr int kMaxNesting = 50;
-constexpr int kMaxInstances = 10000;
+constexpr int kMaxInstances = 1000;
 constexpr int kMaxParameterDepth = 100;
 
 // Which tokens of an element card are nodes, and which name other elements

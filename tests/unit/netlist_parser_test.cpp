@@ -428,6 +428,10 @@ TEST(NetlistParser, RefusesTheNewFormsWithTheLineAndTheReason) {
       {"t\nV1 1 0 ac=\nR1 1 0 1\n", Program::AC, 2, "V1: the AC magnitude is missing after ac="},
       {"t\nV1 1 0 dc=\nR1 1 0 1\n", Program::DC, 2, "V1: the DC value is missing"},
       {"t\nX1 1 0 sub\n.subckt sub a b\nX2 a b sub\n.ends\n", Program::DC, 4, "X1.X2: subcircuit sub calls itself"},
+      {"t\n.subckt e a\n.ends\n.subckt d a\nX1 a e\nX2 a e\nX3 a e\nX4 a e\nX5 a e\nX6 a e\nX7 a e\nX8 a e\n.ends\n"
+       ".subckt c a\nX1 a d\nX2 a d\nX3 a d\nX4 a d\nX5 a d\nX6 a d\nX7 a d\nX8 a d\n.ends\n"
+       ".subckt b a\nX1 a c\nX2 a c\nX3 a c\nX4 a c\nX5 a c\nX6 a c\nX7 a c\nX8 a c\n.ends\nR1 1 0 1\nX1 1 b\nX2 1 b\n",
+       Program::DC, 7, ": more than 1000 subcircuit instances"},
       {"t\nX1 1 sub\n.subckt sub a b\nR1 a b 1\n.ends\n", Program::DC, 2, "X1: subcircuit sub has 2 nodes; 1 are given"},
       {"t\nX1 1 0 sub r=1\n.subckt sub a b\nR1 a b 1\n.ends\n", Program::DC, 2, "X1: 'r' is no parameter of subcircuit sub"},
       {"t\nX1 1 0 sub\n.subckt sub a b params: r={q}\nR1 a b {r}\n.ends\n", Program::DC, 3,
