@@ -59,12 +59,7 @@ class DeckReader {
   }
 
  private:
-  bool refuse(const std::string& file, int line, std::string reason) {
-    error_.file = file;
-    error_.line = line;
-    error_.reason = std::move(reason);
-    return false;
-  }
+  bool refuse(const std::string& file, int line, std::string reason) { return error_.refuse(file, line, std::move(reason)); }
 
   // The cards of a file, continuations joined, up to its .end.
   bool rawCards(std::string_view text, const std::string& shown, bool isNetlist, std::vector<RawCard>& cards) {
@@ -240,6 +235,13 @@ bool tokenizeCard(std::string_view text, std::vector<std::string>& tokens, std::
   }
   flush();
   return true;
+}
+
+bool CardError::refuse(std::string fileName, int lineNo, std::string why) {
+  file = std::move(fileName);
+  line = lineNo;
+  reason = std::move(why);
+  return false;
 }
 
 bool isNonlinearForm(std::string_view foldedWord) {

@@ -32,6 +32,9 @@ struct CardError {
   std::string file;
   int line = 0;
   std::string reason;
+
+  // Records the refusal; false, so that a reader can return it.
+  bool refuse(std::string fileName, int lineNo, std::string why);
 };
 
 // A file as an include reads it.

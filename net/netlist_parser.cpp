@@ -86,6 +86,9 @@ class Parser {
     if (!readCards(text, source) || !readElements() || !coupleInductors() || !classifySources(input) ||
         !numberDevices() || !resolveCurrentControl() || !resolveVoltageControl() || !chooseOutput()) {
       result_.ok = false;
+      result_.file = error_.file;
+      result_.line = error_.line;
+      result_.reason = error_.reason;
       return result_;
     }
     fill(list);
@@ -100,12 +103,7 @@ class Parser {
   }
 
  private:
-  bool refuse(const std::string& file, int line, std::string reason) {
-    result_.file = file;
-    result_.line = line;
-    result_.reason = std::move(reason);
-    return false;
-  }
+  bool refuse(const std::string& file, int line, std::string reason) { return error_.refuse(file, line, std::move(reason)); }
   bool refuse(const Card& c, std::string reason) { return refuse(c.file, c.line, std::move(reason)); }
   bool refuse(const Pending& p, std::string reason) { return refuse(p.file, p.line, std::move(reason)); }
   bool refuseNetlist(std::string reason) { return refuse("", 0, std::move(reason)); }
@@ -129,13 +127,12 @@ class Parser {
 
   bool readCards(std::string_view text, const NetlistSource& source) {
     Deck deck;
-    CardError error;
     FlatNetlist flat;
     // Room for every device and a marker or two; beyond that no instance may add.
     const int elementLimit = limits_.deviceLimit + 2;
-    if (!readDeck(text, source.self, source.includes, deck, error) ||
-        !flattenSubcircuits(deck.cards, elementLimit, capacityReason(), flat, error))
-      return refuse(error.file, error.line, error.reason);
+    if (!readDeck(text, source.self, source.includes, deck, error_) ||
+        !flattenSubcircuits(deck.cards, elementLimit, capacityReason(), flat, error_))
+      return false;
     title_ = deck.title;
     for (std::string& n : deck.notes) note(std::move(n));
     cards_ = std::move(flat.cards);
@@ -760,7 +757,9 @@ class Parser {
     }
     if (hasMarker_ && markerLetter_ == 'h') {
       Pending* v = find(markerSense_.first, 'v');
-      if (!v) return refuse(markerSense_.file, markerSense_.line, "Hout: '" + markerSense_.first + "' is no voltage source of this netlist");
+      if (!v)
+        return refuse(markerSense_.file, markerSense_.line,
+                      "Hout: '" + markerSense_.first + "' is no voltage source of this netlist");
       outputDevice_ = v->device;
       outputKind_ = 2;
       return true;
@@ -832,6 +831,7 @@ class Parser {
   ImportLimits limits_;
   const ImportChoices& choices_;
   NetlistImport result_;
+  CardError error_;
   std::string title_;
   std::vector<Card> cards_;
   std::vector<Pending> pending_;

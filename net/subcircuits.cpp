@@ -211,12 +211,7 @@ class Flattener {
   }
 
  private:
-  bool refuse(const Card& c, std::string reason) {
-    error_.file = c.file;
-    error_.line = c.line;
-    error_.reason = std::move(reason);
-    return false;
-  }
+  bool refuse(const Card& c, std::string reason) { return error_.refuse(c.file, c.line, std::move(reason)); }
 
   static std::string keyword(const Card& c) { return foldCase(c.tokens[0]); }
 

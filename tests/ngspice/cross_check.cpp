@@ -78,7 +78,8 @@ std::map<std::string, Complex> ngspiceValues(const std::string& output,
   std::map<std::string, Complex> values;
   for (const std::string& line : lines(output)) {
     const std::size_t eq = line.find(" = ");
-    const bool named = std::any_of(prefixes.begin(), prefixes.end(), [&](const std::string& p) { return line.rfind(p, 0) == 0; });
+    const bool named =
+        std::any_of(prefixes.begin(), prefixes.end(), [&](const std::string& p) { return line.rfind(p, 0) == 0; });
     if (eq == std::string::npos || line.size() < 3 || !named) continue;
     const std::string key = line.substr(0, eq);
     const std::string value = line.substr(eq + 3);
