@@ -101,9 +101,7 @@ void printReport(Console& con, const DeviceList& list, const ReactiveReport& rep
 }
 
 void waitAfterWarnings(Console& con, const ReactiveReport& report) {
-  if (!report.hasWarnings()) return;
-  con.line("Hit <RETURN> to continue.");
-  con.readLine();
+  if (report.hasWarnings()) con.pauseToRead();
 }
 
 }  // namespace zarb

@@ -101,8 +101,8 @@ struct ReactiveReport {
 // Prints every message in order, the refusal, if any, in its place among them.
 void printReport(Console& con, const DeviceList& list, const ReactiveReport& report);
 
-// After a run that goes on with warnings: lets the user read them before the
-// analysis sub-menu clears the screen.
+// After a run that goes on with warnings: lets the user at a terminal read
+// them before the analysis sub-menu clears the screen (Console::pauseToRead).
 void waitAfterWarnings(Console& con, const ReactiveReport& report);
 
 }  // namespace zarb

@@ -44,8 +44,9 @@ ModelOutcome checkDevices(const DeviceList& list, const SlotMap& map, Program pr
       return refusal(ModelStatus::NegativeNode, k);
     if (!d.isControlledSource()) continue;
     const int c = d.contDevice;
-    // A controlling device deleted in the editor no longer exists, whatever took its number.
-    if (c < 1 || c > map.deviceCount || d.controlDeleted) return refusal(ModelStatus::ControlOutOfRange, k, c);
+    // A controlling device deleted in the editor is gone, whatever took its number.
+    if (d.controlDeleted) return refusal(ModelStatus::ControlDeleted, k, c);
+    if (c < 1 || c > map.deviceCount) return refusal(ModelStatus::ControlOutOfRange, k, c);
     const bool current = currentControlled(d);
     if (!canSense(list.slot(map.slot(c)), program, current) || (current && c == k))
       return refusal(ModelStatus::ControlNotSuitable, k, c);
