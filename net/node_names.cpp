@@ -12,6 +12,13 @@ std::string foldCase(std::string_view text) {
   return out;
 }
 
+std::string quoted(std::string_view text) {
+  std::string out(1, '\'');
+  out.append(text);
+  out += '\'';
+  return out;
+}
+
 bool isGroundName(std::string_view name) { return name == "0" || foldCase(name) == "gnd"; }
 
 int NodeNumbering::numberOf(std::string_view name) {

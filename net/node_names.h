@@ -16,6 +16,9 @@ namespace zarb {
 // case-insensitive.
 std::string foldCase(std::string_view name);
 
+// Netlist text as a message quotes it: 'text'.
+std::string quoted(std::string_view text);
+
 // Whether a netlist node name is the ground node ("0" or "gnd" in any case).
 bool isGroundName(std::string_view name);
 

@@ -65,7 +65,7 @@ class Evaluator {
     if (text_.find_first_not_of(" \t") == std::string_view::npos) fail("the expression is empty");
     const double v = ternary();
     skipBlanks();
-    if (error_.empty() && at_ < text_.size()) fail("'" + std::string(text_.substr(at_)) + "' cannot follow");
+    if (error_.empty() && at_ < text_.size()) fail(quoted(text_.substr(at_)) + " cannot follow");
     if (error_.empty() && !std::isfinite(v)) fail("the value is not a finite number");
     r.ok = error_.empty();
     r.value = r.ok ? v : 0.0;
@@ -219,7 +219,7 @@ class Evaluator {
     }
     if (std::isdigit(static_cast<unsigned char>(c)) || c == '.') return number();
     if (std::isalpha(static_cast<unsigned char>(c)) || c == '_') return name();
-    return fail("'" + std::string(text_.substr(at_)) + "' is not a value");
+    return fail(quoted(text_.substr(at_)) + " is not a value");
   }
 
   // Digits, a point, an exponent, then letters (a scale and a unit).
@@ -244,7 +244,7 @@ class Evaluator {
     while (at_ < text_.size() && std::isalpha(static_cast<unsigned char>(text_[at_]))) ++at_;
     const std::string_view token = text_.substr(start, at_ - start);
     const std::optional<double> v = parseSpiceNumber(token);
-    if (!v) return fail("'" + std::string(token) + "' is not a number");
+    if (!v) return fail(quoted(token) + " is not a number");
     return *v;
   }
 

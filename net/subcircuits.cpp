@@ -69,7 +69,7 @@ bool readAssignments(std::string_view t, std::vector<Assignment>& out, std::stri
   }
   while (i < t.size()) {
     if (!assignmentAt(t, i)) {
-      problem = "'" + std::string(t.substr(i)) + "' is no NAME=VALUE";
+      problem = quoted(t.substr(i)) + " is no NAME=VALUE";
       return false;
     }
     const std::size_t nameStart = i;
