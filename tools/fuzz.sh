@@ -37,6 +37,9 @@ for f in examples/*.C[DAT][CFR]; do  # a title line, then the circuit file
 done
 for p in dc ac tf tr; do seed dialogue_$p tests/transcripts/$p/*.in; done
 
+# The netlist target's scratch folders of earlier runs (libFuzzer ends a run
+# without the exit handlers that remove them).
+rm -rf "$build"/fuzz/netlist-scratch-*
 mkdir -p "$build/findings"
 for t in "${targets[@]}"; do rm -f "$build/findings/$t"-*; done  # what an earlier run found
 status=0
