@@ -6,7 +6,7 @@
 #include "core/console/circuit_dialog.h"
 #include "core/console/network_run.h"
 #include "core/console/session.h"
-#include "core/network/model_network.h"
+#include "core/devices/model_network.h"
 #include "core/network/nodal.h"
 
 namespace zarb {

@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "core/circuit/zero_values.h"
-#include "core/network/model_network.h"
+#include "core/devices/model_network.h"
 
 namespace zarb {
 

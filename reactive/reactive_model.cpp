@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "core/circuit/zero_values.h"
-#include "core/network/element_writer.h"
+#include "core/devices/element_writer.h"
 
 namespace zarb {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "core/circuit/device_catalog.h"
 #include "core/circuit/device_list.h"
-#include "core/network/model_network.h"
+#include "core/devices/model_network.h"
 #include "reactive/reactive_messages.h"
 #include "reactive/state_model_types.h"
 

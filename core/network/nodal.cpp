@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "core/network/complex.h"
-#include "core/network/slot_map.h"
+#include "core/devices/slot_map.h"
 
 namespace zarb {
 namespace {

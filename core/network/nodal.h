@@ -11,7 +11,7 @@
 
 #include "core/circuit/device_list.h"
 #include "core/network/complex.h"
-#include "core/network/model_network.h"
+#include "core/devices/model_network.h"
 #include "core/network/solve_linear.h"
 
 namespace zarb {

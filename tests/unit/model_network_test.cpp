@@ -1,4 +1,4 @@
-#include "core/network/model_network.h"
+#include "core/devices/model_network.h"
 
 #include "core/network/complex.h"
 

@@ -10,7 +10,7 @@
 
 #include <complex>
 
-#include "core/network/model_network.h"
+#include "core/devices/model_network.h"
 #include "core/network/nodal.h"
 #include "reactive/gain_phase.h"
 #include "tests/unit/reactive_circuit.h"

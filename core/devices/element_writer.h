@@ -9,7 +9,7 @@
 #include <string_view>
 #include <utility>
 
-#include "core/network/model_network.h"
+#include "core/devices/model_network.h"
 
 namespace zarb {
 

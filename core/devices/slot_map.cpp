@@ -1,4 +1,4 @@
-#include "core/network/slot_map.h"
+#include "core/devices/slot_map.h"
 
 namespace zarb {
 

@@ -1,4 +1,4 @@
-#include "core/network/element_writer.h"
+#include "core/devices/element_writer.h"
 
 namespace zarb {
 

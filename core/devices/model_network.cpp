@@ -1,4 +1,4 @@
-#include "core/network/model_network.h"
+#include "core/devices/model_network.h"
 
 #include <algorithm>
 #include <array>
@@ -8,8 +8,8 @@
 
 #include "core/circuit/device_catalog.h"
 #include "core/network/complex.h"
-#include "core/network/element_writer.h"
-#include "core/network/slot_map.h"
+#include "core/devices/element_writer.h"
+#include "core/devices/slot_map.h"
 
 namespace zarb {
 namespace {
