@@ -19,21 +19,12 @@ inline constexpr int kTransientMaxStates = 9;
 inline constexpr int kReactiveElementLimit = 100;   // modelled elements
 inline constexpr int kReactiveNodeLimit = kModelNodeLimit;  // nodes 0..50
 
-// The modelled network of one run. Element k is device k for k up to
-// deviceCount; driveState marks the source that carries a state, rateState the
-// element whose current (a state norator) or voltage (an inductor's current
-// source) gives its derivative, and re holds the value the derivative is
-// divided by (capacitance, 1/GBP, inductance) on those elements. Where a
-// value is the reciprocal of a stored one, im holds the stored value itself,
-// so that the exact analysis sees it: the GBP on a NOA's rate norator, the
-// gain on a VCS's resistor (a conductance).
+// The modelled network of one run, in the s-domain (model_network.h: the
+// states, their rate and drive elements and the input).
 struct ReactiveNetwork {
   ModelNetwork network;
-  int inputElement = 0;   // the element through which the unit input is applied; 0 = no source
   int outputElement = 0;  // always the output device's element
   int outputNorator = 0;  // the norator whose current is the output and gets a variable of its own; 0 = none
-  int stateCount = 0;
-  StateVector x0{};       // transient: v(0) of each CAP, i(0) of each IND, at its state number
 };
 
 // Rewrites the circuit (its output selection included) into net. program is

@@ -54,16 +54,16 @@ bool NodalFactors::build(const ReactiveNetwork& net, Program program, ReactiveRe
   std::array<int, kMaxStates + 1> stateNorator{};  // element of each state's norator
   for (int k = 1; k <= m.elementCount; ++k) {
     const ModelElement& e = m.element(k);
-    if (e.hasKind("NOR") && e.rateState != 0) {
+    if (e.is(ElementKind::Norator) && e.rateState != 0) {
       if (e.rateState <= kMaxStates) stateNorator[static_cast<std::size_t>(e.rateState)] = k;
-    } else if (e.hasKind("NOR") && k != net.outputNorator) {
+    } else if (e.is(ElementKind::Norator) && k != net.outputNorator) {
       if (mergeClasses(rows_, nodes, e.fromNode, e.toNode)) {
         --rowsLeft;
       } else {
         tied = true;
         if (tf) report.add(ReactiveMessage::NoratorNodesSame);
       }
-    } else if (e.hasKind("NUL")) {
+    } else if (e.is(ElementKind::Nullator)) {
       if (mergeClasses(columns_, nodes, e.fromNode, e.toNode)) {
         --size;
       } else {
@@ -96,24 +96,25 @@ bool NodalFactors::build(const ReactiveNetwork& net, Program program, ReactiveRe
   return true;
 }
 
-// The conductance of a resistor element as an exact ratio (value / divisor);
-// false for an open one (infinite resistance).
+// The conductance of an admittance as an exact ratio (value / divisor);
+// false for an open one (an infinite resistance).
 bool conductance(const ModelElement& e, double& value, double& divisor) {
-  if (e.im != 0.0) {
-    value = e.im;
-    divisor = 1.0;
+  const double v = valueOf(e.value);
+  value = 1.0;
+  divisor = 1.0;
+  if (e.value.entry != ValueEntry::Reciprocal) {
+    value = v;
     return true;
   }
-  if (!std::isfinite(e.re)) return false;
-  value = 1.0;
-  divisor = e.re;
+  if (!std::isfinite(v)) return false;
+  divisor = v;
   return true;
 }
 
 void NodalFactors::stamp(const ReactiveNetwork& net, const OutputSelection& output, bool initial, bool stateRows,
                          PencilProblem& p) const {
   const ModelNetwork& m = net.network;
-  const int n = net.stateCount;
+  const int n = m.stateCount;
   const int total = size_ + n;
   p = PencilProblem{};
   p.size = total;
@@ -132,48 +133,47 @@ void NodalFactors::stamp(const ReactiveNetwork& net, const OutputSelection& outp
   for (int k = 1; k <= m.elementCount; ++k) {
     const ModelElement& e = m.element(k);
     const int ra = rowOf(e.fromNode), rb = rowOf(e.toNode), qa = colOf(e.fromNode), qb = colOf(e.toNode);
-    if (e.hasKind("RES")) {
+    if (e.is(ElementKind::Admittance)) {
       double g = 0.0, d = 1.0;
       if (!conductance(e, g, d)) continue;
       put(rb, qb, g, d);
       put(rb, qa, -g, d);
       put(ra, qb, -g, d);
       put(ra, qa, g, d);
-    } else if (e.hasKind("NOR")) {
+    } else if (e.is(ElementKind::Norator)) {
       const int j = stateVar_[static_cast<std::size_t>(k)] ? stateVar_[static_cast<std::size_t>(k)]
                     : k == net.outputNorator                ? outputVar_
                                                             : 0;
       if (j == 0) continue;
       put(ra, j - 1, 1.0);
       put(rb, j - 1, -1.0);
-    } else if (e.hasKind("CS ")) {
+    } else if (e.is(ElementKind::CurrentSource)) {
       // A current X (state) or U (input) from the from node to the to node.
       if (e.driveState >= 1 && e.driveState <= n) {
         put(ra, X(e.driveState), 1.0);
         put(rb, X(e.driveState), -1.0);
-      } else if (k == net.inputElement) {
+      } else if (k == m.inputElement) {
         put(ra, inCol, -1.0);
         put(rb, inCol, 1.0);
       }
     }
-    // The rate equation of the state this element gives the rate of.
+    // The rate equation of the state this element gives the rate of: its
+    // rate quantity J (a state norator's current, an inductor's voltage) and
+    // the state X in J - f s X = -f x(0), f the element's rate factor; for a
+    // factor 1 / v the row is multiplied by v, v J - s X = -x(0).
     if (e.rateState >= 1 && e.rateState <= n) {
       const int s = e.rateState, r = rateRow(s);
-      const double x0 = net.x0[static_cast<std::size_t>(s)];
-      if (e.hasKind("NOR") && e.im != 0.0) {  // NOA: GBP J - s X = 0
-        put(r, stateVar_[static_cast<std::size_t>(k)] - 1, e.im);
-        put(r, X(s), -1.0, 1.0, 1);
-        if (initial) put(r, x0Col, -x0);
-      } else if (e.hasKind("NOR")) {  // CAP: J - C s X = -C v(0)
-        put(r, stateVar_[static_cast<std::size_t>(k)] - 1, 1.0);
-        put(r, X(s), -e.re, 1.0, 1);
-        if (initial) put(r, x0Col, -e.re * x0);
-      } else {  // IND: V - L s X = -L i(0)
-        put(r, qa, 1.0);
-        put(r, qb, -1.0);
-        put(r, X(s), -e.re, 1.0, 1);
-        if (initial) put(r, x0Col, -e.re * x0);
+      const double f = valueOf(e.value), x0 = valueOf(e.initial);
+      const bool over = e.value.entry == ValueEntry::ReciprocalTimesS;
+      const double j = over ? f : 1.0;
+      if (e.is(ElementKind::Norator)) {
+        put(r, stateVar_[static_cast<std::size_t>(k)] - 1, j);
+      } else {
+        put(r, qa, j);
+        put(r, qb, -j);
       }
+      put(r, X(s), over ? -1.0 : -f, 1.0, 1);
+      if (initial) put(r, x0Col, over ? -x0 : -f * x0);
     }
   }
 
@@ -184,20 +184,20 @@ void NodalFactors::stamp(const ReactiveNetwork& net, const OutputSelection& outp
   if (output.outputKind == 1) {
     put(outRow, qa, 1.0);
     put(outRow, qb, -1.0);
-  } else if (e.hasKind("RES")) {
+  } else if (e.is(ElementKind::Admittance)) {
     double g = 0.0, d = 1.0;
     if (conductance(e, g, d)) {
       put(outRow, qa, g, d);
       put(outRow, qb, -g, d);
     }
-  } else if (e.hasKind("NOR") && stateVar_[static_cast<std::size_t>(o)]) {
+  } else if (e.is(ElementKind::Norator) && stateVar_[static_cast<std::size_t>(o)]) {
     put(outRow, stateVar_[static_cast<std::size_t>(o)] - 1, 1.0);
   } else if (o == net.outputNorator) {
     put(outRow, outputVar_ - 1, 1.0);
-  } else if (e.hasKind("CS ")) {
+  } else if (e.is(ElementKind::CurrentSource)) {
     if (e.driveState >= 1 && e.driveState <= n)
       put(outRow, X(e.driveState), 1.0);
-    else if (o == net.inputElement)
+    else if (o == m.inputElement)
       put(outRow, inCol, -1.0);
   }
   if (stateRows)
@@ -280,6 +280,15 @@ StateModel realization(const ExactPolynomial& den, const ExactPolynomial& num, c
   return s;
 }
 
+// The initial value of every state, at its state number.
+StateVector initialValues(const ModelNetwork& m) {
+  StateVector x0{};
+  for (int k = 1; k <= m.elementCount; ++k)
+    if (const int s = m.element(k).rateState; s >= 1 && s <= kMaxStates)
+      x0[static_cast<std::size_t>(s)] = valueOf(m.element(k).initial);
+  return x0;
+}
+
 }  // namespace
 
 bool analyseStateModel(const StateModel& model, ReactiveAnalysis& a) {
@@ -298,7 +307,7 @@ bool analyseReactive(const ReactiveNetwork& net, const OutputSelection& output, 
                      ReactiveAnalysis& analysis, ReactiveReport& report) {
   analysis = ReactiveAnalysis{};
   const bool tf = program == Program::TF;
-  const int n = net.stateCount;
+  const int n = net.network.stateCount;
   const int limit = tf ? kMaxStates : kTransientMaxStates;
   if (n < 0 || n > limit) {
     report.add(tf ? ReactiveMessage::OrderTooLarge : ReactiveMessage::TooManyReactiveElements);
@@ -314,7 +323,8 @@ bool analyseReactive(const ReactiveNetwork& net, const OutputSelection& output, 
   const ReactiveMessage singular = tf ? ReactiveMessage::CouldNotSolveSystem : ReactiveMessage::NoSolutionFound;
 
   bool anyInitial = false;
-  for (int s = 1; s <= n; ++s) anyInitial = anyInitial || net.x0[static_cast<std::size_t>(s)] != 0.0;
+  const StateVector x0 = initialValues(net.network);
+  for (int s = 1; s <= n; ++s) anyInitial = anyInitial || x0[static_cast<std::size_t>(s)] != 0.0;
   const bool initial = !tf;
   PencilProblem problem;
   f.stamp(net, output, initial, false, problem);
@@ -329,7 +339,7 @@ bool analyseReactive(const ReactiveNetwork& net, const OutputSelection& output, 
   analysis.num = ratio(result.bordered[0][0], result.borderScale[0], lead, true);
   if (initial) analysis.zeroInput = ratio(result.bordered[0][1], result.borderScale[0], lead, true);
   analysis.tf = roundedTransferFunction(analysis.num, analysis.den);
-  analysis.model = realization(analysis.den, analysis.num, analysis.zeroInput, net.x0);
+  analysis.model = realization(analysis.den, analysis.num, analysis.zeroInput, x0);
 
   // Dependent states with initial values: what they hold at t = 0+, the limit
   // of s X(s) of the zero-input response.
@@ -344,13 +354,13 @@ bool analyseReactive(const ReactiveNetwork& net, const OutputSelection& output, 
         if (d >= m) continue;  // not a finite value at 0+
         // d = -1 is the zero polynomial: 0 (at order 0 there is no coefficient m - 1).
         const mpq_class value = d >= 0 && d == m - 1 ? xs[static_cast<std::size_t>(d)] : mpq_class(0);
-        const double given = net.x0[static_cast<std::size_t>(s)];
+        const double given = x0[static_cast<std::size_t>(s)];
         if (value == mpq_class(given)) continue;
         ConsistentState c;
         for (int k = 1; k <= net.network.elementCount; ++k)
           if (net.network.element(k).rateState == s) {
             c.device = k;
-            c.current = !net.network.element(k).hasKind("NOR");
+            c.current = !net.network.element(k).is(ElementKind::Norator);
           }
         c.given = given;
         c.value = ratioToDouble(value);

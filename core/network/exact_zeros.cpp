@@ -40,11 +40,33 @@ Gauss invert(Gauss x) {
   return {mul(x.re, n), sub(0, mul(x.im, n))};
 }
 
+// The admittance of an element modulo p: DC the exact conductance of the
+// stored value (1 / R of a resistance; an infinite one carries nothing), AC
+// the double the solution stamps. False where it has no residue.
+bool exactAdmittance(const ModelElement& e, const ModelNetwork& net, Domain domain, Gauss& y) {
+  if (domain == Domain::AC) {
+    const ComplexValue a = admittanceAt(e, net, domain);
+    y = {residue(a.re), residue(a.im)};
+    return true;
+  }
+  const double v = valueOf(e.value);
+  if (e.value.entry != ValueEntry::Reciprocal) {
+    y = {residue(v), 0};
+    return std::isfinite(v);
+  }
+  if (std::isinf(v)) {
+    y = {};
+    return true;
+  }
+  if (!std::isfinite(v) || v == 0.0) return false;
+  y = {inverse(residue(v)), 0};
+  return true;
+}
+
 }  // namespace
 
 void clearExactZeros(const ModelNetwork& net, Domain domain, const DeviceList& list, const SlotMap& map,
                      const NodalSystem& sys, NodalSolution& sol) {
-  const bool ac = domain == Domain::AC;
   const int nodes = net.nodeCount;
   // Unknowns: the voltage classes 1..n, then one current per norator; one
   // Kirchhoff equation per node.
@@ -52,7 +74,7 @@ void clearExactZeros(const ModelNetwork& net, Domain domain, const DeviceList& l
   std::vector<int> noratorVar(static_cast<std::size_t>(net.elementCount) + 1, 0);
   int size = n;
   for (int k = 1; k <= net.elementCount; ++k)
-    if (net.element(k).hasKind("NOR")) noratorVar[static_cast<std::size_t>(k)] = ++size;
+    if (net.element(k).is(ElementKind::Norator)) noratorVar[static_cast<std::size_t>(k)] = ++size;
   if (size != nodes) return;
   const int w = size + 1;  // the right-hand side is the last column
   std::vector<Gauss> m(static_cast<std::size_t>(nodes * w));
@@ -62,22 +84,18 @@ void clearExactZeros(const ModelNetwork& net, Domain domain, const DeviceList& l
   for (int k = 1; k <= net.elementCount; ++k) {
     const ModelElement& e = net.element(k);
     const int F = e.fromNode, T = e.toNode, qa = column(F), qb = column(T);
-    if (e.hasKind("CS ")) {
-      const Gauss i{residue(e.re), ac ? residue(e.im) : 0};
+    if (e.is(ElementKind::CurrentSource)) {
+      const ComplexValue c = sourceCurrent(e, domain);
+      const Gauss i{residue(c.re), residue(c.im)};
       if (F) at(F, w) = at(F, w) - i;
       if (T) at(T, w) = at(T, w) + i;
-    } else if (e.hasKind("NOR")) {
+    } else if (e.is(ElementKind::Norator)) {
       const int j = noratorVar[static_cast<std::size_t>(k)];
       if (F) at(F, j) = at(F, j) + Gauss{1, 0};
       if (T) at(T, j) = at(T, j) - Gauss{1, 0};
-    } else if (e.hasKind("RES") || (ac && (e.hasKind("CAP") || e.hasKind("IND")))) {
+    } else if (e.is(ElementKind::Admittance)) {
       Gauss y;
-      if (ac) {
-        y = {residue(e.re), residue(e.im)};
-      } else {
-        if (!std::isfinite(e.re) || e.re == 0.0) return;
-        y = {inverse(residue(e.re)), 0};
-      }
+      if (!exactAdmittance(e, net, domain, y)) return;
       admittance[static_cast<std::size_t>(k)] = y;
       // The current y (V(F) - V(T)) leaves F and enters T.
       if (F && qa) at(F, qa) = at(F, qa) + y;
@@ -152,9 +170,9 @@ void clearExactZeros(const ModelNetwork& net, Domain domain, const DeviceList& l
     } else {
       clear(sol.branchVoltage[static_cast<std::size_t>(k)], v);
     }
-    if (e.hasKind("NOR"))
+    if (e.is(ElementKind::Norator))
       clear(sol.branchCurrent[static_cast<std::size_t>(k)], value(noratorVar[static_cast<std::size_t>(k)]));
-    else if (e.hasKind("RES") || (ac && (e.hasKind("CAP") || e.hasKind("IND"))))
+    else if (e.is(ElementKind::Admittance))
       clear(sol.branchCurrent[static_cast<std::size_t>(k)], admittance[static_cast<std::size_t>(k)] * v);
   }
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/console/console.h"
+#include "tests/unit/model_elements.h"
 #include "tests/unit/reactive_circuit.h"
 
 namespace zarb {
@@ -17,7 +18,7 @@ using test::kCurrent;
 using test::kVoltage;
 using test::reactiveList;
 
-// An expected element: kind, nodes, value and state marks.
+// An expected element: kind, nodes, value (elementNumber) and state marks.
 struct El {
   std::string kind;
   int from;
@@ -27,21 +28,16 @@ struct El {
   int rate = 0;
 };
 
-std::string describe(const ModelElement& e) {
-  return std::string(e.kindText()) + "(" + std::to_string(e.fromNode) + "," + std::to_string(e.toNode) + ") " +
-         std::to_string(e.re) + " d" + std::to_string(e.driveState) + " r" + std::to_string(e.rateState);
-}
-
 void expectElements(const ReactiveNetwork& net, const std::vector<El>& want) {
   ASSERT_EQ(net.network.elementCount, static_cast<int>(want.size()));
   for (std::size_t i = 0; i < want.size(); ++i) {
     const ModelElement& e = net.network.element(static_cast<int>(i) + 1);
     const El& w = want[i];
-    SCOPED_TRACE("element " + std::to_string(i + 1) + ": " + describe(e));
-    EXPECT_EQ(std::string(e.kindText()), w.kind);
+    SCOPED_TRACE("element " + std::to_string(i + 1) + ": " + test::describeElement(e));
+    EXPECT_EQ(test::elementCode(e), w.kind);
     EXPECT_EQ(e.fromNode, w.from);
     EXPECT_EQ(e.toNode, w.to);
-    EXPECT_DOUBLE_EQ(e.re, w.re);
+    EXPECT_DOUBLE_EQ(test::elementNumber(e), w.re);
     EXPECT_EQ(e.driveState, w.drive);
     EXPECT_EQ(e.rateState, w.rate);
   }
@@ -68,35 +64,35 @@ TEST_P(Expansion, FollowsTheTable) {
   ASSERT_TRUE(buildReactiveModel(list, Program::TF, net, report));
   expectElements(net, c.elements);
   EXPECT_EQ(net.network.nodeCount, c.nodeCount);
-  EXPECT_EQ(net.inputElement, c.input);
-  EXPECT_EQ(net.stateCount, c.states);
+  EXPECT_EQ(net.network.inputElement, c.input);
+  EXPECT_EQ(net.network.stateCount, c.states);
   EXPECT_EQ(report.count, 0);
 }
 
 const ExpansionCase kExpansions[] = {
-    {"CS_RES", {{"CS", 0, 1}, {"RES", 1, 0, 2.0f}}, {{"CS ", 0, 1, 1.0}, {"RES", 1, 0, 2.0}}, 1, 1, 0},
+    {"CS_RES", {{"CS", 0, 1}, {"RES", 1, 0, 2.0f}}, {{"CS ", 0, 1}, {"RES", 1, 0, 2.0}}, 1, 1, 0},
     {"VS",
      {{"VS", 1, 0}, {"RES", 1, 0, 5.0f}},
      {{"NOR", 1, 0}, {"RES", 1, 0, 5.0}, {"NUL", 1, 2}, {"RES", 2, 0, 1.0}, {"CS ", 0, 2}},
      2, 5, 0},
     {"CAP",
      {{"CS", 0, 1}, {"CAP", 1, 0, 1e-3f}},
-     {{"CS ", 0, 1, 1.0}, {"NOR", 1, 0, double(1e-3f), 0, 1}, {"NUL", 1, 2}, {"RES", 2, 0, 1.0}, {"CS ", 0, 2, 0.0, 1}},
+     {{"CS ", 0, 1}, {"NOR", 1, 0, double(1e-3f), 0, 1}, {"NUL", 1, 2}, {"RES", 2, 0, 1.0}, {"CS ", 0, 2, 0.0, 1}},
      2, 1, 1},
-    {"IND", {{"CS", 0, 1}, {"IND", 1, 0, 0.5f}}, {{"CS ", 0, 1, 1.0}, {"CS ", 1, 0, 0.5, 1, 1}}, 1, 1, 1},
+    {"IND", {{"CS", 0, 1}, {"IND", 1, 0, 0.5f}}, {{"CS ", 0, 1}, {"CS ", 1, 0, 0.5, 1, 1}}, 1, 1, 1},
     {"OCR_SCR",
      {{"CS", 0, 1}, {"OCR", 1, 2}, {"SCR", 2, 0}},
-     {{"CS ", 0, 1, 1.0}, {"CS ", 1, 2}, {"NOR", 2, 0}, {"NUL", 2, 0}},
+     {{"CS ", 0, 1}, {"CS ", 1, 2}, {"NOR", 2, 0}, {"NUL", 2, 0}},
      2, 1, 0},
     {"IOA",
      {{"CS", 0, 1}, {"IOA", 1, 2, 0, 0, 0, 3}},
-     {{"CS ", 0, 1, 1.0}, {"NOR", 3, 0}, {"NUL", 1, 2}},
+     {{"CS ", 0, 1}, {"NOR", 3, 0}, {"NUL", 1, 2}},
      3, 1, 0},
-    {"NUL_NOR", {{"CS", 0, 1}, {"NUL", 1, 2}, {"NOR", 2, 0}}, {{"CS ", 0, 1, 1.0}, {"NUL", 1, 2}, {"NOR", 2, 0}}, 2, 1, 0},
+    {"NUL_NOR", {{"CS", 0, 1}, {"NUL", 1, 2}, {"NOR", 2, 0}}, {{"CS ", 0, 1}, {"NUL", 1, 2}, {"NOR", 2, 0}}, 2, 1, 0},
     // NOA + 1, - 2, output 3 with DC gain 1e5 and GBP 1e6: internal a..d = 4..7.
     {"NOA",
      {{"CS", 0, 1}, {"NOA", 1, 2, 1e5f, 1e6f, 0, 3}},
-     {{"CS ", 0, 1, 1.0},
+     {{"CS ", 0, 1},
       {"NOR", 3, 0},
       {"NUL", 1, 5},
       {"RES", 4, 5, 1.0},
@@ -113,21 +109,21 @@ const ExpansionCase kExpansions[] = {
     // Controlled sources sensing device 2 (RES 2 0): the gain with its sign.
     {"VCS",
      {{"CS", 0, 1}, {"RES", 1, 2, 1.0f}, {"VCS", 2, 0, -4.0f, 0, 2}},
-     {{"CS ", 0, 1, 1.0}, {"RES", 1, 2, 1.0}, {"NOR", 2, 3}, {"NOR", 0, 4}, {"RES", 3, 4, -0.25}, {"NUL", 3, 1}, {"NUL", 4, 2}},
+     {{"CS ", 0, 1}, {"RES", 1, 2, 1.0}, {"NOR", 2, 3}, {"NOR", 0, 4}, {"RES", 3, 4, -0.25}, {"NUL", 3, 1}, {"NUL", 4, 2}},
      4, 1, 0},
     {"CVS",
      {{"CS", 0, 1}, {"RES", 1, 2, 1.0f}, {"CVS", 2, 0, 3.0f, 0, 2}},
-     {{"CS ", 0, 1, 1.0}, {"RES", 1, 5, 1.0}, {"NOR", 2, 0}, {"NUL", 2, 3}, {"NUL", 0, 4}, {"RES", 3, 4, 3.0},
+     {{"CS ", 0, 1}, {"RES", 1, 5, 1.0}, {"NOR", 2, 0}, {"NUL", 2, 3}, {"NUL", 0, 4}, {"RES", 3, 4, 3.0},
       {"NOR", 3, 5}, {"NOR", 4, 2}, {"NUL", 5, 2}},
      5, 1, 0},
     {"VVS",
      {{"CS", 0, 1}, {"RES", 1, 2, 1.0f}, {"VVS", 2, 0, -2.0f, 0, 2}},
-     {{"CS ", 0, 1, 1.0}, {"RES", 1, 2, 1.0}, {"NOR", 2, 0}, {"NUL", 2, 3}, {"RES", 3, 0, -2.0}, {"NOR", 3, 4},
+     {{"CS ", 0, 1}, {"RES", 1, 2, 1.0}, {"NOR", 2, 0}, {"NUL", 2, 3}, {"RES", 3, 0, -2.0}, {"NOR", 3, 4},
       {"NOR", 0, 5}, {"RES", 4, 5, 1.0}, {"NUL", 4, 2}, {"NUL", 5, 1}},
      5, 1, 0},
     {"CCS",
      {{"CS", 0, 1}, {"RES", 1, 2, 1.0f}, {"CCS", 2, 0, 5.0f, 0, 2}},
-     {{"CS ", 0, 1, 1.0}, {"RES", 1, 6, 1.0}, {"NOR", 2, 3}, {"RES", 3, 0, 1.0}, {"NUL", 3, 4}, {"NUL", 0, 5},
+     {{"CS ", 0, 1}, {"RES", 1, 6, 1.0}, {"NOR", 2, 3}, {"RES", 3, 0, 1.0}, {"NUL", 3, 4}, {"NUL", 0, 5},
       {"RES", 4, 5, 5.0}, {"NOR", 4, 6}, {"NOR", 5, 2}, {"NUL", 6, 2}},
      6, 1, 0},
 };
@@ -142,13 +138,35 @@ TEST(ReactiveModel, StatesAreNumberedInListOrderAndTransientKeepsInitialValues) 
   ReactiveNetwork net;
   ReactiveReport report;
   ASSERT_TRUE(buildReactiveModel(list, Program::TR, net, report));
-  EXPECT_EQ(net.stateCount, 3);
+  EXPECT_EQ(net.network.stateCount, 3);
   EXPECT_EQ(net.network.element(2).driveState, 1);
   EXPECT_EQ(net.network.element(4).rateState, 2);
   EXPECT_EQ(net.network.element(5).rateState, 3);
-  EXPECT_DOUBLE_EQ(net.x0[1], 0.25);
-  EXPECT_DOUBLE_EQ(net.x0[2], -2.0);
-  EXPECT_DOUBLE_EQ(net.x0[3], 3.0);
+  EXPECT_EQ(net.network.element(2).rateState, 1);
+  EXPECT_DOUBLE_EQ(valueOf(net.network.element(2).initial), 0.25);
+  EXPECT_DOUBLE_EQ(valueOf(net.network.element(4).initial), -2.0);
+  EXPECT_DOUBLE_EQ(valueOf(net.network.element(5).initial), 3.0);
+  // Each rate factor and initial value names its device and field.
+  const ModelElement& cap = net.network.element(4);
+  EXPECT_EQ(cap.value.device, 4);
+  EXPECT_EQ(cap.value.entry, ValueEntry::TimesS);
+  EXPECT_EQ(cap.initial.field, Field::Value2);
+  EXPECT_EQ(cap.initial.device, 4);
+}
+
+TEST(ReactiveModel, TheNonidealOpAmpsFactorIsTheReciprocalOfItsGbp) {
+  DeviceList list = reactiveList({{"CS", 0, 1}, {"NOA", 1, 2, 1e5f, 1e6f, 0, 3}}, 2, kVoltage);
+  ReactiveNetwork net;
+  ReactiveReport report;
+  ASSERT_TRUE(buildReactiveModel(list, Program::TF, net, report));
+  const ModelElement& rate = net.network.element(10);
+  EXPECT_EQ(rate.rateState, 1);
+  EXPECT_EQ(rate.value.field, Field::Value2);
+  EXPECT_EQ(rate.value.entry, ValueEntry::ReciprocalTimesS);
+  const ModelElement& gain = net.network.element(7);  // the DC-gain resistor
+  EXPECT_EQ(gain.value.field, Field::Value1);
+  EXPECT_EQ(gain.value.entry, ValueEntry::Reciprocal);
+  EXPECT_EQ(gain.value.device, 2);
 }
 
 struct ReplacementCase {
@@ -186,7 +204,7 @@ TEST(ReactiveModel, ZeroValuesAreReplacedInTheListWithTheirWarnings) {
     ASSERT_EQ(report.count, 1);
     EXPECT_EQ(report.messages[0], c.warning);
     EXPECT_FALSE(report.aborted());
-    EXPECT_EQ(net.stateCount, 0);
+    EXPECT_EQ(net.network.stateCount, 0);
   }
   // The transient program replaces nothing; a zero gain resistor is a short.
   DeviceList list = reactiveList({{"CS", 0, 1}, {"RES", 1, 0, 1.0f}, {"VVS", 2, 0, 0.0f, 0, 2}}, 3, kVoltage);
@@ -195,7 +213,7 @@ TEST(ReactiveModel, ZeroValuesAreReplacedInTheListWithTheirWarnings) {
   EXPECT_TRUE(buildReactiveModel(list, Program::TR, net, report));
   EXPECT_EQ(std::string(list.slot(3).codeText()), "VVS");
   EXPECT_EQ(report.count, 0);
-  EXPECT_EQ(std::string(net.network.element(5).kindText()), "NOR");  // RES(a, T) of 0 ohms
+  EXPECT_EQ(test::elementCode(net.network.element(5)), "NOR");  // RES(a, T) of 0 ohms
 }
 
 TEST(ReactiveModel, OrderLimits) {
@@ -345,7 +363,7 @@ TEST(ReactiveModel, SeveralSourcesNameTheInputAndTheZeroedOnes) {
       EXPECT_TRUE(report.hasWarnings());
       EXPECT_EQ(sourceChoiceLine(report.sources), c.line);
       // The last source is the input: its unit excitation drives the run.
-      EXPECT_EQ(net.network.element(net.inputElement).kindText(), "CS ");
+      EXPECT_EQ(test::elementCode(net.network.element(net.network.inputElement)), "CS ");
     }
   }
 }

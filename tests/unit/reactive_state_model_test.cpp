@@ -171,8 +171,8 @@ TEST(ReactiveEngine, InitialStateAndSingleExcitations) {
                                  3, kVoltage);
   ReactiveRun run(list, Program::TR);
   ASSERT_TRUE(run.ok);
-  EXPECT_DOUBLE_EQ(run.net.x0[1], 2.5);
-  EXPECT_DOUBLE_EQ(run.net.x0[2], -1.0);
+  EXPECT_DOUBLE_EQ(valueOf(run.net.network.element(3).initial), 2.5);
+  EXPECT_DOUBLE_EQ(valueOf(run.net.network.element(4).initial), -1.0);
   // States v_C, i_L: C v' = (u - v)/R - i, L i' = v.
   StateVector x0{};
   x0[1] = 2.5;
