@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "core/circuit/zero_values.h"
+#include "core/devices/device_model.h"
 
 namespace zarb {
 namespace {
@@ -12,13 +13,13 @@ namespace {
 bool isState(DeviceKind kind) { return kind == DeviceKind::CAP || kind == DeviceKind::IND || kind == DeviceKind::NOA; }
 
 // The output must be a device of the list, chosen as a voltage or a current,
-// and not a VCS or CCS (their principal element ends on an internal node).
+// whose principal element ends on its own nodes (not a VCS or CCS).
 bool validOutput(const DeviceList& list, Program program) {
   const OutputSelection& o = list.output;
   if (o.outputDevice < 1 || o.outputDevice > list.deviceCount || o.deviceDeleted) return false;
   if (o.outputKind != 1 && o.outputKind != 2) return false;
   const CatalogEntry* e = findDevice(list.slot(o.outputDevice).codeText(), program);
-  return !(e && (e->kind == DeviceKind::VCS || e->kind == DeviceKind::CCS));
+  return !(e && modelOf(e->kind).ownTerminalVoltage);
 }
 
 // Zero-valued devices get their replacement code in the list itself.

@@ -39,9 +39,18 @@ struct DeviceModel {
   // source reroutes the principal element it senses. Until then its own
   // principal element is left without a model.
   bool afterOthers = false;
+  // Its principal element does not end on the device's own nodes (it runs
+  // to an internal node), so the device shows the voltage between its own
+  // nodes, and it cannot be the output of the reactive programs.
+  bool ownTerminalVoltage = false;
 };
 
 // The model of a catalog row's kind.
 const DeviceModel& modelOf(DeviceKind kind);
+
+// Whether the device, by its code, shows the voltage between its own nodes
+// in place of its principal element's (ownTerminalVoltage); false for a code
+// that is no device.
+bool showsOwnTerminalVoltage(const Device& d);
 
 }  // namespace zarb

@@ -6,6 +6,8 @@ namespace zarb {
 namespace {
 
 // One row per device kind, in the order of DeviceKind.
+constexpr bool kLater = true;   // afterOthers
+constexpr bool kOwnVoltage = true;  // ownTerminalVoltage
 constexpr DeviceModel kModels[] = {
     {DeviceKind::VS, writeVoltageSource},
     {DeviceKind::CS, writeCurrentSource},
@@ -14,16 +16,16 @@ constexpr DeviceModel kModels[] = {
     {DeviceKind::IND, writeInductor},
     {DeviceKind::IOA, writeIdealOpAmp},
     {DeviceKind::NOA, writeNonidealOpAmp},
-    {DeviceKind::VVS, writeVoltageControlledVoltageSource, true},
-    {DeviceKind::VCS, writeVoltageControlledCurrentSource, true},
-    {DeviceKind::CVS, writeCurrentControlledVoltageSource, true},
-    {DeviceKind::CCS, writeCurrentControlledCurrentSource, true},
+    {DeviceKind::VVS, writeVoltageControlledVoltageSource, kLater},
+    {DeviceKind::VCS, writeVoltageControlledCurrentSource, kLater, kOwnVoltage},
+    {DeviceKind::CVS, writeCurrentControlledVoltageSource, kLater},
+    {DeviceKind::CCS, writeCurrentControlledCurrentSource, kLater, kOwnVoltage},
     {DeviceKind::NUL, writeNullator},
     {DeviceKind::NOR, writeNorator},
     {DeviceKind::OCR, writeOpenCircuit},
     {DeviceKind::SCR, writeShortCircuit},
-    {DeviceKind::XFM, writeTransformer},
-    {DeviceKind::ML, writeCoupledCoils},
+    {DeviceKind::XFM, writeTransformer, !kLater, kOwnVoltage},
+    {DeviceKind::ML, writeCoupledCoils, !kLater, kOwnVoltage},
 };
 
 constexpr bool everyKindInOrder() {
@@ -36,6 +38,11 @@ static_assert(everyKindInOrder(), "one model per device kind, indexed by the kin
 }  // namespace
 
 const DeviceModel& modelOf(DeviceKind kind) { return kModels[static_cast<std::size_t>(kind)]; }
+
+bool showsOwnTerminalVoltage(const Device& d) {
+  const CatalogEntry* e = findAnyDevice(d.codeText());
+  return e && modelOf(e->kind).ownTerminalVoltage;
+}
 
 ElementValue ModelledDevice::value(Field field, ValueEntry entry) const {
   const Device& holder = field == Field::CompanionValue1 && companion ? *companion : d;

@@ -15,7 +15,6 @@ bool canSense(const Device& d, Program program, bool current) {
   return e && canBeControllingDevice(e->kind, program, current);  // a code with no model cannot
 }
 
-bool currentControlled(const Device& d) { return d.hasCode("CVS") || d.hasCode("CCS"); }
 
 bool hasNegativeNode(const Device& d) { return d.fromNode < 0 || d.toNode < 0 || d.usedOutNode() < 0; }
 
@@ -33,11 +32,12 @@ ModelOutcome checkDevices(const DeviceList& list, const SlotMap& map, Program pr
     const Device& d = list.slot(s);
     if (hasNegativeNode(d) || (map.pair(k) && hasNegativeNode(list.slot(s + 1))))
       return refusal(ModelStatus::NegativeNode, k);
-    if (!d.isControlledSource()) continue;
+    const CatalogEntry* e = findDevice(d.codeText(), program);
+    if (!e || !e->controlledSource()) continue;
     const int c = d.contDevice;
     // A controlling device deleted in the editor no longer exists, whatever took its number.
     if (c < 1 || c > map.deviceCount || d.controlDeleted) return refusal(ModelStatus::ControlOutOfRange, k, c);
-    const bool current = currentControlled(d);
+    const bool current = e->kind == DeviceKind::CVS || e->kind == DeviceKind::CCS;
     if (!canSense(list.slot(map.slot(c)), program, current) || (current && c == k))
       return refusal(ModelStatus::ControlNotSuitable, k, c);
   }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/devices/device_model.h"
 #include "core/network/mersenne_field.h"
 
 namespace zarb {
@@ -156,7 +157,7 @@ void clearExactZeros(const ModelNetwork& net, Domain domain, const DeviceList& l
   for (int k = 1; k <= map.deviceCount; ++k) {
     const int s = map.slot(k);
     const Device& d = list.slot(s);
-    if (!(d.hasCode("VCS") || d.hasCode("CCS") || map.pair(k))) continue;
+    if (!showsOwnTerminalVoltage(d)) continue;
     for (int wdg = s; wdg <= (map.pair(k) ? s + 1 : s) && wdg <= net.elementCount; ++wdg)
       terminalsOf[static_cast<std::size_t>(wdg)] = wdg;
   }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/devices/device_model.h"
 #include "core/network/complex.h"
 #include "core/devices/slot_map.h"
 
@@ -216,7 +217,7 @@ SolveStatus solveNodal(const ModelNetwork& net, const DeviceList& list, Domain d
   for (int k = 1; k <= map.deviceCount; ++k) {
     const int s = map.slot(k);
     const Device& d = list.slot(s);
-    if (!(d.hasCode("VCS") || d.hasCode("CCS") || map.pair(k))) continue;
+    if (!showsOwnTerminalVoltage(d)) continue;
     for (int w = s; w <= (map.pair(k) ? s + 1 : s); ++w) {
       const Device& winding = list.slot(w);
       if (winding.fromNode < 0 || winding.fromNode > nodeCount || winding.toNode < 0 ||
