@@ -6,6 +6,7 @@
 #include "core/console/editor.h"
 #include "core/console/network_run.h"
 #include "core/console/session.h"
+#include "core/console/table_export.h"
 #include "core/devices/model_network.h"
 #include "core/network/nodal.h"
 
@@ -77,6 +78,7 @@ void acMenu(Session& s) {
   if (!checkConnectivity(s)) return;
   if (!buildAndSolve(s, Domain::AC, kAcNetworkLimits)) return;
   const NetworkStorage& st = networkStorage(s);
+  writeTableCsv(s, "ac", phasorCsv(s.circuit, st.solution));
   for (;;) {
     con.setTextMode();
     for (std::string_view line : kSubMenu) con.line(line);

@@ -4,8 +4,10 @@
 #include <new>
 
 #include "core/console/circuit_dialog.h"
+#include "core/console/csv_table.h"
 #include "core/console/network_run.h"
 #include "core/console/session.h"
+#include "core/console/table_export.h"
 #include "core/devices/model_network.h"
 #include "core/network/nodal.h"
 
@@ -80,6 +82,19 @@ std::vector<std::string> dcResultTable(const DeviceList& list, const NodalSoluti
   return records;
 }
 
+std::string dcResultCsv(const DeviceList& list, const NodalSolution& solution) {
+  CsvTable table({"device", "code", "from node", "to node", "voltage (V)", "current (A)"});
+  for (int k = 1; k <= list.deviceCount; ++k) {
+    const Device& d = list.slot(k);
+    std::string code(d.codeText());
+    code.erase(code.find_last_not_of(' ') + 1);
+    table.addRow({static_cast<long long>(k), code, static_cast<long long>(d.fromNode), static_cast<long long>(d.toNode),
+                  solution.branchVoltage[static_cast<std::size_t>(k)].re,
+                  solution.branchCurrent[static_cast<std::size_t>(k)].re});
+  }
+  return table.text();
+}
+
 int nextResultPage(int pageStart, int deviceCount) {
   int wrap = deviceCount > 30 ? 41 : deviceCount > 20 ? 31 : deviceCount > 10 ? 21 : 0;
   if (wrap == 0) return pageStart;
@@ -98,6 +113,7 @@ void runDC(Session& s) {
   }
   if (!buildAndSolve(s, Domain::DC, kDcNetworkLimits)) return;
   const NetworkStorage& st = networkStorage(s);
+  writeTableCsv(s, "dc", dcResultCsv(s.circuit, st.solution));
 
   if (s.circuit.deviceCount > 10) {
     for (;;) {

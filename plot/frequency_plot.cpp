@@ -8,6 +8,7 @@
 #include "core/circuit/file_names.h"
 #include "core/console/console.h"
 #include "core/console/free_input.h"
+#include "plot/plot_csv.h"
 #include "plot/plot_display.h"
 
 namespace zarb {
@@ -54,9 +55,7 @@ PlotFrame frameOf(const FrequencyPlotData& d) {
   return f;
 }
 
-int sampleIntervals(const FrequencyPlotData& d) {
-  return d.pointCount < 1 ? 1 : (d.pointCount >= kMaxPlotSamples ? kMaxPlotSamples - 1 : d.pointCount);
-}
+int sampleIntervals(const FrequencyPlotData& d) { return plottedIntervals(d.pointCount); }
 
 void putAt(PlotScreen& screen, int row, int column, std::string_view text) {
   screen.setCursor(row, column);
@@ -285,6 +284,11 @@ void drawFrequencyPlot(PlotDisplay& display, const FrequencyPlotData& data, cons
   int outside = 0;
   const FrequencyPlotData shown = withMeasuredPoints(data, points, outside);
   drawFrequencyResponse(display, shown, points);
+  if (display.writesCsv()) {
+    std::vector<std::pair<std::string, std::string>> tables{{"", frequencyCsv(data)}};
+    if (points.expFormat != 0) tables.emplace_back("measured", measuredCsv(points));
+    display.writeCsv(csvName(data), tables);
+  }
   putAt(display.screen(), 24, 1, kFrequencyPlotKeys);
   display.present();
   if (display.getKey() != 13) {

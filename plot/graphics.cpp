@@ -51,9 +51,14 @@ void Graphics::moveTo(double x, double y) {
 
 void Graphics::lineTo(double x, double y) {
   DotPoint p = toDots(x, y);
-  screen_.raster().drawLine(state_.penX, state_.penY, p.x, p.y, 7, 0);
+  lineDots({state_.penX, state_.penY}, p);
   state_.penX = dot16(p.x);
   state_.penY = dot16(p.y);
+}
+
+void Graphics::lineDots(DotPoint from, DotPoint to) {
+  screen_.raster().drawLine(from.x, from.y, to.x, to.y, 7, 0);
+  screen_.addStroke(from.x, from.y, to.x, to.y);
 }
 
 TextCell Graphics::labelCell(int n) const {

@@ -51,6 +51,8 @@ class Graphics {
   DotPoint toDots(double x, double y) const;
   void moveTo(double x, double y);
   void lineTo(double x, double y);  // draws with ink 7
+  // A line between two dots, for marks whose size is set in dots.
+  void lineDots(DotPoint from, DotPoint to);
 
   TextCell labelCell(int n) const;
   void drawLabel(std::string_view text, int n);

@@ -1,10 +1,8 @@
 #include "plot/plot_display.h"
 
-#include <cstdio>
-#include <system_error>
-
-#include "core/circuit/disk_file.h"
 #include "core/console/console.h"
+#include "core/console/export_files.h"
+#include "plot/svg_image.h"
 
 namespace zarb {
 
@@ -24,14 +22,13 @@ PlotPresenter& PlotDisplay::presenter() {
 void PlotDisplay::beginPlot() {
   presenter().begin();
   graphics_.beginPlot();
-  pngPending_ = options_.pngDirectory.has_value();
-  pngProblem_.clear();
+  copiesPending_ = options_.pngDirectory.has_value() || options_.svgDirectory.has_value();
 }
 
 void PlotDisplay::present() {
-  if (pngPending_) {
-    pngPending_ = false;
-    writePngCopy();
+  if (copiesPending_) {
+    copiesPending_ = false;
+    writePictureCopies();
   }
   presenter().show(screen_);
 }
@@ -44,32 +41,37 @@ void PlotDisplay::endPlot() {
   presenter().leave();
   console_.setTextMode();
   // Said only now, so that it does not spoil the plot.
-  if (!pngProblem_.empty()) console_.line(pngProblem_);
-  pngProblem_.clear();
+  for (const std::string& problem : problems_) console_.line(problem);
+  problems_.clear();
 }
 
-// plot-001.png, plot-002.png, ...: the first number not yet taken in the folder.
-void PlotDisplay::writePngCopy() {
-  const std::filesystem::path& dir = *options_.pngDirectory;
-  std::error_code ec;
-  std::filesystem::create_directories(dir, ec);
-  if (ec) {  // the real cause, not the missing folder it leaves
-    pngProblem_ = "Cannot create the folder " + dir.string() + ": " + ec.message();
-    return;
+// plot-001.png and plot-001.svg, plot-002...: the first number that neither
+// folder holds yet.
+void PlotDisplay::writePictureCopies() {
+  std::vector<ExportFile> files;
+  if (const auto& dir = options_.pngDirectory) {
+    std::optional<std::vector<std::uint8_t>> png = pngImage(screen_);
+    if (!png) {
+      problems_.push_back("Cannot write a PNG copy in " + dir->string() + ": the picture could not be encoded");
+    } else {
+      files.push_back({{*dir, "plot-", ".png"}, std::string(png->begin(), png->end())});
+    }
   }
-  std::filesystem::path file;
-  do {
-    char name[32];
-    std::snprintf(name, sizeof name, "plot-%03d.png", ++pngNumber_);
-    file = dir / name;
-  } while (std::filesystem::exists(file, ec) && pngNumber_ < 100000);
-  std::optional<std::vector<std::uint8_t>> png = pngImage(screen_);
-  if (!png) {
-    pngProblem_ = "Cannot write " + file.string() + ": the picture could not be encoded";
-    return;
-  }
-  FileWriteResult written = writeFileAtomic(file, *png);
-  if (!written.ok()) pngProblem_ = "Cannot write " + file.string() + ": " + written.reason;
+  if (const auto& dir = options_.svgDirectory) files.push_back({{*dir, "plot-", ".svg"}, svgImage(screen_)});
+  // Numbers below the last one taken are not looked at again.
+  NumberedWrite written = writeNumberedFiles(files, pictureNumber_ + 1);
+  if (written.number != 0) pictureNumber_ = written.number;
+  problems_.insert(problems_.end(), written.problems.begin(), written.problems.end());
+}
+
+void PlotDisplay::writeCsv(std::string_view what, const std::vector<std::pair<std::string, std::string>>& tables) {
+  if (!options_.csvDirectory || tables.empty()) return;
+  std::vector<ExportFile> files;
+  const std::string before = subject_ + "-" + std::string(what) + "-";
+  for (const auto& [part, text] : tables)
+    files.push_back({{*options_.csvDirectory, before, (part.empty() ? "" : "-" + part) + ".csv"}, text});
+  const NumberedWrite written = writeNumberedFiles(files);
+  problems_.insert(problems_.end(), written.problems.begin(), written.problems.end());
 }
 
 }  // namespace zarb

@@ -1,5 +1,7 @@
 #include "plot/plot_screen.h"
 
+#include <algorithm>
+
 namespace zarb {
 namespace {
 
@@ -16,8 +18,15 @@ std::array<unsigned char, 8> glyph(char c) { return kGlyphs[static_cast<unsigned
 void PlotScreen::clear() {
   raster_.clear();
   for (auto& row : labels_) row.fill(0);
+  strokes_.clear();
   row_ = 1;
   column_ = 1;
+}
+
+// Held within 16 bits, as the raster's line walk holds them.
+void PlotScreen::addStroke(int x1, int y1, int x2, int y2) {
+  auto held = [](int v) { return std::clamp(v, -32768, 32767); };
+  strokes_.push_back({held(x1), held(y1), held(x2), held(y2)});
 }
 
 void PlotScreen::setCursor(int row, int column) {

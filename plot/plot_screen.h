@@ -6,6 +6,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/console/raster.h"
 
@@ -35,6 +36,14 @@ class PlotScreen {
   char label(int row, int column) const;
   std::string labelRow(int row) const;  // 80 characters, blanks where none
 
+  // The straight lines drawn on the raster since the screen was cleared, in
+  // dots, as drawn: the vector form of the picture (SVG copies).
+  struct Stroke {
+    int x1, y1, x2, y2;
+  };
+  void addStroke(int x1, int y1, int x2, int y2);
+  const std::vector<Stroke>& strokes() const { return strokes_; }
+
   // Dot (x, y) of the screen as shown: the raster, or the font's glyph of
   // the character in that cell.
   bool shownDot(int x, int y) const;
@@ -48,6 +57,7 @@ class PlotScreen {
  private:
   Raster raster_;
   std::array<std::array<char, kTextColumns>, kTextRows> labels_{};
+  std::vector<Stroke> strokes_;
   int row_ = 1;
   int column_ = 1;
 };

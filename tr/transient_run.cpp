@@ -23,6 +23,7 @@ constexpr std::string_view kMenuLines[] = {
     "6 = Complete response (plotted vs time)",
     "7 = Change number of points plotted",
     "8 = Change iteration count number",
+    "9 = Poles of the complete response (s-plane map)",
     "X = Exit",
 };
 
@@ -57,6 +58,37 @@ bool plotResponse(Session& s, ResponseKind kind) {
   plot.responseCode = {static_cast<char>(kind), ' '};
   drawTimePlot(s);
   savePlotFile(s, plot);
+  return true;
+}
+
+// 9: the s-plane map of the poles of the complete response Y(s). A pole of
+// the expansion whose leading coefficients are exactly 0 (a mode the input
+// and the initial state do not excite) is a pole of lower order of Y(s), or
+// none. False (the message on the screen) when there is nothing to map.
+bool poleMap(Session& s) {
+  ResponseExpansion e;
+  const ResponseStatus status = expandResponse(transientStorage(s).run, s.input, ResponseKind::Complete, e);
+  if (status != ResponseStatus::Ok) {
+    s.console.line(responseFailureText(status));
+    return false;
+  }
+  PoleZeroMap map;
+  map.title = "Poles of the complete response";
+  for (int k = 1; k <= e.poles.count;) {
+    const int r = multiplicity(e.poles, k);
+    int order = r;
+    while (order > 0 && e.residues[static_cast<std::size_t>(k + r - order)].re == 0.0 &&
+           e.residues[static_cast<std::size_t>(k + r - order)].im == 0.0)
+      --order;
+    const ComplexValue p = e.poles.pole[static_cast<std::size_t>(k)];
+    if (order > 0) map.points.push_back({p.re, p.im, order, true});
+    k += r;
+  }
+  if (map.points.empty()) {
+    s.console.line("The complete response has no poles: there is nothing to map.");
+    return false;
+  }
+  showPoleZeroMap(s, map, "poles");
   return true;
 }
 
@@ -129,6 +161,7 @@ void transientMenu(Session& s) {
         for (std::string_view line : kIterationLines) con.line(line);
         s.iterationCount = con.readIntegerInRange(" Enter 1, 2, or 3 : ", 1, 3);
         break;
+      case '9': redraw = poleMap(s); break;
       case 'X': return;
       default: break;
     }

@@ -83,6 +83,7 @@ void saveCircuit(Session& s) {
     con.line("Cannot save " + name + ": " + written.reason);
     return;
   }
+  s.circuitName = name;
   devicesLine(con, s.circuit.deviceCount, " Devices saved");
 }
 
@@ -110,6 +111,7 @@ void loadCircuit(Session& s) {
   }
   s.circuit = scratch;
   s.input = scratchInput;
+  s.circuitName = name;
   devicesLine(con, s.circuit.deviceCount, " Devices loaded");
 }
 

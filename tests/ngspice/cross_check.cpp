@@ -186,9 +186,14 @@ double largest(const std::map<std::string, Complex>& v, char kind) {
 
 // Circuits where our program and ngspice differ for a reason that is known
 // and kept; the run says so instead of failing.
+#define ZARB_LADDER_ZEROS                                                                                   \
+  "ngspice's pole-zero analysis reports 23 zeros between 1e11 and 1e26 rad/sec for this all-pole LC ladder " \
+  "(its five poles and the whole frequency response agree)"
 constexpr const char* kKnownDifferences[][2] = {
-    {"", ""},  // none at present; an entry is {circuit, why}
+    {"examples.BUTTER.CTF", ZARB_LADDER_ZEROS},
+    {"transcripts.tf.pole_zero_map.files.BUTTER.CTF", ZARB_LADDER_ZEROS},
 };
+#undef ZARB_LADDER_ZEROS
 
 const char* knownDifference(const std::string& circuit) {
   for (const auto& [name, why] : kKnownDifferences)

@@ -294,7 +294,7 @@ TEST(PlotRender, APngCopyThatCannotBeWrittenSaysWhy) {
   RecordingPresenter::Log log;
   MemoryConsole console("");
   PlotDisplay display(console.console(), std::make_unique<RecordingPresenter>(log, ""),
-                      PlotOptions{PresenterChoice::Braille, dir / "file" / "plots"});
+                      PlotOptions{PresenterChoice::Braille, dir / "file" / "plots", {}, {}});
   display.beginPlot();
   display.present();
   display.endPlot();
