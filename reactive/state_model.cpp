@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "core/network/nodal.h"
-#include "reactive/exact_pencil.h"
+#include "core/exact/pencil.h"
 
 namespace zarb {
 namespace {

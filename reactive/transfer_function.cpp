@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "reactive/exact_pencil.h"
+#include "core/exact/pencil.h"
 
 namespace zarb {
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/circuit/device_catalog.h"
+#include "core/exact/exact_polynomial.h"
 #include "reactive/reactive_messages.h"
 #include "reactive/state_model_types.h"
 
@@ -17,7 +18,6 @@ namespace zarb {
 
 inline constexpr int kPolynomialSize = 12;
 using Polynomial = std::array<double, kPolynomialSize>;  // ascending: [k] multiplies s^k
-using ExactPolynomial = std::vector<mpq_class>;          // ascending, exact rationals
 
 // den is monic (den[order] = 1); num may reach above order (an improper
 // transfer function, such as the current of a capacitor across the input

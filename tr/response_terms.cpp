@@ -7,8 +7,8 @@
 #include <algorithm>
 
 #include "reactive/accurate_roots.h"
-#include "reactive/exact_pencil.h"
-#include "reactive/exact_polynomial.h"
+#include "core/exact/pencil.h"
+#include "core/exact/exact_polynomial.h"
 
 namespace zarb {
 namespace {

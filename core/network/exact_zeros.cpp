@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/devices/device_model.h"
-#include "core/network/mersenne_field.h"
+#include "core/exact/fields.h"
 
 namespace zarb {
 namespace {

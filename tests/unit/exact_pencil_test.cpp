@@ -1,5 +1,5 @@
 // The multi-modular pencil determinants against the tests' rational oracle.
-#include "reactive/exact_pencil.h"
+#include "core/exact/pencil.h"
 
 #include <gtest/gtest.h>
 

@@ -17,7 +17,7 @@
 
 #include "core/console/format.h"
 #include "reactive/accurate_roots.h"
-#include "reactive/exact_polynomial.h"
+#include "core/exact/exact_polynomial.h"
 #include "reactive/gain_phase.h"
 #include "reactive/reactive_model.h"
 #include "reactive/state_model.h"

@@ -1,9 +1,9 @@
-#include "reactive/exact_polynomial.h"
+#include "core/exact/exact_polynomial.h"
 
 #include <algorithm>
 #include <cstdint>
 
-#include "core/network/mersenne_field.h"
+#include "core/exact/fields.h"
 
 namespace zarb {
 namespace {

@@ -1,4 +1,4 @@
-#include "reactive/exact_pencil.h"
+#include "core/exact/pencil.h"
 
 #include <algorithm>
 #include <array>

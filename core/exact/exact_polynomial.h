@@ -3,11 +3,13 @@
 // factors, repeated roots, improper parts.
 #pragma once
 
+#include <gmpxx.h>
+
 #include <vector>
 
-#include "reactive/transfer_function.h"
-
 namespace zarb {
+
+using ExactPolynomial = std::vector<mpq_class>;  // ascending, exact rationals
 
 ExactPolynomial trimmed(ExactPolynomial p);  // without zero leading coefficients
 ExactPolynomial derivative(const ExactPolynomial& p);
