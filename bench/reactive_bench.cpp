@@ -78,7 +78,7 @@ void analyse(benchmark::State& state, const DeviceList& circuit, int order) {
     bool ok = buildReactiveModel(list, Program::TF, net, report) &&
               analyseReactive(net, list.output, Program::TF, analysis, report);
     ok = ok && accurateRoots(analysis.den, poles) == RootStatus::Ok;
-    ok = ok && (polynomialDegree(analysis.num) < 1 || accurateRoots(analysis.num, zeros) == RootStatus::Ok);
+    ok = ok && (exactDegree(analysis.num) < 1 || accurateRoots(analysis.num, zeros) == RootStatus::Ok);
     if (!ok || analysis.tf.order != order) state.SkipWithError("the analysis failed");
     benchmark::DoNotOptimize(zeros);
   }
@@ -96,7 +96,7 @@ void roots(benchmark::State& state, const DeviceList& circuit) {
   RootList poles, zeros;
   for (auto _ : state) {
     bool ok = accurateRoots(analysis.den, poles) == RootStatus::Ok;
-    ok = ok && (polynomialDegree(analysis.num) < 1 || accurateRoots(analysis.num, zeros) == RootStatus::Ok);
+    ok = ok && (exactDegree(analysis.num) < 1 || accurateRoots(analysis.num, zeros) == RootStatus::Ok);
     if (!ok) state.SkipWithError("no roots");
     benchmark::DoNotOptimize(zeros);
   }

@@ -6,8 +6,8 @@
 #include <limits>
 #include <vector>
 
-#include "core/exact/pencil.h"
-#include "core/exact/exact_polynomial.h"
+#include "reactive/exact_pencil.h"
+#include "reactive/exact_polynomial.h"
 
 namespace zarb {
 namespace {

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/network/nodal.h"
+#include "core/exact/exact_polynomial.h"
 #include "core/exact/pencil.h"
 
 namespace zarb {
@@ -204,23 +205,6 @@ void NodalFactors::stamp(const ReactiveNetwork& net, const OutputSelection& outp
     for (int s = 1; s <= n; ++s) put(outRow + s, X(s), 1.0);
 }
 
-ExactPolynomial ratio(const std::vector<mpz_class>& a, const mpq_class& scale, const mpz_class& lead, bool negate) {
-  ExactPolynomial out(a.size());
-  for (std::size_t k = 0; k < a.size(); ++k) {
-    out[k] = mpq_class(a[k]) / (scale * lead);
-    if (negate) out[k] = -out[k];
-  }
-  while (!out.empty() && out.back() == 0) out.pop_back();
-  return out;
-}
-
-ExactPolynomial monic(const std::vector<mpz_class>& det, int degree) {
-  ExactPolynomial out(static_cast<std::size_t>(degree) + 1);
-  for (int k = 0; k <= degree; ++k)
-    out[static_cast<std::size_t>(k)] = mpq_class(det[static_cast<std::size_t>(k)]) / det[static_cast<std::size_t>(degree)];
-  return out;
-}
-
 // q, r with p = q den + r, deg r < deg den; den monic.
 void divide(const ExactPolynomial& p, const ExactPolynomial& den, ExactPolynomial& q, ExactPolynomial& r) {
   const int m = static_cast<int>(den.size()) - 1;
@@ -326,46 +310,47 @@ bool analyseReactive(const ReactiveNetwork& net, const OutputSelection& output, 
   const StateVector x0 = initialValues(net.network);
   for (int s = 1; s <= n; ++s) anyInitial = anyInitial || x0[static_cast<std::size_t>(s)] != 0.0;
   const bool initial = !tf;
+  // One factorisation serves every use: the output's numerators and, for
+  // initial values, the border rows that read the states themselves.
+  const bool stateRows = initial && anyInitial;
   PencilProblem problem;
-  f.stamp(net, output, initial, false, problem);
-  PencilResult result;
-  if (!solvePencil(problem, result) || result.singular) {
+  f.stamp(net, output, initial, stateRows, problem);
+  Pencil pencil;
+  if (pencil.factor(problem) != PencilStatus::Ok) {
     report.add(singular);
     return false;
   }
-  const int m = exactDegree(result.det);
-  const mpz_class& lead = result.det[static_cast<std::size_t>(m)];
-  analysis.den = monic(result.det, m);
-  analysis.num = ratio(result.bordered[0][0], result.borderScale[0], lead, true);
-  if (initial) analysis.zeroInput = ratio(result.bordered[0][1], result.borderScale[0], lead, true);
+  const IntegerPolynomial& det = pencil.determinant();
+  const int m = exactDegree(det);
+  const mpq_class lead(det[static_cast<std::size_t>(m)]);
+  // Border row r over det, with its scaling and Cramer's sign.
+  auto bordered = [&](int r, int k) { return dividedBy(pencil.bordered(r, k), -(lead * pencil.borderScale(r))); };
+  analysis.den = dividedBy(det, lead);
+  analysis.num = bordered(0, 0);
+  if (initial) analysis.zeroInput = bordered(0, 1);
   analysis.tf = roundedTransferFunction(analysis.num, analysis.den);
   analysis.model = realization(analysis.den, analysis.num, analysis.zeroInput, x0);
 
   // Dependent states with initial values: what they hold at t = 0+, the limit
   // of s X(s) of the zero-input response.
-  if (initial && anyInitial && m < n) {
-    f.stamp(net, output, true, true, problem);
-    if (solvePencil(problem, result) && !result.singular) {
-      const mpz_class& lead2 = result.det[static_cast<std::size_t>(m)];
-      for (int s = 1; s <= n; ++s) {
-        const ExactPolynomial xs = ratio(result.bordered[static_cast<std::size_t>(s)][1],
-                                         result.borderScale[static_cast<std::size_t>(s)], lead2, true);
-        const int d = polynomialDegree(xs);
-        if (d >= m) continue;  // not a finite value at 0+
-        // d = -1 is the zero polynomial: 0 (at order 0 there is no coefficient m - 1).
-        const mpq_class value = d >= 0 && d == m - 1 ? xs[static_cast<std::size_t>(d)] : mpq_class(0);
-        const double given = x0[static_cast<std::size_t>(s)];
-        if (value == mpq_class(given)) continue;
-        ConsistentState c;
-        for (int k = 1; k <= net.network.elementCount; ++k)
-          if (net.network.element(k).rateState == s) {
-            c.device = k;
-            c.current = !net.network.element(k).is(ElementKind::Norator);
-          }
-        c.given = given;
-        c.value = ratioToDouble(value);
-        analysis.consistent.push_back(c);
-      }
+  if (stateRows && m < n) {
+    for (int s = 1; s <= n; ++s) {
+      const ExactPolynomial xs = bordered(s, 1);
+      const int d = exactDegree(xs);
+      if (d >= m) continue;  // not a finite value at 0+
+      // d = -1 is the zero polynomial: 0 (at order 0 there is no coefficient m - 1).
+      const mpq_class value = d >= 0 && d == m - 1 ? xs[static_cast<std::size_t>(d)] : mpq_class(0);
+      const double given = x0[static_cast<std::size_t>(s)];
+      if (value == mpq_class(given)) continue;
+      ConsistentState c;
+      for (int k = 1; k <= net.network.elementCount; ++k)
+        if (net.network.element(k).rateState == s) {
+          c.device = k;
+          c.current = !net.network.element(k).is(ElementKind::Norator);
+        }
+      c.given = given;
+      c.value = ratioToDouble(value);
+      analysis.consistent.push_back(c);
     }
   }
   return true;

@@ -30,11 +30,6 @@ struct TransferFunction {
   Polynomial den{};
 };
 
-// The degree of p: the highest index with a nonzero coefficient (0 for a constant or 0).
-int polynomialDegree(const Polynomial& p);
-// The same for an exact polynomial; -1 for the zero polynomial.
-int polynomialDegree(const ExactPolynomial& p);
-
 // p rounded once, coefficient by coefficient; entries beyond kPolynomialSize are dropped.
 Polynomial rounded(const ExactPolynomial& p);
 

@@ -97,7 +97,7 @@ void gainAtFrequency(Console& con, const TransferFunction& tf) {
 bool poleZeroMap(Session& s, const ReactiveAnalysis& a) {
   PoleZeroMap map;
   for (const auto& [polynomial, pole] : {std::pair{&a.den, true}, std::pair{&a.num, false}}) {
-    if (polynomialDegree(*polynomial) <= 0) continue;
+    if (exactDegree(*polynomial) <= 0) continue;
     RootList roots;
     if (accurateRoots(*polynomial, roots) != RootStatus::Ok) {
       s.console.line("Algorithm could not find factors");

@@ -78,7 +78,7 @@ int nearestPole(const PoleList& poles, ComplexValue z, const std::array<int, kPo
 std::array<bool, kPoleListCapacity + 1> vanishingSlopes(const ExactPolynomial& p, const ExactPolynomial& q,
                                                         const ExactPolynomial& r, const PoleList& poles) {
   std::array<bool, kPoleListCapacity + 1> flat{};
-  if (polynomialDegree(r) < 1) return flat;
+  if (exactDegree(r) < 1) return flat;
   ExactPolynomial s, rest;
   divide(q, product(r, r), s, rest);
   const ExactPolynomial r1 = derivative(r), r2 = derivative(r1);
@@ -117,7 +117,7 @@ ResponseStatus expandResponse(const TransientRun& run, const InputFunction& inpu
   out = ResponseExpansion{};
   const ReactiveAnalysis& a = run.analysis;
   const ExactPolynomial& den = a.den;
-  const int n = std::max(polynomialDegree(den), 0);
+  const int n = std::max(exactDegree(den), 0);
 
   RootList roots;
   if (n >= 1 && accurateRoots(den, roots) != RootStatus::Ok) return ResponseStatus::NotFactored;
@@ -186,7 +186,7 @@ ResponseStatus expandResponse(const TransientRun& run, const InputFunction& inpu
   } else if (!coprime(proper, q)) {
     const ExactPolynomial g = gcd(proper, q);
     RootList common;
-    if (polynomialDegree(g) >= 1 && accurateRoots(g, common) == RootStatus::Ok) {
+    if (exactDegree(g) >= 1 && accurateRoots(g, common) == RootStatus::Ok) {
       std::array<int, kPoleListCapacity + 1> used{};
       for (int r = 0; r < common.count; ++r) {
         const ComplexValue z{common.re[static_cast<std::size_t>(r)], common.im[static_cast<std::size_t>(r)]};

@@ -1,6 +1,7 @@
-// Exact polynomial arithmetic over the rationals (ascending coefficients),
-// for the decisions the reactive programs take on their polynomials: common
-// factors, repeated roots, improper parts.
+// Exact polynomials (ascending coefficients): over the rationals, for the
+// decisions the reactive programs take on their polynomials (common
+// factors, repeated roots, improper parts), and with integer coefficients,
+// as the exact determinants give them; their rounding to doubles.
 #pragma once
 
 #include <gmpxx.h>
@@ -9,7 +10,21 @@
 
 namespace zarb {
 
-using ExactPolynomial = std::vector<mpq_class>;  // ascending, exact rationals
+using ExactPolynomial = std::vector<mpq_class>;    // ascending, exact rationals
+using IntegerPolynomial = std::vector<mpz_class>;  // ascending, integers
+
+// The degree: the highest power with a nonzero coefficient, -1 for the zero
+// polynomial.
+int exactDegree(const ExactPolynomial& p);
+int exactDegree(const IntegerPolynomial& p);
+
+// a / b and q rounded once to the nearest double (b not 0).
+double ratioToDouble(const mpz_class& a, const mpz_class& b);
+double ratioToDouble(const mpq_class& q);
+
+// p / d exactly, without zero leading coefficients (d not 0): a determinant
+// over its leading coefficient is monic.
+ExactPolynomial dividedBy(const IntegerPolynomial& p, const mpq_class& d);
 
 ExactPolynomial trimmed(ExactPolynomial p);  // without zero leading coefficients
 ExactPolynomial derivative(const ExactPolynomial& p);

@@ -3,16 +3,21 @@
 // rationals), with border rows and columns: the polynomials det M(s) and
 // det [[M(s), b_k], [c_r, d_rk]] with exact integer coefficients.
 //
-// The computation is multi-modular: the same elimination carried out modulo
+// The computation is multi-modular: the pencil is factored once modulo
 // enough 62-bit primes that the coefficients, bounded by the row sums of the
 // matrix made integer by scaling each row, are recovered exactly by the
-// Chinese remainder theorem. No tolerance decides anything: a coefficient is
-// zero exactly when its integer is 0.
+// Chinese remainder theorem; the determinant and each bordered determinant
+// are uses of that factorisation. No tolerance decides anything: a
+// coefficient is zero exactly when its integer is 0.
 #pragma once
 
 #include <gmpxx.h>
 
+#include <cstdint>
 #include <vector>
+
+#include "core/exact/exact_polynomial.h"
+#include "core/exact/fields.h"
 
 namespace zarb {
 
@@ -27,7 +32,8 @@ struct PencilStamp {
 
 // Rows and columns 0..size-1 are the pencil; rows size..size+borderRows-1 and
 // columns size..size+borderColumns-1 the borders. Stamps with power 1 belong
-// in the pencil only. Every value and divisor must be finite, divisors not 0.
+// in the pencil only. Every value and divisor must be finite, divisors not 0;
+// any finite double is taken exactly, whatever its exponent.
 struct PencilProblem {
   int size = 0;
   int borderRows = 0;
@@ -39,26 +45,47 @@ struct PencilProblem {
   }
 };
 
-// det M(s) L and, for border row r and column k, det [[M, b_k], [c_r, d_rk]] L L_r,
-// in ascending powers of s, where L and L_r are the row scalings that make the
-// rows integer; L cancels in every ratio, L_r is given exactly.
-struct PencilResult {
-  bool singular = true;  // det M(s) is identically 0
-  std::vector<mpz_class> det;
-  std::vector<std::vector<std::vector<mpz_class>>> bordered;  // [r][k][power]
-  std::vector<mpq_class> borderScale;                       // L_r
-  int primes = 0;                                            // how many were used
+enum class PencilStatus : std::uint8_t {
+  Ok,
+  Singular,  // det M(s) is identically 0
+  Invalid,   // a stamp breaks the rules of PencilProblem
 };
 
-// False only for a problem that breaks the rules above.
-bool solvePencil(const PencilProblem& problem, PencilResult& result);
+// The factored pencil. L and L_r are the row scalings that make the pencil's
+// rows and border row r integer: L cancels in every ratio, L_r is given
+// exactly (borderScale).
+class Pencil {
+ public:
+  PencilStatus factor(const PencilProblem& problem);
 
-// The degree of an exact polynomial: the highest power with a nonzero
-// coefficient, -1 for the zero polynomial.
-int exactDegree(const std::vector<mpz_class>& p);
+  PencilStatus status() const { return status_; }
+  // det M(s) L in ascending powers of s; empty unless Ok.
+  const IntegerPolynomial& determinant() const { return det_; }
+  // det [[M, b_k], [c_r, d_rk]] L L_r in ascending powers of s, for border
+  // row r and column k; empty unless Ok or out of range.
+  IntegerPolynomial bordered(int row, int column) const;
+  // L_r; 1 for a row out of range.
+  const mpq_class& borderScale(int row) const;
+  int primes() const { return primesUsed_; }  // how many were used, those where det M = 0 too
 
-// a / b rounded to the nearest double (b not 0).
-double ratioToDouble(const mpz_class& a, const mpz_class& b);
-double ratioToDouble(const mpq_class& q);
+  // One prime's factorisation: det M(t) and the bordered values at the
+  // points t, with the scale that turns their interpolants into the
+  // coefficients above.
+  struct PrimeValues {
+    std::size_t field = 0;  // MontgomeryField::prime(field)
+    std::vector<int> points;
+    std::vector<u64> det;
+    std::vector<std::vector<std::vector<u64>>> bordered;  // [r][k][point]
+    u64 scale = 0;                                        // pivots, L and the sign of the permutations
+    std::vector<u64> borderScale;                         // L_r, per border row
+  };
+
+ private:
+  PencilStatus status_ = PencilStatus::Invalid;
+  std::vector<PrimeValues> primes_;
+  IntegerPolynomial det_;
+  std::vector<mpq_class> borderScale_;
+  int primesUsed_ = 0;
+};
 
 }  // namespace zarb

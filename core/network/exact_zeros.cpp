@@ -1,6 +1,5 @@
 #include "core/network/exact_zeros.h"
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -11,34 +10,25 @@
 namespace zarb {
 namespace {
 
-using namespace mersenne;
+using F = MersenneField;
 
-// A double as the residue of the binary fraction it is: m 2^e, and 2^61 = 1.
-u64 residue(double v) {
-  if (v == 0.0) return 0;
-  int e = 0;
-  const double f = std::frexp(std::fabs(v), &e);
-  const u64 m = static_cast<u64>(std::ldexp(f, 53));
-  e -= 53;
-  const int shift = ((e % 61) + 61) % 61;
-  const u64 r = mul(reduce(m), reduce(1ULL << shift));
-  return v < 0.0 ? sub(0, r) : r;
-}
+// A double as the residue of the binary fraction it is (finite).
+u64 residueOf(double v) { return residue(v, F{}); }
 
 // a + b i with i^2 = -1.
 struct Gauss {
   u64 re = 0, im = 0;
   bool zero() const { return re == 0 && im == 0; }
 };
-Gauss operator+(Gauss x, Gauss y) { return {add(x.re, y.re), add(x.im, y.im)}; }
-Gauss operator-(Gauss x, Gauss y) { return {sub(x.re, y.re), sub(x.im, y.im)}; }
+Gauss operator+(Gauss x, Gauss y) { return {F::add(x.re, y.re), F::add(x.im, y.im)}; }
+Gauss operator-(Gauss x, Gauss y) { return {F::sub(x.re, y.re), F::sub(x.im, y.im)}; }
 Gauss operator*(Gauss x, Gauss y) {
-  if (x.im == 0 && y.im == 0) return {mul(x.re, y.re), 0};  // DC, and real AC entries
-  return {sub(mul(x.re, y.re), mul(x.im, y.im)), add(mul(x.re, y.im), mul(x.im, y.re))};
+  if (x.im == 0 && y.im == 0) return {F::mul(x.re, y.re), 0};  // DC, and real AC entries
+  return {F::sub(F::mul(x.re, y.re), F::mul(x.im, y.im)), F::add(F::mul(x.re, y.im), F::mul(x.im, y.re))};
 }
 Gauss invert(Gauss x) {
-  const u64 n = inverse(add(mul(x.re, x.re), mul(x.im, x.im)));  // never 0: -1 is no square mod p
-  return {mul(x.re, n), sub(0, mul(x.im, n))};
+  const u64 n = F::inverse(F::add(F::mul(x.re, x.re), F::mul(x.im, x.im)));  // never 0: -1 is no square mod p
+  return {F::mul(x.re, n), F::neg(F::mul(x.im, n))};
 }
 
 // The admittance of an element modulo p: DC the exact conductance of the
@@ -47,20 +37,21 @@ Gauss invert(Gauss x) {
 bool exactAdmittance(const ModelElement& e, const ModelNetwork& net, Domain domain, Gauss& y) {
   if (domain == Domain::AC) {
     const ComplexValue a = admittanceAt(e, net, domain);
-    y = {residue(a.re), residue(a.im)};
+    y = {residueOf(a.re), residueOf(a.im)};
     return true;
   }
   const double v = valueOf(e.value);
   if (e.value.entry != ValueEntry::Reciprocal) {
-    y = {residue(v), 0};
-    return std::isfinite(v);
+    if (!std::isfinite(v)) return false;
+    y = {residueOf(v), 0};
+    return true;
   }
   if (std::isinf(v)) {
     y = {};
     return true;
   }
   if (!std::isfinite(v) || v == 0.0) return false;
-  y = {inverse(residue(v)), 0};
+  y = {F::inverse(residueOf(v)), 0};
   return true;
 }
 
@@ -87,7 +78,7 @@ void clearExactZeros(const ModelNetwork& net, Domain domain, const DeviceList& l
     const int F = e.fromNode, T = e.toNode, qa = column(F), qb = column(T);
     if (e.is(ElementKind::CurrentSource)) {
       const ComplexValue c = sourceCurrent(e, domain);
-      const Gauss i{residue(c.re), residue(c.im)};
+      const Gauss i{residueOf(c.re), residueOf(c.im)};
       if (F) at(F, w) = at(F, w) - i;
       if (T) at(T, w) = at(T, w) + i;
     } else if (e.is(ElementKind::Norator)) {

@@ -249,8 +249,8 @@ TEST(TransferFunction, PoleAtTheOriginIsAnExactZeroOfD) {
   EXPECT_EQ(tf.den[1], 2.0);
   EXPECT_EQ(tf.num[0], 1.0);
   EXPECT_EQ(tf.num[1], 0.0);
-  EXPECT_EQ(polynomialDegree(tf.num), 0);
-  EXPECT_EQ(polynomialDegree(tf.den), 2);
+  EXPECT_EQ(tf.numDegree, 0);
+  EXPECT_EQ(tf.order, 2);
 }
 
 TEST(TransferFunction, NonFiniteStateModelFails) {

@@ -135,7 +135,8 @@ void expectCoefficients(const Polynomial& ours, const std::vector<Complex>& ref,
 
 void expectRoots(const Polynomial& p, const std::vector<Complex>& ref, const char* which) {
   RootList roots;
-  const int degree = polynomialDegree(p);
+  int degree = kPolynomialSize - 1;
+  while (degree > 0 && p[static_cast<std::size_t>(degree)] == 0.0) --degree;
   ASSERT_EQ(degree, static_cast<int>(ref.size())) << which;
   if (degree == 0) return;  // "None found"
   ASSERT_EQ(polynomialRoots(p, degree, roots), RootStatus::Ok) << which;
