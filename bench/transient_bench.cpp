@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "reactive/reactive_model.h"
+#include "tr/transient_run.h"
 #include "reactive/state_model.h"
 #include "tests/unit/test_circuit.h"
 #include "tr/response_terms.h"
@@ -28,9 +29,9 @@ bool ladderRun(int sections, TransientRun& run) {
   DeviceList list = test::makeList(devices, false);
   list.output = {static_cast<std::int16_t>(list.deviceCount), 1};
   static ReactiveNetwork net;
-  ReactiveReport report;
-  if (!buildReactiveModel(list, Program::TR, net, report) ||
-      !analyseReactive(net, list.output, Program::TR, run.analysis, report))
+  RunReport report;
+  if (!buildReactiveModel(list, kTransientRules, net, report) ||
+      !analyseReactive(net, list.output, kTransientRules, run.analysis, report))
     return false;
   run.model = run.analysis.model;
   run.tf = run.analysis.tf;

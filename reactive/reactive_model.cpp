@@ -14,22 +14,23 @@ bool isState(DeviceKind kind) { return kind == DeviceKind::CAP || kind == Device
 
 // The output must be a device of the list, chosen as a voltage or a current,
 // whose principal element ends on its own nodes (not a VCS or CCS).
-bool validOutput(const DeviceList& list, Program program) {
+bool validOutput(const DeviceList& list, const ModelScope& scope) {
   const OutputSelection& o = list.output;
   if (o.outputDevice < 1 || o.outputDevice > list.deviceCount || o.deviceDeleted) return false;
   if (o.outputKind != 1 && o.outputKind != 2) return false;
-  const CatalogEntry* e = findDevice(list.slot(o.outputDevice).codeText(), program);
+  const CatalogEntry* e = findDevice(list.slot(o.outputDevice).codeText(), scope.catalog);
   return !(e && modelOf(e->kind).ownTerminalVoltage);
 }
 
-// Zero-valued devices get their replacement code in the list itself.
-int replaceZeroValues(DeviceList& list, ReactiveReport& report) {
+// Zero-valued devices get their replacement code in the list itself; returns
+// the states of what is left.
+int replaceZeroValues(DeviceList& list, const ModelScope& scope, RunReport& report) {
   int states = 0;
   for (int k = 1; k <= list.deviceCount; ++k) {
     Device& d = list.slot(k);
     if (const ZeroReplacement* r = replaceZeroValue(d)) {
-      report.add(zeroValueWarning(r->value));
-    } else if (const CatalogEntry* e = findDevice(d.codeText(), Program::TF); e && isState(e->kind)) {
+      report.add(zeroValueStatus(r->value));
+    } else if (const CatalogEntry* e = findDevice(d.codeText(), scope.catalog); e && isState(e->kind)) {
       ++states;
     }
   }
@@ -39,38 +40,38 @@ int replaceZeroValues(DeviceList& list, ReactiveReport& report) {
 // With several independent sources the last one in the list is the input
 // (its model leaves inputElement on it) and the others are set to zero:
 // the unit excitations drive no source but the input.
-void reportSources(const DeviceList& list, Program program, ReactiveReport& report) {
+void reportSources(const DeviceList& list, const ModelScope& scope, RunReport& report) {
   SourceChoice choice;
   for (int k = 1; k <= list.deviceCount; ++k) {
-    const CatalogEntry* e = findDevice(list.slot(k).codeText(), program);
+    const CatalogEntry* e = findDevice(list.slot(k).codeText(), scope.catalog);
     if (!e || (e->kind != DeviceKind::VS && e->kind != DeviceKind::CS)) continue;
     if (choice.input != 0) choice.zeroed[static_cast<std::size_t>(choice.zeroedCount++)] = static_cast<std::int16_t>(choice.input);
     choice.input = k;
   }
   if (choice.zeroedCount == 0) return;
   report.sources = choice;
-  report.add(ReactiveMessage::SeveralSources);
+  report.add(RunStatus::SeveralSources);
 }
 
 }  // namespace
 
-bool buildReactiveModel(DeviceList& list, Program program, ReactiveNetwork& net, ReactiveReport& report) {
+bool buildReactiveModel(DeviceList& list, const ReactiveRules& rules, ReactiveNetwork& net, RunReport& report) {
   net = ReactiveNetwork{};
-  const bool tf = program == Program::TF;
   if (list.deviceCount < 0 || list.deviceCount > std::min(kMaxSlots, kReactiveElementLimit)) {
-    report.add(tf ? ReactiveMessage::EquivalentNetworkTooLarge : ReactiveMessage::ModeledNetworkTooLarge);
+    report.add(RunStatus::NetworkTooLarge);
     return false;
   }
   // The replacements come before every other check: a zero-gain source is
   // checked, and sensed, as what it is replaced by. Their warnings follow
-  // "Invalid output device.".
-  ReactiveReport replaced;
-  const bool orderTooLarge = tf && replaceZeroValues(list, replaced) > kMaxStates;
-  const bool outputOk = validOutput(list, program);
-  if (!outputOk) report.add(ReactiveMessage::InvalidOutputDevice);
-  for (ReactiveMessage m : replaced.list()) report.add(m);
-  if (orderTooLarge) report.add(ReactiveMessage::OrderTooLarge);
-  report.refuse(checkModelDevices(list, program));
+  // the output's status.
+  RunReport replaced;
+  const bool tooManyStates =
+      rules.replacesZeroValues && replaceZeroValues(list, rules.scope, replaced) > rules.stateLimit;
+  const bool outputOk = validOutput(list, rules.scope);
+  if (!outputOk) report.add(RunStatus::InvalidOutputDevice);
+  for (RunStatus m : replaced.list()) report.add(m);
+  if (tooManyStates) report.add(RunStatus::TooManyStates);
+  report.refuse(checkModelDevices(list, rules.scope));
   if (report.refusal.status != ModelStatus::Ok) return false;
 
   ModelNetwork& m = net.network;
@@ -80,18 +81,16 @@ bool buildReactiveModel(DeviceList& list, Program program, ReactiveNetwork& net,
     const Device& d = list.slot(k);
     highest = std::max({highest, int{d.fromNode}, int{d.toNode}, d.usedOutNode()});
   }
-  const ReactiveMessage tooLarge =
-      tf ? ReactiveMessage::EquivalentNetworkTooLarge : ReactiveMessage::ModeledNetworkTooLarge;
   if (highest > kReactiveNodeLimit) {
-    report.add(tooLarge);
+    report.add(RunStatus::NetworkTooLarge);
     return false;
   }
   m.nodeCount = static_cast<std::int16_t>(highest);
 
-  const bool expanded = writeDeviceModels(list, program, Domain::Laplace, kReactiveElementLimit, m);
-  if (!expanded) report.add(tooLarge);
-  if (expanded && !report.aborted()) reportSources(list, program, report);
-  if (!tf && m.stateCount > kTransientMaxStates) report.add(ReactiveMessage::TooManyReactiveElements);
+  const bool expanded = writeDeviceModels(list, rules.scope, kReactiveElementLimit, m);
+  if (!expanded) report.add(RunStatus::NetworkTooLarge);
+  if (expanded && !report.aborted()) reportSources(list, rules.scope, report);
+  if (!rules.replacesZeroValues && m.stateCount > rules.stateLimit) report.add(RunStatus::TooManyStates);
 
   if (outputOk && expanded) {
     net.outputElement = list.output.outputDevice;

@@ -11,8 +11,6 @@
 namespace zarb {
 namespace {
 
-constexpr int N = kStateVariableLimit;
-
 // The s-domain equations of the modelled network: node equations after the
 // norators are applied, in the node voltages after the nullators are applied,
 // then one current per state norator (in state order) and the output
@@ -23,7 +21,7 @@ constexpr int N = kStateVariableLimit;
 class NodalFactors {
  public:
   // Merges, numbers and writes the equations; on failure the messages are in the report.
-  bool build(const ReactiveNetwork& net, Program program, ReactiveReport& report);
+  bool build(const ReactiveNetwork& net, const ReactiveRules& rules, RunReport& report);
   void stamp(const ReactiveNetwork& net, const OutputSelection& output, bool initial, bool stateRows,
              PencilProblem& p) const;
 
@@ -40,8 +38,7 @@ class NodalFactors {
   int voltages_ = 0;
 };
 
-bool NodalFactors::build(const ReactiveNetwork& net, Program program, ReactiveReport& report) {
-  const bool tf = program == Program::TF;
+bool NodalFactors::build(const ReactiveNetwork& net, const ReactiveRules& rules, RunReport& report) {
   m_ = &net.network;
   const ModelNetwork& m = net.network;
   const int nodes = m.nodeCount;
@@ -62,19 +59,19 @@ bool NodalFactors::build(const ReactiveNetwork& net, Program program, ReactiveRe
         --rowsLeft;
       } else {
         tied = true;
-        if (tf) report.add(ReactiveMessage::NoratorNodesSame);
+        report.add(RunStatus::NoratorNodesSame);
       }
     } else if (e.is(ElementKind::Nullator)) {
       if (mergeClasses(columns_, nodes, e.fromNode, e.toNode)) {
         --size;
       } else {
         tied = true;
-        if (tf) report.add(ReactiveMessage::NullatorNodesSame);
+        report.add(RunStatus::NullatorNodesSame);
       }
     }
   }
   if (tied) {
-    if (!tf) report.add(ReactiveMessage::NoSolutionFound);
+    report.add(RunStatus::NullorsTied);
     return false;
   }
 
@@ -83,15 +80,14 @@ bool NodalFactors::build(const ReactiveNetwork& net, Program program, ReactiveRe
     if (const int k = stateNorator[static_cast<std::size_t>(s)]) stateVar_[static_cast<std::size_t>(k)] = ++size;
   if (net.outputNorator != 0) outputVar_ = ++size;
   size_ = size;
-  if (tf ? size > kTransferVariableLimit : voltages_ > kTransientVoltageLimit) {
-    report.add(tf ? ReactiveMessage::NetworkTooLargeForProgram : ReactiveMessage::NodeCapacityExceeded);
+  if (voltages_ > rules.voltageLimit || size > rules.variableLimit) {
+    report.add(RunStatus::TooManyVariables);
     return false;
   }
-  const ReactiveMessage singular = tf ? ReactiveMessage::CouldNotSolveSystem : ReactiveMessage::NoSolutionFound;
   // Every device model holds as many norators as nullators; a circuit whose
   // own nullators and norators do not pair up leaves the system not square.
   if (rowsLeft != size) {
-    report.add(singular);
+    report.add(RunStatus::Singular);
     return false;
   }
   return true;
@@ -277,8 +273,8 @@ StateVector initialValues(const ModelNetwork& m) {
 
 bool analyseStateModel(const StateModel& model, ReactiveAnalysis& a) {
   a = ReactiveAnalysis{};
-  ReactiveReport report;
-  if (!computeTransferFunction(model, Program::TR, a.tf, report)) return false;
+  RunReport report;
+  if (!computeTransferFunction(model, a.tf, report)) return false;
   a.states = model.order;
   a.den = stateNumerator(model, StateVector{}, 1.0);  // det(sI - A)
   a.num = stateNumerator(model, model.b, model.d);
@@ -287,29 +283,26 @@ bool analyseStateModel(const StateModel& model, ReactiveAnalysis& a) {
   return !a.den.empty();
 }
 
-bool analyseReactive(const ReactiveNetwork& net, const OutputSelection& output, Program program,
-                     ReactiveAnalysis& analysis, ReactiveReport& report) {
+bool analyseReactive(const ReactiveNetwork& net, const OutputSelection& output, const ReactiveRules& rules,
+                     ReactiveAnalysis& analysis, RunReport& report) {
   analysis = ReactiveAnalysis{};
-  const bool tf = program == Program::TF;
   const int n = net.network.stateCount;
-  const int limit = tf ? kMaxStates : kTransientMaxStates;
-  if (n < 0 || n > limit) {
-    report.add(tf ? ReactiveMessage::OrderTooLarge : ReactiveMessage::TooManyReactiveElements);
+  if (n < 0 || n > std::min(rules.stateLimit, kMaxStates)) {
+    report.add(RunStatus::TooManyStates);
     return false;
   }
   if (net.outputElement < 1 || net.outputElement > net.network.elementCount) {
-    report.add(ReactiveMessage::InvalidOutputDevice);
+    report.add(RunStatus::InvalidOutputDevice);
     return false;
   }
   analysis.states = n;
   NodalFactors f;
-  if (!f.build(net, program, report)) return false;
-  const ReactiveMessage singular = tf ? ReactiveMessage::CouldNotSolveSystem : ReactiveMessage::NoSolutionFound;
+  if (!f.build(net, rules, report)) return false;
 
   bool anyInitial = false;
   const StateVector x0 = initialValues(net.network);
   for (int s = 1; s <= n; ++s) anyInitial = anyInitial || x0[static_cast<std::size_t>(s)] != 0.0;
-  const bool initial = !tf;
+  const bool initial = rules.initialValues;
   // One factorisation serves every use: the output's numerators and, for
   // initial values, the border rows that read the states themselves.
   const bool stateRows = initial && anyInitial;
@@ -317,7 +310,7 @@ bool analyseReactive(const ReactiveNetwork& net, const OutputSelection& output, 
   f.stamp(net, output, initial, stateRows, problem);
   Pencil pencil;
   if (pencil.factor(problem) != PencilStatus::Ok) {
-    report.add(singular);
+    report.add(RunStatus::Singular);
     return false;
   }
   const IntegerPolynomial& det = pencil.determinant();

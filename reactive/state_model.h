@@ -14,21 +14,13 @@
 
 #include <vector>
 
-#include "core/circuit/device_catalog.h"
 #include "core/circuit/device_list.h"
-#include "reactive/reactive_messages.h"
+#include "core/network/run_report.h"
 #include "reactive/reactive_model.h"
 #include "reactive/state_model_types.h"
 #include "reactive/transfer_function.h"
 
 namespace zarb {
-
-// The limits of the nodal system: the transfer-function program counts every
-// variable (node voltages, state norator currents, the output norator's
-// current), the transient program its node voltages only.
-inline constexpr int kTransferVariableLimit = 31;
-inline constexpr int kTransientVoltageLimit = 30;
-inline constexpr int kStateVariableLimit = kTransientVoltageLimit + kMaxStates + 1;  // room for either
 
 // A state whose initial value the circuit cannot hold at t = 0+ (parallel
 // capacitors of different v(0), series inductors of different i(0)): the
@@ -56,10 +48,10 @@ struct ReactiveAnalysis {
 // state): den = det(sI - A), num and zeroInput by the exact route.
 bool analyseStateModel(const StateModel& model, ReactiveAnalysis& analysis);
 
-// Solves the network of buildReactiveModel for the output selection. Merge
-// failures, too many variables and a singular system go to the report (with
-// the program's wording); returns !report.aborted().
-bool analyseReactive(const ReactiveNetwork& net, const OutputSelection& output, Program program,
-                     ReactiveAnalysis& analysis, ReactiveReport& report);
+// Solves the network of buildReactiveModel for the output selection, within
+// the rules' limits. Merge failures, too many variables and a singular system
+// go to the report; returns !report.aborted().
+bool analyseReactive(const ReactiveNetwork& net, const OutputSelection& output, const ReactiveRules& rules,
+                     ReactiveAnalysis& analysis, RunReport& report);
 
 }  // namespace zarb

@@ -59,13 +59,11 @@ ExactPolynomial numeratorOf(const Pencil& pencil) {
 
 }  // namespace
 
-bool computeTransferFunction(const StateModel& model, Program program, TransferFunction& tf, ReactiveReport& report) {
+bool computeTransferFunction(const StateModel& model, TransferFunction& tf, RunReport& report) {
   tf = TransferFunction{};
-  const ReactiveMessage failed =
-      program == Program::TF ? ReactiveMessage::CouldNotSolveSystem : ReactiveMessage::NoSolutionFound;
   Pencil pencil;
   if (model.order < 0 || model.order > kMaxStates || !finite(model) || !statePencil(model, model.b, model.d, pencil)) {
-    report.add(failed);
+    report.add(RunStatus::Singular);
     return false;
   }
   tf = roundedTransferFunction(numeratorOf(pencil), dividedBy(pencil.determinant(), pencil.determinant().back()));

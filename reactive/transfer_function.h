@@ -9,9 +9,8 @@
 #include <array>
 #include <vector>
 
-#include "core/circuit/device_catalog.h"
 #include "core/exact/exact_polynomial.h"
-#include "reactive/reactive_messages.h"
+#include "core/network/run_report.h"
 #include "reactive/state_model_types.h"
 
 namespace zarb {
@@ -38,9 +37,9 @@ TransferFunction roundedTransferFunction(const ExactPolynomial& num, const Exact
 
 // The transfer function of a state model, exactly: D(s) = det(sI - A) and
 // N(s) = C adj(sI - A) B + D det(sI - A), with the entries of the model taken
-// as the exact rationals they hold. A model that is not finite adds "Could not
-// solve system" (transfer function) or "No solution found" (transient).
-bool computeTransferFunction(const StateModel& model, Program program, TransferFunction& tf, ReactiveReport& report);
+// as the exact rationals they hold. A model that is not finite, or not of an
+// order 0 to 10, adds Singular.
+bool computeTransferFunction(const StateModel& model, TransferFunction& tf, RunReport& report);
 
 // C adj(sI - A) v + s0 det(sI - A), exactly: with (b, d) the numerator of the
 // transfer function, with (x0, 0) that of the zero-input response.

@@ -114,10 +114,10 @@ TransientStorage& transientStorage(Session& s) { return static_cast<TransientSto
 bool buildTransientRun(Session& s) {
   TransientStorage& st = transientStorage(s);
   TransientRun& run = st.run;
-  ReactiveReport report;
-  const bool built = buildReactiveModel(s.circuit, Program::TR, st.network, report) &&
-                     analyseReactive(st.network, s.circuit.output, Program::TR, run.analysis, report);
-  printReport(s.console, s.circuit, report);
+  RunReport report;
+  const bool built = buildReactiveModel(s.circuit, kTransientRules, st.network, report) &&
+                     analyseReactive(st.network, s.circuit.output, kTransientRules, run.analysis, report);
+  printRunReport(s.console, s.circuit, report, *s.profile.runWording);
   if (!built) {
     s.runAborted = true;
     return false;

@@ -16,6 +16,17 @@ namespace zarb {
 
 struct Session;
 
+// The engine's limits and rules for the transient responses: nine states, 30
+// node voltages; the initial values enter.
+inline constexpr ReactiveRules kTransientRules{
+    .scope = {Program::TR, Domain::Laplace},
+    .stateLimit = 9,
+    .voltageLimit = 30,
+    .variableLimit = kModelNodeLimit + kMaxStates + 1,
+    .replacesZeroValues = false,
+    .initialValues = true,
+};
+
 // The exact analysis of the run; model (a state model of the run's order with
 // the same responses) and tf (the rounded polynomials) are copies of its own.
 struct TransientRun {

@@ -22,8 +22,6 @@ int highestNode(const Device& d) { return std::max({int{d.fromNode}, int{d.toNod
 
 ModelOutcome refusal(ModelStatus status, int device = 0, int other = 0) { return {status, device, other}; }
 
-Domain slotDomain(Program program) { return program == Program::AC ? Domain::AC : Domain::DC; }
-
 // The checks made before the expansion; the first device in list order that
 // fails one is named.
 ModelOutcome checkDevices(const DeviceList& list, const SlotMap& map, Program program) {
@@ -75,21 +73,21 @@ AdmittanceParts admittanceOf(const ElementValue& y, double omega) {
   return {0.0, 0.0 - 1.0 / (v * omega)};
 }
 
-ModelOutcome checkModelDevices(const DeviceList& list, Program program) {
-  const SlotMap map = mapDeviceSlots(list, slotDomain(program));
+ModelOutcome checkModelDevices(const DeviceList& list, const ModelScope& scope) {
+  const SlotMap map = mapDeviceSlots(list, scope.domain);
   if (!map.consistent) return refusal(ModelStatus::InconsistentList);
-  return checkDevices(list, map, program);
+  return checkDevices(list, map, scope.catalog);
 }
 
-bool writeDeviceModels(const DeviceList& list, Program program, Domain domain, int elementLimit, ModelNetwork& net) {
-  const SlotMap map = mapDeviceSlots(list, domain);
+bool writeDeviceModels(const DeviceList& list, const ModelScope& scope, int elementLimit, ModelNetwork& net) {
+  const SlotMap map = mapDeviceSlots(list, scope.domain);
   if (!map.consistent) return false;
-  ElementWriter w(net, domain, std::clamp(elementLimit, 0, kModelElementCapacity));
+  ElementWriter w(net, scope.domain, std::clamp(elementLimit, 0, kModelElementCapacity));
   // First every device but those written after the others; then those.
   for (const bool later : {false, true}) {
     for (int k = 1; k <= map.deviceCount; ++k) {
       const ModelledDevice m = modelledDevice(list, map, k);
-      const CatalogEntry* e = findDevice(m.d.codeText(), program);
+      const CatalogEntry* e = findDevice(m.d.codeText(), scope.catalog);
       const DeviceModel* model = e ? &modelOf(e->kind) : nullptr;
       const bool writtenLater = model && model->afterOthers;
       if (later && !writtenLater) continue;
@@ -116,7 +114,7 @@ ModelOutcome buildModelNetwork(const DeviceList& list, Domain domain, const Netw
   network.elementCount = static_cast<std::int16_t>(map.slotCount);
   network.nodeCount = static_cast<std::int16_t>(highest);
   network.frequency = modelConstant(list.frequency);
-  if (!writeDeviceModels(list, program, domain, elementLimit, network)) return refusal(ModelStatus::TooLarge);
+  if (!writeDeviceModels(list, {program, domain}, elementLimit, network)) return refusal(ModelStatus::TooLarge);
   return {};
 }
 

@@ -18,6 +18,13 @@ namespace zarb {
 // programs, where capacitors, inductors and nonideal op amps carry states.
 enum class Domain : std::uint8_t { DC, AC, Laplace };
 
+// The devices a run models and how: those of one catalog column (one
+// program's devices), in one domain.
+struct ModelScope {
+  Program catalog;
+  Domain domain;
+};
+
 // The capacities of one program's modelled network and nodal solution.
 struct NetworkLimits {
   int elementLimit;  // modelled elements (modelElementLimit)
@@ -130,25 +137,25 @@ struct ModelOutcome {
 };
 
 // The checks made before any element is written, for the devices of the
-// program's catalog column (the transfer-function and transient programs
+// scope's catalog column (the transfer-function and transient programs
 // sense what the AC program senses): the first device with a negative node,
 // or with a controlling device out of range or one that cannot be sensed. A
 // VVS or VCS senses the voltage between its controlling device's own nodes,
 // so any device of the program can control it; a CVS or CCS reroutes the
 // controlling device's principal element, so that element must carry the
 // device's current (canBeControllingDevice; never the source itself).
-ModelOutcome checkModelDevices(const DeviceList& list, Program program);
+ModelOutcome checkModelDevices(const DeviceList& list, const ModelScope& scope);
 
 // Writes the elements of every device (list.slot(k) for k up to slotCount;
 // in AC the two slots of a transformer or coupled-coil pair) through the
-// device models of the catalog column, each device as its catalog row's
-// model says, in the domain; a controlled source after all the others, since
+// device models of the scope's catalog column, each device as its catalog
+// row's model says, in the scope's domain; a controlled source after all the others, since
 // a current-controlled one reroutes the element it senses. Several
 // controlled sources may sense one device, each seeing the same current.
 // net.elementCount and nodeCount must hold the principal elements and the
 // highest device node. False when an element or node would go beyond
 // elementLimit or kModelNodeLimit; nothing is ever written beyond them.
-bool writeDeviceModels(const DeviceList& list, Program program, Domain domain, int elementLimit, ModelNetwork& net);
+bool writeDeviceModels(const DeviceList& list, const ModelScope& scope, int elementLimit, ModelNetwork& net);
 
 // The DC and AC programs' network (AC at the list's frequency): the checks,
 // the capacity, then every device's model.

@@ -60,8 +60,8 @@ TEST_P(Expansion, FollowsTheTable) {
   const ExpansionCase& c = GetParam();
   DeviceList list = reactiveList(c.devices, 1, kVoltage);
   ReactiveNetwork net;
-  ReactiveReport report;
-  ASSERT_TRUE(buildReactiveModel(list, Program::TF, net, report));
+  RunReport report;
+  ASSERT_TRUE(buildReactiveModel(list, kTransferRules, net, report));
   expectElements(net, c.elements);
   EXPECT_EQ(net.network.nodeCount, c.nodeCount);
   EXPECT_EQ(net.network.inputElement, c.input);
@@ -136,8 +136,8 @@ TEST(ReactiveModel, StatesAreNumberedInListOrderAndTransientKeepsInitialValues) 
                                   {"CAP", 3, 0, 1e-6f, -2.0f}, {"IND", 3, 0, 1.0f, 3.0f}},
                                  4, kVoltage);
   ReactiveNetwork net;
-  ReactiveReport report;
-  ASSERT_TRUE(buildReactiveModel(list, Program::TR, net, report));
+  RunReport report;
+  ASSERT_TRUE(buildReactiveModel(list, kTransientRules, net, report));
   EXPECT_EQ(net.network.stateCount, 3);
   EXPECT_EQ(net.network.element(2).driveState, 1);
   EXPECT_EQ(net.network.element(4).rateState, 2);
@@ -157,8 +157,8 @@ TEST(ReactiveModel, StatesAreNumberedInListOrderAndTransientKeepsInitialValues) 
 TEST(ReactiveModel, TheNonidealOpAmpsFactorIsTheReciprocalOfItsGbp) {
   DeviceList list = reactiveList({{"CS", 0, 1}, {"NOA", 1, 2, 1e5f, 1e6f, 0, 3}}, 2, kVoltage);
   ReactiveNetwork net;
-  ReactiveReport report;
-  ASSERT_TRUE(buildReactiveModel(list, Program::TF, net, report));
+  RunReport report;
+  ASSERT_TRUE(buildReactiveModel(list, kTransferRules, net, report));
   const ModelElement& rate = net.network.element(10);
   EXPECT_EQ(rate.rateState, 1);
   EXPECT_EQ(rate.value.field, Field::Value2);
@@ -172,7 +172,7 @@ TEST(ReactiveModel, TheNonidealOpAmpsFactorIsTheReciprocalOfItsGbp) {
 struct ReplacementCase {
   Dev device;
   const char* code;
-  ReactiveMessage warning;
+  RunStatus warning;
   int from;  // the replacement's nodes
   int to;
 };
@@ -180,37 +180,37 @@ struct ReplacementCase {
 TEST(ReactiveModel, ZeroValuesAreReplacedInTheListWithTheirWarnings) {
   const ReplacementCase cases[] = {
       // What a zero value is: no current (open), no voltage (short).
-      {{"CAP", 1, 0, 0.0f}, "OCR", ReactiveMessage::ZeroCapacitance, 1, 0},
-      {{"IND", 1, 0, 0.0f}, "SCR", ReactiveMessage::ZeroInductance, 1, 0},
-      {{"RES", 1, 0, 0.0f}, "SCR", ReactiveMessage::ZeroResistance, 1, 0},
-      {{"VVS", 1, 0, 0.0f, 0, 3}, "SCR", ReactiveMessage::ZeroGainVoltageSource, 1, 0},
-      {{"CVS", 1, 0, 0.0f, 0, 3}, "SCR", ReactiveMessage::ZeroGainVoltageSource, 1, 0},
-      {{"CCS", 1, 0, 0.0f, 0, 3}, "OCR", ReactiveMessage::ZeroGainCurrentSource, 1, 0},
-      {{"VCS", 1, 0, 0.0f, 0, 3}, "OCR", ReactiveMessage::ZeroGainCurrentSource, 1, 0},
+      {{"CAP", 1, 0, 0.0f}, "OCR", RunStatus::ZeroCapacitance, 1, 0},
+      {{"IND", 1, 0, 0.0f}, "SCR", RunStatus::ZeroInductance, 1, 0},
+      {{"RES", 1, 0, 0.0f}, "SCR", RunStatus::ZeroResistance, 1, 0},
+      {{"VVS", 1, 0, 0.0f, 0, 3}, "SCR", RunStatus::ZeroGainVoltageSource, 1, 0},
+      {{"CVS", 1, 0, 0.0f, 0, 3}, "SCR", RunStatus::ZeroGainVoltageSource, 1, 0},
+      {{"CCS", 1, 0, 0.0f, 0, 3}, "OCR", RunStatus::ZeroGainCurrentSource, 1, 0},
+      {{"VCS", 1, 0, 0.0f, 0, 3}, "OCR", RunStatus::ZeroGainCurrentSource, 1, 0},
       // The GBP decides; the DC gain is not examined. The output holds 0 V:
       // a short from the output to ground.
-      {{"NOA", 1, 0, 0.0f, 0.0f, 0, 2}, "SCR", ReactiveMessage::ZeroGbp, 2, 0},
+      {{"NOA", 1, 0, 0.0f, 0.0f, 0, 2}, "SCR", RunStatus::ZeroGbp, 2, 0},
   };
   for (const ReplacementCase& c : cases) {
     SCOPED_TRACE(c.device.code);
     DeviceList list = reactiveList({{"CS", 0, 1}, {"RES", 1, 0, 1.0f}, {"RES", 2, 0, 1.0f}, c.device}, 2, kVoltage);
     ReactiveNetwork net;
-    ReactiveReport report;
-    buildReactiveModel(list, Program::TF, net, report);
+    RunReport report;
+    buildReactiveModel(list, kTransferRules, net, report);
     EXPECT_EQ(std::string(list.slot(4).codeText()), c.code);
     EXPECT_EQ(list.slot(4).fromNode, c.from);
     EXPECT_EQ(list.slot(4).toNode, c.to);
     EXPECT_EQ(list.slot(4).outNode, 0);
     ASSERT_EQ(report.count, 1);
-    EXPECT_EQ(report.messages[0], c.warning);
+    EXPECT_EQ(report.statuses[0], c.warning);
     EXPECT_FALSE(report.aborted());
     EXPECT_EQ(net.network.stateCount, 0);
   }
   // The transient program replaces nothing; a zero gain resistor is a short.
   DeviceList list = reactiveList({{"CS", 0, 1}, {"RES", 1, 0, 1.0f}, {"VVS", 2, 0, 0.0f, 0, 2}}, 3, kVoltage);
   ReactiveNetwork net;
-  ReactiveReport report;
-  EXPECT_TRUE(buildReactiveModel(list, Program::TR, net, report));
+  RunReport report;
+  EXPECT_TRUE(buildReactiveModel(list, kTransientRules, net, report));
   EXPECT_EQ(std::string(list.slot(3).codeText()), "VVS");
   EXPECT_EQ(report.count, 0);
   EXPECT_EQ(test::elementCode(net.network.element(5)), "NOR");  // RES(a, T) of 0 ohms
@@ -232,20 +232,20 @@ TEST(ReactiveModel, OrderLimits) {
     Program program;
     int states;
     bool ok;
-    ReactiveMessage message;
+    RunStatus message;
   };
   const Case cases[] = {{Program::TF, 10, true, {}},
-                        {Program::TF, 11, false, ReactiveMessage::OrderTooLarge},
+                        {Program::TF, 11, false, RunStatus::TooManyStates},
                         {Program::TR, 9, true, {}},
-                        {Program::TR, 10, false, ReactiveMessage::TooManyReactiveElements}};
+                        {Program::TR, 10, false, RunStatus::TooManyStates}};
   for (const Case& c : cases) {
     DeviceList list = reactive(c.states);
     ReactiveNetwork net;
-    ReactiveReport report;
-    EXPECT_EQ(buildReactiveModel(list, c.program, net, report), c.ok) << c.states;
+    RunReport report;
+    EXPECT_EQ(buildReactiveModel(list, test::rulesOf(c.program), net, report), c.ok) << c.states;
     if (!c.ok) {
       ASSERT_EQ(report.count, 1);
-      EXPECT_EQ(report.messages[0], c.message);
+      EXPECT_EQ(report.statuses[0], c.message);
     }
   }
 }
@@ -260,10 +260,10 @@ TEST(ReactiveModel, InvalidOutputDevice) {
     for (Program p : {Program::TF, Program::TR}) {
       DeviceList list = reactiveList({{"VS", 1, 0}, {"RES", 1, 0, 1.0f}, {"VCS", 1, 0, 1.0f, 0, 2}}, c.device, c.kind);
       ReactiveNetwork net;
-      ReactiveReport report;
-      EXPECT_FALSE(buildReactiveModel(list, p, net, report));
+      RunReport report;
+      EXPECT_FALSE(buildReactiveModel(list, test::rulesOf(p), net, report));
       ASSERT_EQ(report.count, 1);
-      EXPECT_EQ(report.messages[0], ReactiveMessage::InvalidOutputDevice);
+      EXPECT_EQ(report.statuses[0], RunStatus::InvalidOutputDevice);
     }
   }
 }
@@ -272,11 +272,11 @@ TEST(ReactiveModel, EveryMessageThatAppliesIsReported) {
   // An invalid output and a zero capacitance: both, in the order of the checks.
   DeviceList list = reactiveList({{"VS", 1, 0}, {"CAP", 1, 0, 0.0f}}, 7, kVoltage);
   ReactiveNetwork net;
-  ReactiveReport report;
-  EXPECT_FALSE(buildReactiveModel(list, Program::TF, net, report));
+  RunReport report;
+  EXPECT_FALSE(buildReactiveModel(list, kTransferRules, net, report));
   ASSERT_EQ(report.count, 2);
-  EXPECT_EQ(report.messages[0], ReactiveMessage::InvalidOutputDevice);
-  EXPECT_EQ(report.messages[1], ReactiveMessage::ZeroCapacitance);
+  EXPECT_EQ(report.statuses[0], RunStatus::InvalidOutputDevice);
+  EXPECT_EQ(report.statuses[1], RunStatus::ZeroCapacitance);
 }
 
 TEST(ReactiveModel, OutputNoratorMarking) {
@@ -292,8 +292,8 @@ TEST(ReactiveModel, OutputNoratorMarking) {
                                     {"RES", 3, 0, 1.0f}},
                                    c.device, c.kind);
     ReactiveNetwork net;
-    ReactiveReport report;
-    ASSERT_TRUE(buildReactiveModel(list, Program::TF, net, report));
+    RunReport report;
+    ASSERT_TRUE(buildReactiveModel(list, kTransferRules, net, report));
     EXPECT_EQ(net.outputElement, c.device);
     EXPECT_EQ(net.outputNorator, c.norator) << c.device;
   }
@@ -314,24 +314,25 @@ TEST(ReactiveModel, SizeLimitsAndRefusals) {
     v.contDevice = static_cast<std::int16_t>(big.deviceCount - 1);
   }
   big.slotCount = big.deviceCount;
-  for (auto [p, m] : {std::pair{Program::TF, ReactiveMessage::EquivalentNetworkTooLarge},
-                      std::pair{Program::TR, ReactiveMessage::ModeledNetworkTooLarge}}) {
+  for (auto [p, m] : {std::pair{Program::TF, RunStatus::NetworkTooLarge},
+                      std::pair{Program::TR, RunStatus::NetworkTooLarge}}) {
     ReactiveNetwork net;
-    ReactiveReport report;
-    EXPECT_FALSE(buildReactiveModel(big, p, net, report));
+    RunReport report;
+    EXPECT_FALSE(buildReactiveModel(big, test::rulesOf(p), net, report));
     ASSERT_EQ(report.count, 1);
-    EXPECT_EQ(report.messages[0], m);
+    EXPECT_EQ(report.statuses[0], m);
     EXPECT_LE(net.network.elementCount, kReactiveElementLimit);
   }
   // The replacements come first, then the refusal, printed after their warning.
   DeviceList refused = reactiveList({{"VS", 1, 0}, {"RES", 1, 0, 0.0f}, {"CCS", 1, 0, 1.0f, 0, 9}}, 1, kVoltage);
   ReactiveNetwork net;
-  ReactiveReport report;
-  EXPECT_FALSE(buildReactiveModel(refused, Program::TF, net, report));
+  RunReport report;
+  EXPECT_FALSE(buildReactiveModel(refused, kTransferRules, net, report));
   EXPECT_EQ(report.refusal.status, ModelStatus::ControlOutOfRange);
   EXPECT_EQ(std::string(refused.slot(2).codeText()), "SCR");
-  ASSERT_EQ(report.count, 1);
-  EXPECT_EQ(report.refusalAt, 1);
+  ASSERT_EQ(report.count, 2);
+  EXPECT_EQ(report.statuses[0], RunStatus::ZeroResistance);
+  EXPECT_EQ(report.statuses[1], RunStatus::Refused);
 }
 
 TEST(ReactiveModel, SeveralSourcesNameTheInputAndTheZeroedOnes) {
@@ -351,14 +352,14 @@ TEST(ReactiveModel, SeveralSourcesNameTheInputAndTheZeroedOnes) {
       SCOPED_TRACE(c.line);
       DeviceList list = reactiveList(c.devices, 2, kVoltage);
       ReactiveNetwork net;
-      ReactiveReport report;
-      EXPECT_TRUE(buildReactiveModel(list, p, net, report));
+      RunReport report;
+      EXPECT_TRUE(buildReactiveModel(list, test::rulesOf(p), net, report));
       if (*c.line == 0) {
         EXPECT_EQ(report.count, 0);
         continue;
       }
       ASSERT_EQ(report.count, 1);
-      EXPECT_EQ(report.messages[0], ReactiveMessage::SeveralSources);
+      EXPECT_EQ(report.statuses[0], RunStatus::SeveralSources);
       EXPECT_FALSE(report.aborted());
       EXPECT_TRUE(report.hasWarnings());
       EXPECT_EQ(sourceChoiceLine(report.sources), c.line);
@@ -407,48 +408,55 @@ TEST(ReactiveModel, ControllingDevicesFollowTheNetworkRule) {
       SCOPED_TRACE(std::string(c.name) + (p == Program::TF ? " TF" : " TR"));
       DeviceList list = reactiveList(c.devices, 1, kVoltage);
       ReactiveNetwork net;
-      ReactiveReport report;
+      RunReport report;
       const ModelStatus status = p == Program::TR && c.trStatus != ModelStatus::Ok ? c.trStatus : c.status;
-      EXPECT_EQ(buildReactiveModel(list, p, net, report), status == ModelStatus::Ok);
+      EXPECT_EQ(buildReactiveModel(list, test::rulesOf(p), net, report), status == ModelStatus::Ok);
       EXPECT_EQ(report.refusal.status, status);
-      EXPECT_EQ(report.count, p == Program::TF ? c.tfWarnings : 0);
+      EXPECT_EQ(report.count - (status == ModelStatus::Ok ? 0 : 1), p == Program::TF ? c.tfWarnings : 0);
     }
   }
 }
 
-TEST(ReactiveMessages, PrintedExactlyWithTheRefusalInItsPlace) {
+// One report, each program's wording: the statuses in order, the refusal in
+// its place, the statuses a program leaves unsaid left out.
+TEST(RunMessages, EachProgramWordsTheStatusesItsOwnWay) {
   DeviceList list = reactiveList({{"VS", 1, 0}}, 1, kVoltage);
-  ReactiveReport report;
-  report.add(ReactiveMessage::ZeroGainVoltageSource);
+  RunReport report;
+  report.add(RunStatus::ZeroGainVoltageSource);
   report.refuse({ModelStatus::NegativeNode, 1, 0});
   report.sources.input = 1;
   report.sources.zeroed = {2};
   report.sources.zeroedCount = 1;
-  report.add(ReactiveMessage::SeveralSources);
-  report.add(ReactiveMessage::NoratorNodesSame);
-  report.add(ReactiveMessage::NodeCapacityExceeded);
-  std::FILE* out = std::tmpfile();
-  ASSERT_NE(out, nullptr);
-  {
-    Console con(stdin, out, ConsoleMode::Plain);
-    printReport(con, list, report);
-  }
-  std::rewind(out);
-  std::string text;
-  for (int ch; (ch = std::fgetc(out)) != EOF;) text += static_cast<char>(ch);
-  std::fclose(out);
-  EXPECT_EQ(text,
-            "Warning: a zero gain dependent voltage source \n"
-            "has been replaced with a short circuit.\n"
-            "Device #1 (VS): node numbers cannot be negative\n"
-            "Warning: device 1 is the input source; device 2 is set to zero.\n"
-            "This network is not solvable. Both\n"
-            "nodes of a norator are the same.\n"
-            "Program node capcity exceeded \n");
+  report.add(RunStatus::SeveralSources);
+  report.add(RunStatus::NoratorNodesSame);
+  report.add(RunStatus::NullorsTied);
+  report.add(RunStatus::TooManyVariables);
+  report.add(RunStatus::TooManyStates);
+  report.add(RunStatus::NetworkTooLarge);
+  const std::string shared =
+      "Warning: a zero gain dependent voltage source \n"
+      "has been replaced with a short circuit.\n"
+      "Device #1 (VS): node numbers cannot be negative\n"
+      "Warning: device 1 is the input source; device 2 is set to zero.\n";
+  EXPECT_EQ(test::printedReport(list, report, Program::TF),
+            shared +
+                "This network is not solvable. Both\n"
+                "nodes of a norator are the same.\n"
+                "The network is too large for this program.\n"
+                "The order of the network is too large.\n"
+                "The equivalent network is too large.\n");
+  EXPECT_EQ(test::printedReport(list, report, Program::TR),
+            shared +
+                "No solution found\n"
+                "Program node capcity exceeded \n"
+                "Too many reactive elements\n"
+                "Modeled network is too large\n");
   EXPECT_TRUE(report.aborted());
-  ReactiveReport warnings;
-  warnings.add(ReactiveMessage::ZeroCapacitance);
+  RunReport warnings;
+  warnings.add(RunStatus::ZeroCapacitance);
+  warnings.add(RunStatus::SeveralSources);
   EXPECT_FALSE(warnings.aborted());
+  EXPECT_TRUE(warnings.hasWarnings());
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "reactive/gain_phase.h"
 #include "reactive/polynomial_roots.h"
 #include "reactive/reactive_model.h"
+#include "tf/tf_run.h"
 #include "reactive/state_model.h"
 #include "reactive/transfer_function.h"
 #include "tests/unit/cross_check_files.h"
@@ -165,10 +166,10 @@ TEST(TfCrossCheck, PolynomialsRootsAndGainsAgreeWithAnIndependentSolver) {
     SCOPED_TRACE(ref.name);
     DeviceList list = ref.list;
     ReactiveNetwork net;
-    ReactiveReport report;
+    RunReport report;
     ReactiveAnalysis analysis;
-    ASSERT_TRUE(buildReactiveModel(list, Program::TF, net, report));
-    ASSERT_TRUE(analyseReactive(net, list.output, Program::TF, analysis, report));
+    ASSERT_TRUE(buildReactiveModel(list, kTransferRules, net, report));
+    ASSERT_TRUE(analyseReactive(net, list.output, kTransferRules, analysis, report));
     const TransferFunction& tf = analysis.tf;
     ASSERT_EQ(tf.order, static_cast<int>(ref.poles.size()));
     ++orders[tf.order];

@@ -1,4 +1,4 @@
-#include "reactive/show_roots.h"
+#include "tf/show_roots.h"
 
 #include "core/console/console.h"
 
