@@ -201,65 +201,6 @@ void NodalFactors::stamp(const ReactiveNetwork& net, const OutputSelection& outp
     for (int s = 1; s <= n; ++s) put(outRow + s, X(s), 1.0);
 }
 
-// q, r with p = q den + r, deg r < deg den; den monic.
-void divide(const ExactPolynomial& p, const ExactPolynomial& den, ExactPolynomial& q, ExactPolynomial& r) {
-  const int m = static_cast<int>(den.size()) - 1;
-  r = p;
-  r.resize(std::max(r.size(), den.size()));
-  q.assign(r.size() > den.size() - 1 ? r.size() - den.size() + 1 : 1, 0);
-  for (int k = static_cast<int>(r.size()) - 1; k >= m; --k) {
-    const mpq_class c = r[static_cast<std::size_t>(k)];
-    if (c == 0) continue;
-    q[static_cast<std::size_t>(k - m)] = c;
-    for (int j = 0; j <= m; ++j) r[static_cast<std::size_t>(k - m + j)] -= c * den[static_cast<std::size_t>(j)];
-  }
-  r.resize(static_cast<std::size_t>(m));
-}
-
-// The observable form, its states scaled by powers of rho (a power of two
-// near the size of the poles) so that its entries keep a moderate range.
-StateModel realization(const ExactPolynomial& den, const ExactPolynomial& num, const ExactPolynomial& zeroInput,
-                       const StateVector& given) {
-  StateModel s;
-  const int m = static_cast<int>(den.size()) - 1;
-  s.order = m;
-  ExactPolynomial q, rb, qz, rz;
-  divide(num, den, q, rb);
-  divide(zeroInput, den, qz, rz);
-  s.d = ratioToDouble(q[0]);
-  if (m == 0) {
-    s.x0 = given;
-    return s;
-  }
-  double logRho = 0.0;
-  bool any = false;
-  for (int k = 0; k < m; ++k) {
-    const double a = std::fabs(ratioToDouble(den[static_cast<std::size_t>(k)]));
-    if (a == 0.0) continue;
-    const double l = std::log2(a) / (m - k);
-    logRho = any ? std::max(logRho, l) : l;
-    any = true;
-  }
-  const int e = static_cast<int>(std::lround(std::clamp(logRho, -200.0, 200.0)));
-  mpq_class rho = 1, power = 1;
-  if (e >= 0)
-    mpz_mul_2exp(rho.get_num_mpz_t(), rho.get_num_mpz_t(), static_cast<mp_bitcnt_t>(e));
-  else
-    mpz_mul_2exp(rho.get_den_mpz_t(), rho.get_den_mpz_t(), static_cast<mp_bitcnt_t>(-e));
-  const double rhoD = std::ldexp(1.0, e);
-  for (int i = 1; i <= m; ++i) {
-    // power = rho^(i-1)
-    const auto si = static_cast<std::size_t>(i);
-    s.a[si][1] = ratioToDouble(-den[static_cast<std::size_t>(m - i)] / power);
-    if (i < m) s.a[si][si + 1] = rhoD;
-    s.b[si] = ratioToDouble(rb[static_cast<std::size_t>(m - i)] / power);
-    s.x0[si] = ratioToDouble(rz[static_cast<std::size_t>(m - i)] / power);
-    power *= rho;
-  }
-  s.c[1] = 1.0;
-  return s;
-}
-
 // The initial value of every state, at its state number.
 StateVector initialValues(const ModelNetwork& m) {
   StateVector x0{};
@@ -279,7 +220,6 @@ bool analyseStateModel(const StateModel& model, ReactiveAnalysis& a) {
   a.den = stateNumerator(model, StateVector{}, 1.0);  // det(sI - A)
   a.num = stateNumerator(model, model.b, model.d);
   a.zeroInput = stateNumerator(model, model.x0, 0.0);
-  a.model = model;
   return !a.den.empty();
 }
 
@@ -322,7 +262,6 @@ bool analyseReactive(const ReactiveNetwork& net, const OutputSelection& output, 
   analysis.num = bordered(0, 0);
   if (initial) analysis.zeroInput = bordered(0, 1);
   analysis.tf = roundedTransferFunction(analysis.num, analysis.den);
-  analysis.model = realization(analysis.den, analysis.num, analysis.zeroInput, x0);
 
   // Dependent states with initial values: what they hold at t = 0+, the limit
   // of s X(s) of the zero-input response.

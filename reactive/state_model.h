@@ -38,9 +38,6 @@ struct ReactiveAnalysis {
   ExactPolynomial den;        // monic, of degree tf.order
   ExactPolynomial num;
   ExactPolynomial zeroInput;  // transient: the zero-input response is zeroInput(s) / den(s)
-  // A state model of order tf.order with the same transfer function (its
-  // proper part) and zero-input response: the time plots integrate it.
-  StateModel model;
   std::vector<ConsistentState> consistent;  // transient, those that change at t = 0+
 };
 

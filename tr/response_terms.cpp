@@ -112,10 +112,9 @@ std::array<bool, kPoleListCapacity + 1> vanishingSlopes(const ExactPolynomial& p
 
 std::string_view responseFailureText(ResponseStatus status) { return kFailureText[static_cast<std::size_t>(status)]; }
 
-ResponseStatus expandResponse(const TransientRun& run, const InputFunction& input, ResponseKind kind,
+ResponseStatus expandResponse(const ReactiveAnalysis& a, const InputFunction& input, ResponseKind kind,
                               ResponseExpansion& out) {
   out = ResponseExpansion{};
-  const ReactiveAnalysis& a = run.analysis;
   const ExactPolynomial& den = a.den;
   const int n = std::max(exactDegree(den), 0);
 
@@ -217,7 +216,7 @@ int responseTerms(Session& s, ResponseKind kind) {
   Console& con = s.console;
   con.line("Please stand by ...");
   ResponseExpansion expansion;
-  ResponseStatus status = expandResponse(transientStorage(s).run, s.input, kind, expansion);
+  ResponseStatus status = expandResponse(transientStorage(s).analysis, s.input, kind, expansion);
   // The plot draws every pole; the printed layout has no shape beyond a double one.
   if (status == ResponseStatus::Ok && highestMultiplicity(expansion.poles) > 2)
     status = ResponseStatus::MoreThanDoublePole;

@@ -24,7 +24,7 @@ enum class ResponseStatus : std::uint8_t {
 // The printed terms and the samples of a plot (time_response.h) both read it.
 // The expansion holds poles of any multiplicity; only the printed terms
 // refuse one beyond a double pole (MoreThanDoublePole).
-ResponseStatus expandResponse(const TransientRun& run, const InputFunction& input, ResponseKind kind,
+ResponseStatus expandResponse(const ReactiveAnalysis& a, const InputFunction& input, ResponseKind kind,
                               ResponseExpansion& out);
 
 // The message of a failure (empty for Ok).

@@ -77,7 +77,7 @@ int timeResponse(Session& s, ResponseKind kind) {
   Console& con = s.console;
   ResponseExpansion expansion;
   const ResponseStatus expanded =
-      expandResponse(transientStorage(s).run, s.input, kind, expansion);
+      expandResponse(transientStorage(s).analysis, s.input, kind, expansion);
   if (expanded != ResponseStatus::Ok) {
     con.line(responseFailureText(expanded));
     return 2;

@@ -67,7 +67,7 @@ bool plotResponse(Session& s, ResponseKind kind) {
 // none. False (the message on the screen) when there is nothing to map.
 bool poleMap(Session& s) {
   ResponseExpansion e;
-  const ResponseStatus status = expandResponse(transientStorage(s).run, s.input, ResponseKind::Complete, e);
+  const ResponseStatus status = expandResponse(transientStorage(s).analysis, s.input, ResponseKind::Complete, e);
   if (status != ResponseStatus::Ok) {
     s.console.line(responseFailureText(status));
     return false;
@@ -113,20 +113,17 @@ TransientStorage& transientStorage(Session& s) { return static_cast<TransientSto
 
 bool buildTransientRun(Session& s) {
   TransientStorage& st = transientStorage(s);
-  TransientRun& run = st.run;
   RunReport report;
   const bool built = buildReactiveModel(s.circuit, kTransientRules, st.network, report) &&
-                     analyseReactive(st.network, s.circuit.output, kTransientRules, run.analysis, report);
+                     analyseReactive(st.network, s.circuit.output, kTransientRules, st.analysis, report);
   printRunReport(s.console, s.circuit, report, *s.profile.runWording);
   if (!built) {
     s.runAborted = true;
     return false;
   }
   waitAfterWarnings(s.console, report);  // a source set to zero
-  run.model = run.analysis.model;
-  run.tf = run.analysis.tf;
-  if (!run.analysis.consistent.empty()) {
-    s.console.line(consistentStateLine(run.analysis.consistent));
+  if (!st.analysis.consistent.empty()) {
+    s.console.line(consistentStateLine(st.analysis.consistent));
     s.console.line("Hit <RETURN> to continue.");
     s.console.readLine();
   }

@@ -27,17 +27,9 @@ inline constexpr ReactiveRules kTransientRules{
     .initialValues = true,
 };
 
-// The exact analysis of the run; model (a state model of the run's order with
-// the same responses) and tf (the rounded polynomials) are copies of its own.
-struct TransientRun {
-  StateModel model;
-  TransferFunction tf;
-  ReactiveAnalysis analysis;
-};
-
 struct TransientStorage : AnalysisStorage {
   ReactiveNetwork network;
-  TransientRun run;
+  ReactiveAnalysis analysis;  // the exact analysis of the run
 };
 
 std::unique_ptr<AnalysisStorage> allocateTransientStorage();

@@ -45,12 +45,11 @@ inline std::string printedReport(const DeviceList& list, const RunReport& report
   return text;
 }
 
-// Modelling and the exact analysis, as a run does them; model and tf are
-// copies of the analysis' own.
+// Modelling and the exact analysis, as a run does them; tf is a copy of the
+// analysis' own.
 struct ReactiveRun {
   ReactiveNetwork net;
   ReactiveAnalysis analysis;
-  StateModel model;
   TransferFunction tf;
   RunReport report;
   bool ok = false;
@@ -58,7 +57,6 @@ struct ReactiveRun {
   ReactiveRun(DeviceList& list, Program program) {
     ok = buildReactiveModel(list, rulesOf(program), net, report) &&
          analyseReactive(net, list.output, rulesOf(program), analysis, report);
-    model = analysis.model;
     tf = analysis.tf;
   }
 };

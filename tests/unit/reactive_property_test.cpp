@@ -471,13 +471,13 @@ TEST(ReactiveProperty, RandomStepResponsesAgreeWithTheExactExpansion) {
     setPowerInput(step, 2, 1.0f);
     ReactiveNetwork net;
     RunReport report;
-    TransientRun run;
+    ReactiveAnalysis analysis;
     if (!buildReactiveModel(list, kTransientRules, net, report) ||
-        !analyseReactive(net, list.output, kTransientRules, run.analysis, report))
+        !analyseReactive(net, list.output, kTransientRules, analysis, report))
       continue;
     SCOPED_TRACE("trial " + std::to_string(trial));
     ResponseExpansion e;
-    ASSERT_EQ(expandResponse(run, step, ResponseKind::ZeroState, e), ResponseStatus::Ok);
+    ASSERT_EQ(expandResponse(analysis, step, ResponseKind::ZeroState, e), ResponseStatus::Ok);
     ++solved;
     // H(s) / s = q(s) + sum K / (s - p): the improper part first.
     ExactPolynomial n(num.begin(), num.end()), q, r;

@@ -280,7 +280,7 @@ TEST(StateModel, VariableLimitsCountWhatEachProgramCounts) {
     ReactiveRun run(list, c.program);
     EXPECT_EQ(run.ok, c.ok);
     if (c.ok) {
-      EXPECT_EQ(run.model.order, c.caps);
+      EXPECT_EQ(run.analysis.tf.order, c.caps);
       EXPECT_EQ(run.report.count, 0);
     } else {
       ASSERT_EQ(run.report.count, 1);

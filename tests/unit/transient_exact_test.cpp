@@ -310,7 +310,7 @@ std::vector<Circuit> circuits() {
 struct Built {
   DeviceList list;
   ReactiveNetwork net;
-  TransientRun run;
+  ReactiveAnalysis run;
 };
 
 bool build(const Circuit& c, Built& b) {
@@ -318,10 +318,8 @@ bool build(const Circuit& c, Built& b) {
   b.list.output = {static_cast<std::int16_t>(c.outputDevice), static_cast<std::int16_t>(c.outputKind)};
   RunReport report;
   if (!buildReactiveModel(b.list, kTransientRules, b.net, report) ||
-      !analyseReactive(b.net, b.list.output, kTransientRules, b.run.analysis, report))
+      !analyseReactive(b.net, b.list.output, kTransientRules, b.run, report))
     return false;
-  b.run.model = b.run.analysis.model;
-  b.run.tf = b.run.analysis.tf;
   return true;
 }
 
