@@ -9,7 +9,7 @@
 #include "reactive/accurate_roots.h"
 #include "reactive/reactive_model.h"
 #include "tf/tf_run.h"
-#include "reactive/state_model.h"
+#include "reactive/reactive_analysis.h"
 #include "reactive/transfer_function.h"
 
 namespace zarb {

@@ -8,7 +8,7 @@
 #include "bench/bench_circuit.h"
 #include "reactive/reactive_model.h"
 #include "tf/tf_run.h"
-#include "reactive/state_model.h"
+#include "reactive/reactive_analysis.h"
 #include "reactive/transfer_function.h"
 #include "tf/frequency_response.h"
 

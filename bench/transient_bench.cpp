@@ -10,7 +10,7 @@
 
 #include "reactive/reactive_model.h"
 #include "tr/transient_run.h"
-#include "reactive/state_model.h"
+#include "reactive/reactive_analysis.h"
 #include "tests/unit/test_circuit.h"
 #include "tr/response_terms.h"
 #include "tr/time_response.h"

@@ -8,7 +8,7 @@
 #include "core/circuit/device_list.h"
 #include "core/devices/model_network.h"
 #include "core/network/run_report.h"
-#include "reactive/state_model_types.h"
+#include "reactive/state_model.h"
 
 namespace zarb {
 

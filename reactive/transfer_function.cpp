@@ -6,12 +6,6 @@
 
 namespace zarb {
 
-Polynomial rounded(const ExactPolynomial& p) {
-  Polynomial out{};
-  for (std::size_t k = 0; k < p.size() && k < out.size(); ++k) out[k] = ratioToDouble(p[k]);
-  return out;
-}
-
 TransferFunction roundedTransferFunction(const ExactPolynomial& num, const ExactPolynomial& den) {
   TransferFunction tf;
   tf.order = std::max(exactDegree(den), 0);

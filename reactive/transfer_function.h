@@ -11,12 +11,10 @@
 
 #include "core/exact/exact_polynomial.h"
 #include "core/network/run_report.h"
-#include "reactive/state_model_types.h"
+#include "reactive/state_model.h"
 
 namespace zarb {
 
-inline constexpr int kPolynomialSize = 12;
-using Polynomial = std::array<double, kPolynomialSize>;  // ascending: [k] multiplies s^k
 
 // den is monic (den[order] = 1); num may reach above order (an improper
 // transfer function, such as the current of a capacitor across the input
@@ -29,8 +27,6 @@ struct TransferFunction {
   Polynomial den{};
 };
 
-// p rounded once, coefficient by coefficient; entries beyond kPolynomialSize are dropped.
-Polynomial rounded(const ExactPolynomial& p);
 
 // tf from exact N and monic D.
 TransferFunction roundedTransferFunction(const ExactPolynomial& num, const ExactPolynomial& den);

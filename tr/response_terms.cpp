@@ -147,7 +147,7 @@ ResponseStatus expandResponse(const ReactiveAnalysis& a, const InputFunction& in
     out.derivative[i - 1] = ratioToDouble(improper[i]);
     if (improper[i] != 0) out.derivativeCount = static_cast<int>(i);
   }
-  if (static_cast<int>(proper.size()) > static_cast<int>(ResponsePolynomial{}.size()))
+  if (static_cast<int>(proper.size()) > static_cast<int>(Polynomial{}.size()))
     return ResponseStatus::NumeratorTooHigh;
 
   // Repeated poles, exactly: the square-free factors of Q. A root of the
@@ -174,7 +174,7 @@ ResponseStatus expandResponse(const ReactiveAnalysis& a, const InputFunction& in
     }
   }
   groupPoles(poles);
-  const ResponsePolynomial numerator = rounded(proper);
+  const Polynomial numerator = rounded(proper);
   computeResidues(poles, numerator, out.residues);
 
   // Exact zeros: a pole that is a root of the common factor of the proper
@@ -212,7 +212,7 @@ ResponseStatus expandResponse(const ReactiveAnalysis& a, const InputFunction& in
   return ResponseStatus::Ok;
 }
 
-int responseTerms(Session& s, ResponseKind kind) {
+TermsShown responseTerms(Session& s, ResponseKind kind) {
   Console& con = s.console;
   con.line("Please stand by ...");
   ResponseExpansion expansion;
@@ -222,7 +222,7 @@ int responseTerms(Session& s, ResponseKind kind) {
     status = ResponseStatus::MoreThanDoublePole;
   if (status != ResponseStatus::Ok) {
     con.line(responseFailureText(status));
-    return 1;
+    return TermsShown::Failed;
   }
   con.setTextMode();
   con.record(title(kind));
@@ -235,7 +235,7 @@ int responseTerms(Session& s, ResponseKind kind) {
   con.setCursor(23, 1);
   con.prompt(" Press <RETURN> to continue ");
   con.readLine();
-  return 0;
+  return TermsShown::Shown;
 }
 
 }  // namespace zarb

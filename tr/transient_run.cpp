@@ -52,9 +52,9 @@ void showMenu(Session& s) {
 // False when the response has no expansion: its message stays in view.
 bool plotResponse(Session& s, ResponseKind kind) {
   TimePlotData& plot = plotStorage(s).timePlot;
-  const int status = timeResponse(s, kind);
-  if (status == 2) return false;
-  if (status != 0) return true;
+  const Sampled status = timeResponse(s, kind);
+  if (status == Sampled::NoExpansion) return false;
+  if (status == Sampled::Overflow) return true;
   plot.responseCode = {static_cast<char>(kind), ' '};
   drawTimePlot(s);
   savePlotFile(s, plot);
@@ -148,7 +148,7 @@ void transientMenu(Session& s) {
       case '1':
       case '3':
       case '5':
-        redraw = responseTerms(s, kResponses[(command - '1') / 2]) == 0;
+        redraw = responseTerms(s, kResponses[(command - '1') / 2]) == TermsShown::Shown;
         break;
       case '2':
       case '4':

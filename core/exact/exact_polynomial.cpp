@@ -83,6 +83,12 @@ double ratioToDouble(const mpz_class& a, const mpz_class& b) {
 
 double ratioToDouble(const mpq_class& q) { return ratioToDouble(q.get_num(), q.get_den()); }
 
+Polynomial rounded(const ExactPolynomial& p) {
+  Polynomial out{};
+  for (std::size_t k = 0; k < p.size() && k < out.size(); ++k) out[k] = ratioToDouble(p[k]);
+  return out;
+}
+
 ExactPolynomial dividedBy(const IntegerPolynomial& p, const mpq_class& d) {
   ExactPolynomial out(static_cast<std::size_t>(exactDegree(p) + 1));
   for (std::size_t k = 0; k < out.size(); ++k) out[k] = mpq_class(p[k]) / d;

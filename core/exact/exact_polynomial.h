@@ -6,12 +6,18 @@
 
 #include <gmpxx.h>
 
+#include <array>
 #include <vector>
 
 namespace zarb {
 
 using ExactPolynomial = std::vector<mpq_class>;    // ascending, exact rationals
 using IntegerPolynomial = std::vector<mpz_class>;  // ascending, integers
+
+// The rounded coefficients of the programs' polynomials (transfer functions,
+// responses): [k] multiplies s^k.
+inline constexpr int kPolynomialSize = 12;
+using Polynomial = std::array<double, kPolynomialSize>;
 
 // The degree: the highest power with a nonzero coefficient, -1 for the zero
 // polynomial.
@@ -21,6 +27,8 @@ int exactDegree(const IntegerPolynomial& p);
 // a / b and q rounded once to the nearest double (b not 0).
 double ratioToDouble(const mpz_class& a, const mpz_class& b);
 double ratioToDouble(const mpq_class& q);
+// p rounded once, coefficient by coefficient; entries beyond kPolynomialSize are dropped.
+Polynomial rounded(const ExactPolynomial& p);
 
 // p / d exactly, without zero leading coefficients (d not 0): a determinant
 // over its leading coefficient is monic.

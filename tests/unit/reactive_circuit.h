@@ -10,7 +10,7 @@
 #include "core/console/run_messages.h"
 #include "programs/profiles.h"
 #include "reactive/reactive_model.h"
-#include "reactive/state_model.h"
+#include "reactive/reactive_analysis.h"
 #include "reactive/transfer_function.h"
 #include "tests/unit/test_circuit.h"
 #include "tf/tf_run.h"

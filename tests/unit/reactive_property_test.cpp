@@ -21,7 +21,7 @@
 #include "reactive/gain_phase.h"
 #include "reactive/reactive_model.h"
 #include "tf/tf_run.h"
-#include "reactive/state_model.h"
+#include "reactive/reactive_analysis.h"
 #include "tests/unit/exact_oracle.h"
 #include "tests/unit/test_circuit.h"
 #include "tr/response_terms.h"

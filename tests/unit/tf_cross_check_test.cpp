@@ -21,7 +21,7 @@
 #include "reactive/polynomial_roots.h"
 #include "reactive/reactive_model.h"
 #include "tf/tf_run.h"
-#include "reactive/state_model.h"
+#include "reactive/reactive_analysis.h"
 #include "reactive/transfer_function.h"
 #include "tests/unit/cross_check_files.h"
 

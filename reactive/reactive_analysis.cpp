@@ -1,4 +1,4 @@
-#include "reactive/state_model.h"
+#include "reactive/reactive_analysis.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,7 +18,7 @@ namespace {
 // Border row 0 is the output, border column 0 the unit input, border column 1
 // the initial values (transient); border rows 1..n, when asked for, read the
 // states themselves.
-class NodalFactors {
+class SDomainEquations {
  public:
   // Merges, numbers and writes the equations; on failure the messages are in the report.
   bool build(const ReactiveNetwork& net, const ReactiveRules& rules, RunReport& report);
@@ -38,7 +38,7 @@ class NodalFactors {
   int voltages_ = 0;
 };
 
-bool NodalFactors::build(const ReactiveNetwork& net, const ReactiveRules& rules, RunReport& report) {
+bool SDomainEquations::build(const ReactiveNetwork& net, const ReactiveRules& rules, RunReport& report) {
   m_ = &net.network;
   const ModelNetwork& m = net.network;
   const int nodes = m.nodeCount;
@@ -108,7 +108,7 @@ bool conductance(const ModelElement& e, double& value, double& divisor) {
   return true;
 }
 
-void NodalFactors::stamp(const ReactiveNetwork& net, const OutputSelection& output, bool initial, bool stateRows,
+void SDomainEquations::stamp(const ReactiveNetwork& net, const OutputSelection& output, bool initial, bool stateRows,
                          PencilProblem& p) const {
   const ModelNetwork& m = net.network;
   const int n = m.stateCount;
@@ -236,7 +236,7 @@ bool analyseReactive(const ReactiveNetwork& net, const OutputSelection& output, 
     return false;
   }
   analysis.states = n;
-  NodalFactors f;
+  SDomainEquations f;
   if (!f.build(net, rules, report)) return false;
 
   bool anyInitial = false;

@@ -1,4 +1,4 @@
-#include "reactive/state_model.h"
+#include "reactive/reactive_analysis.h"
 
 #include <gtest/gtest.h>
 
