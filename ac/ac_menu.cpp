@@ -58,7 +58,8 @@ void showPages(Session& s, const NetworkStorage& st, char kind) {
 
 void writeListing(Session& s, const NetworkStorage& st) {
   Console& con = s.console;
-  std::string name = askFileName(con, " Enter a file name : ", ".LST");
+  std::string typed;
+  std::string name = askFileName(con, " Enter a file name : ", ".LST", &typed);
   std::string target = name;
   if (std::optional<std::string> existing = existingFile(name)) {
     askReplace(con, " Old version ", name);
@@ -68,7 +69,7 @@ void writeListing(Session& s, const NetworkStorage& st) {
   std::vector<std::string> records = phasorTable(s.circuit, st.solution, 'V', 1, s.circuit.deviceCount);
   std::vector<std::string> currents = phasorTable(s.circuit, st.solution, 'C', 1, s.circuit.deviceCount);
   records.insert(records.end(), currents.begin(), currents.end());
-  writeListingFile(con, target, records);
+  if (writeListingFile(con, target, records)) noteNameWritten(con, typed, ".LST", target, true);
 }
 
 }  // namespace

@@ -141,6 +141,21 @@ void BM_PresentPng(benchmark::State& state) {
 }
 BENCHMARK(BM_PresentPng);
 
+// One key of the readout: the mark moved (the raster under the old one given
+// back, the new one drawn) and the screen rendered as braille text again.
+void BM_ReadoutStep(benchmark::State& state) {
+  Bench b;
+  drawFrequencyResponse(b.display, frequencyRecord(), hundredPoints());
+  PlotScreen& s = b.display.screen();
+  int x = 100;
+  for (auto _ : state) {
+    x = x < 600 ? x + 1 : 100;
+    s.setMark(x, 90, 8, 180);
+    benchmark::DoNotOptimize(brailleLines(s));
+  }
+}
+BENCHMARK(BM_ReadoutStep);
+
 void BM_PresentWindow(benchmark::State& state) {
   const char* display = std::getenv("DISPLAY");
   if (!display || !*display) {

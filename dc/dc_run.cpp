@@ -34,7 +34,8 @@ void writeListing(Session& s, const NetworkStorage& st) {
   Console& con = s.console;
   con.setTextMode();
   for (;;) {
-    std::string name = askFileName(con, " Enter file name (ext will be .LST) : ", ".LST");
+    std::string typed;
+    std::string name = askFileName(con, " Enter file name (ext will be .LST) : ", ".LST", &typed);
     std::string target = name;
     if (std::optional<std::string> existing = existingFile(name)) {
       askReplace(con, " Old version ", name);
@@ -43,7 +44,8 @@ void writeListing(Session& s, const NetworkStorage& st) {
       if (answer != "Y ") continue;
       target = *existing;
     }
-    writeListingFile(con, target, dcResultTable(s.circuit, st.solution, 1, s.circuit.deviceCount));
+    if (writeListingFile(con, target, dcResultTable(s.circuit, st.solution, 1, s.circuit.deviceCount)))
+      noteNameWritten(con, typed, ".LST", target, true);
     return;
   }
 }

@@ -54,6 +54,12 @@ class Graphics {
   // A line between two dots, for marks whose size is set in dots.
   void lineDots(DotPoint from, DotPoint to);
 
+  // The readout's mark at the point (x, y) of the window, its line reaching
+  // from yLow to yHigh (the frame); a y that is not a number (a gain of a
+  // zero divided by zero) has the line alone, and one beyond the frame is
+  // marked at its edge. PlotScreen::setMark draws it.
+  void markPoint(double x, double y, double yLow, double yHigh);
+
   TextCell labelCell(int n) const;
   void drawLabel(std::string_view text, int n);
   // One number at the pen, in a layout such as "(1P,E9.2\)"; it counts as

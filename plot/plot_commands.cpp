@@ -52,7 +52,8 @@ void saveDialog(Session& s, const Data& data) {
   const std::string answer = con.readText(1);
   if (answer == "S" || answer == "s") {
     for (;;) {
-      const std::string name = askFileName(con, " Enter file name : ", extensionOf(data));
+      std::string typed;
+      const std::string name = askFileName(con, " Enter file name : ", extensionOf(data), &typed);
       std::string target = name;
       if (std::optional<std::string> existing = existingFile(name)) {
         askReplace(con, " Old file ", name);
@@ -67,6 +68,8 @@ void saveDialog(Session& s, const Data& data) {
         con.line("Cannot save " + name + ": " + written.reason);
         con.line("Hit <RETURN> to continue.");
         con.readLine();
+      } else {
+        noteNameWritten(con, typed, extensionOf(data), target, true);
       }
       break;
     }

@@ -1,5 +1,6 @@
 #include "plot/plot_display.h"
 
+#include "core/circuit/disk_file.h"
 #include "core/console/console.h"
 #include "core/console/export_files.h"
 #include "plot/svg_image.h"
@@ -23,12 +24,16 @@ void PlotDisplay::beginPlot() {
   presenter().begin();
   graphics_.beginPlot();
   copiesPending_ = options_.pngDirectory.has_value() || options_.svgDirectory.has_value();
+  copyNumber_ = 0;
+  shownSinceCopy_ = false;
 }
 
 void PlotDisplay::present() {
   if (copiesPending_) {
     copiesPending_ = false;
     writePictureCopies();
+  } else {
+    shownSinceCopy_ = true;
   }
   presenter().show(screen_);
 }
@@ -38,6 +43,8 @@ int PlotDisplay::getKey() { return presenter().getKey(); }
 void PlotDisplay::waitForReturn() { presenter().waitForReturn(); }
 
 void PlotDisplay::endPlot() {
+  if (copyNumber_ != 0 && shownSinceCopy_ && problems_.empty()) writePictureCopies(copyNumber_);
+  copyNumber_ = 0;
   presenter().leave();
   console_.setTextMode();
   // Said only now, so that it does not spoil the plot.
@@ -46,8 +53,9 @@ void PlotDisplay::endPlot() {
 }
 
 // plot-001.png and plot-001.svg, plot-002...: the first number that neither
-// folder holds yet.
-void PlotDisplay::writePictureCopies() {
+// folder holds yet; the copies of a plot shown again are written again under
+// their own number.
+void PlotDisplay::writePictureCopies(int n) {
   std::vector<ExportFile> files;
   if (const auto& dir = options_.pngDirectory) {
     std::optional<std::vector<std::uint8_t>> png = pngImage(screen_);
@@ -58,9 +66,17 @@ void PlotDisplay::writePictureCopies() {
     }
   }
   if (const auto& dir = options_.svgDirectory) files.push_back({{*dir, "plot-", ".svg"}, svgImage(screen_)});
+  if (n != 0) {
+    for (const ExportFile& f : files) {
+      const std::filesystem::path path = numberedPath(f.name, n);
+      FileWriteResult rewritten = writeFileAtomic(path, std::string_view(f.contents));
+      if (!rewritten.ok()) problems_.push_back("Cannot write " + path.string() + ": " + rewritten.reason);
+    }
+    return;
+  }
   // Numbers below the last one taken are not looked at again.
   NumberedWrite written = writeNumberedFiles(files, pictureNumber_ + 1);
-  if (written.number != 0) pictureNumber_ = written.number;
+  if (written.number != 0) pictureNumber_ = copyNumber_ = written.number;
   problems_.insert(problems_.end(), written.problems.begin(), written.problems.end());
 }
 

@@ -44,7 +44,9 @@ class PlotDisplay {
   int getKey();
   void waitForReturn();
   // Text mode again (the console screen is cleared); a copy that could not
-  // be written is told now.
+  // be written is told now. A plot shown again after its copies were written
+  // (a readout) has them written again as it was last shown, with the mark
+  // at the point read.
   void endPlot();
 
   // What the CSV files of the next plots are named after: the circuit, or
@@ -58,7 +60,9 @@ class PlotDisplay {
 
  private:
   PlotPresenter& presenter();
-  void writePictureCopies();
+  // The PNG and SVG pictures of the screen under number n (0: the first
+  // number free in both folders).
+  void writePictureCopies(int n = 0);
 
   Console& console_;
   PlotOptions options_;
@@ -66,6 +70,8 @@ class PlotDisplay {
   Graphics graphics_;
   std::unique_ptr<PlotPresenter> presenter_;  // made at the first plot
   bool copiesPending_ = false;
+  int copyNumber_ = 0;         // this plot's copies, once written
+  bool shownSinceCopy_ = false;
   int pictureNumber_ = 0;
   std::string subject_ = "circuit";
   std::vector<std::string> problems_;  // told after the plot

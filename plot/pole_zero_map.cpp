@@ -326,9 +326,11 @@ void drawPoleZeroMap(PlotDisplay& display, const PoleZeroMap& map, const MapView
     status = std::to_string(beyond) + (beyond == 1 ? " root beyond the frame" : " roots beyond the frame");
   else if (!plane.polar && view.zoom == 0 && decadeSpread(map) >= 3)
     status = "Roots span " + std::to_string(decadeSpread(map)) + " decades: Z zooms, P log-polar";
+  // The keys are for the screen only; a copy of the map keeps what it leaves out.
   std::string keys(plane.polar ? kMapKeysPolar : kMapKeysLinear);
   if (!status.empty()) keys += "; " + status;
-  putText(screen, 24, 1, keys.substr(0, kTextColumns));
+  putText(screen, 24, 1, status);
+  screen.putHint(24, 1, keys.substr(0, kTextColumns));
 }
 
 void showPoleZeroMap(PlotDisplay& display, const PoleZeroMap& map, std::string_view csvName) {

@@ -57,15 +57,15 @@ std::string labels(const PlotScreen& screen) {
   std::string boxes, texts;
   for (int row = 1; row <= kTextRows; ++row) {
     for (int column = 1; column <= kTextColumns;) {
-      if (screen.label(row, column) == 0) {
+      if (screen.plotLabel(row, column) == 0) {
         ++column;
         continue;
       }
       const int first = column;
       std::string text;
       bool ink = false;
-      for (; column <= kTextColumns && screen.label(row, column) != 0; ++column) {
-        const char c = screen.label(row, column);
+      for (; column <= kTextColumns && screen.plotLabel(row, column) != 0; ++column) {
+        const char c = screen.plotLabel(row, column);
         ink = ink || c != ' ';
         appendEscaped(text, c);
       }

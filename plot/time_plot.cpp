@@ -140,8 +140,7 @@ void drawTimePlot(PlotDisplay& display, const TimePlotData& data, TimePlotLabels
   drawTimeResponse(display, data, labels);
   if (display.writesCsv()) display.writeCsv(csvName(data), {{"", timeCsv(data)}});
   // The keys of the plot, on the last row beside the time label.
-  display.screen().setCursor(24, 1);
-  display.screen().put(kTimePlotKeys);
+  display.screen().putHint(24, 1, kTimePlotKeys);
   display.screen().setCursor(1, 1);
   display.present();
   display.waitForReturn();

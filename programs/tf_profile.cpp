@@ -15,7 +15,7 @@ namespace {
 constexpr std::string_view kPurpose[] = {
     "This program may be used to obtain the transfer function of a linear circuit.",
     "",
-    "The circuit cannot contain loops of capacitors and voltage sources or cutsets",
+    "The circuit may contain loops of capacitors and voltage sources and cutsets",
     "of inductors and current sources.",
     "The magnitude and phase frequency responses of the circuit and the poles and",
     "zeros of the transfer function may be obtained using this program.",

@@ -124,8 +124,7 @@ bool buildTransientRun(Session& s) {
   waitAfterWarnings(s.console, report);  // a source set to zero
   if (!st.analysis.consistent.empty()) {
     s.console.line(consistentStateLine(st.analysis.consistent));
-    s.console.line("Hit <RETURN> to continue.");
-    s.console.readLine();
+    s.console.pauseToRead();
   }
   return true;
 }

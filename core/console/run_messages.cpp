@@ -34,9 +34,7 @@ void printRunReport(Console& con, const DeviceList& list, const RunReport& repor
 }
 
 void waitAfterWarnings(Console& con, const RunReport& report) {
-  if (!report.hasWarnings()) return;
-  con.line("Hit <RETURN> to continue.");
-  con.readLine();
+  if (report.hasWarnings()) con.pauseToRead();
 }
 
 }  // namespace zarb

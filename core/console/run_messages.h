@@ -42,8 +42,8 @@ std::string sourceChoiceLine(const SourceChoice& choice);
 // Prints every status of the report in order.
 void printRunReport(Console& con, const DeviceList& list, const RunReport& report, const RunWording& wording);
 
-// After a run that goes on with warnings: lets the user read them before the
-// analysis sub-menu clears the screen.
+// After a run that goes on with warnings: lets the user at a terminal read
+// them before the analysis sub-menu clears the screen (Console::pauseToRead).
 void waitAfterWarnings(Console& con, const RunReport& report);
 
 }  // namespace zarb

@@ -33,8 +33,9 @@ ModelOutcome checkDevices(const DeviceList& list, const SlotMap& map, Program pr
     const CatalogEntry* e = findDevice(d.codeText(), program);
     if (!e || !e->controlledSource()) continue;
     const int c = d.contDevice;
-    // A controlling device deleted in the editor no longer exists, whatever took its number.
-    if (c < 1 || c > map.deviceCount || d.controlDeleted) return refusal(ModelStatus::ControlOutOfRange, k, c);
+    // A controlling device deleted in the editor is gone, whatever took its number.
+    if (d.controlDeleted) return refusal(ModelStatus::ControlDeleted, k, c);
+    if (c < 1 || c > map.deviceCount) return refusal(ModelStatus::ControlOutOfRange, k, c);
     const bool current = e->kind == DeviceKind::CVS || e->kind == DeviceKind::CCS;
     if (!canSense(list.slot(map.slot(c)), program, current) || (current && c == k))
       return refusal(ModelStatus::ControlNotSuitable, k, c);

@@ -126,6 +126,7 @@ enum class ModelStatus : std::uint8_t {
   TooLarge,            // elements or nodes beyond the capacity ("Modeled network is too large")
   NegativeNode,        // device: a device (AC: or its companion slot) with a node below 0
   ControlOutOfRange,   // device: the controlled source; otherDevice: its contDevice
+  ControlDeleted,      // device: the controlled source, whose controlling device the editor deleted
   ControlNotSuitable,  // device: the controlled source; otherDevice: the device it names
   InconsistentList,    // deviceCount or slotCount disagree with the slots the devices take
 };
