@@ -54,6 +54,14 @@ enum class ValueEntry : std::uint8_t {
   ReciprocalOverS,   // 1 / (s v): an inductance as an admittance
 };
 
+// Every rule is v or 1 / v times a power of s: (v^-1 if reciprocal) s^powerOfS.
+constexpr bool isReciprocal(ValueEntry e) {
+  return e == ValueEntry::Reciprocal || e == ValueEntry::ReciprocalTimesS || e == ValueEntry::ReciprocalOverS;
+}
+constexpr int powerOfS(ValueEntry e) {
+  return e == ValueEntry::TimesS || e == ValueEntry::ReciprocalTimesS ? 1 : e == ValueEntry::ReciprocalOverS ? -1 : 0;
+}
+
 // The stored value an element is made of, the rule by which it enters, and
 // where it comes from: a value field of device `device` (as the user numbers
 // it), or a number of the model itself when device is 0 (the 1-ohm resistor

@@ -57,10 +57,8 @@ bool wellFormed(const ModelNetwork& net) {
   return true;
 }
 
-// Entries that hold a real part only (AsIs, Reciprocal) or an imaginary part only (times s).
-bool realAdmittance(const ModelElement& e) {
-  return e.value.entry == ValueEntry::AsIs || e.value.entry == ValueEntry::Reciprocal;
-}
+// Without s an admittance is real; with s = j omega (or its reciprocal) imaginary.
+bool realAdmittance(const ModelElement& e) { return powerOfS(e.value.entry) == 0; }
 
 bool stampDc(const ModelNetwork& net, NodalSystem& sys) {
   for (int k = 1; k <= net.elementCount; ++k) {

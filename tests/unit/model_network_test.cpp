@@ -404,3 +404,28 @@ TEST(BuildModelNetwork, ValuedElementsNameTheirDeviceFieldAndRule) {
 
 }  // namespace
 }  // namespace zarb
+
+namespace zarb {
+namespace {
+
+// Each rule is v or 1 / v times a power of s, and the AC admittance is that
+// at s = j omega.
+TEST(ValueEntry, TheAdmittanceIsTheRuleAtJOmega) {
+  const ValueEntry entries[] = {ValueEntry::AsIs, ValueEntry::Reciprocal, ValueEntry::TimesS,
+                                ValueEntry::ReciprocalTimesS, ValueEntry::ReciprocalOverS};
+  const double v = 4.0, omega = 2.0;
+  for (ValueEntry e : entries) {
+    SCOPED_TRACE(static_cast<int>(e));
+    const double m = isReciprocal(e) ? 1.0 / v : v;
+    // (j omega)^p: 1, j omega, -j / omega.
+    const ComplexValue jw = powerOfS(e) == 0 ? ComplexValue{1.0, 0.0}
+                            : powerOfS(e) > 0 ? ComplexValue{0.0, omega}
+                                              : ComplexValue{0.0, -1.0 / omega};
+    const AdmittanceParts y = admittanceOf({static_cast<float>(v), e}, omega);
+    EXPECT_EQ(y.re, m * jw.re);
+    EXPECT_EQ(y.im, m * jw.im);
+  }
+}
+
+}  // namespace
+}  // namespace zarb
