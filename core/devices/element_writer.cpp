@@ -27,8 +27,9 @@ int ElementWriter::put(int index, ElementKind kind, int from, int to, ElementVal
 }
 
 int ElementWriter::admittance(int index, int from, int to, ElementValue y) {
-  // The s-domain writes conductances only: their size is that of DC.
-  const AdmittanceParts a = admittanceOf(y, domain_ == Domain::AC ? valueOf(net_.frequency) : 0.0);
+  // Outside AC an admittance is infinite for every s when it is at s = 1 (an
+  // inductance of 0 henrys); DC and the s-domain write conductances only.
+  const AdmittanceParts a = admittanceOf(y, domain_ == Domain::AC ? valueOf(net_.frequency) : 1.0);
   if (std::isinf(a.re) || std::isinf(a.im)) return shortCircuit(index, from, to);
   return put(index, ElementKind::Admittance, from, to, y);
 }

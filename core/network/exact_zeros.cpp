@@ -41,6 +41,7 @@ bool exactAdmittance(const ModelElement& e, const ModelNetwork& net, Domain doma
     return true;
   }
   const double v = valueOf(e.value);
+  if (powerOfS(e.value.entry) != 0) return false;  // no admittance of DC
   if (e.value.entry != ValueEntry::Reciprocal) {
     if (!std::isfinite(v)) return false;
     y = {residueOf(v), 0};
