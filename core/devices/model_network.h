@@ -158,12 +158,15 @@ ModelOutcome checkModelDevices(const DeviceList& list, const ModelScope& scope);
 // Writes the elements of every device (list.slot(k) for k up to slotCount;
 // in AC the two slots of a transformer or coupled-coil pair) through the
 // device models of the scope's catalog column, each device as its catalog
-// row's model says, in the scope's domain; a controlled source after all the others, since
-// a current-controlled one reroutes the element it senses. Several
-// controlled sources may sense one device, each seeing the same current.
-// net.elementCount and nodeCount must hold the principal elements and the
-// highest device node. False when an element or node would go beyond
-// elementLimit or kModelNodeLimit; nothing is ever written beyond them.
+// row's model says, in the scope's domain; a controlled source after all the
+// others, since a current-controlled one reroutes the element it senses.
+// Several controlled sources may sense one device, each seeing the same
+// current. An admittance that is infinite (a resistance of 0 ohms) becomes a
+// short that still carries its current; a device the column does not hold
+// takes no part. net.elementCount and nodeCount must hold the principal
+// elements and the highest device node. False when an element or node would
+// go beyond elementLimit or kModelNodeLimit; nothing is ever written beyond
+// them.
 bool writeDeviceModels(const DeviceList& list, const ModelScope& scope, int elementLimit, ModelNetwork& net);
 
 // The DC and AC programs' network (AC at the list's frequency): the checks,
