@@ -48,9 +48,5 @@ struct DeviceModel {
 // The model of a catalog row's kind.
 const DeviceModel& modelOf(DeviceKind kind);
 
-// Whether the device, by its code, shows the voltage between its own nodes
-// in place of its principal element's (ownTerminalVoltage); false for a code
-// that is no device.
-bool showsOwnTerminalVoltage(const Device& d);
 
 }  // namespace zarb

@@ -39,11 +39,6 @@ static_assert(everyKindInOrder(), "one model per device kind, indexed by the kin
 
 const DeviceModel& modelOf(DeviceKind kind) { return kModels[static_cast<std::size_t>(kind)]; }
 
-bool showsOwnTerminalVoltage(const Device& d) {
-  const CatalogEntry* e = findAnyDevice(d.codeText());
-  return e && modelOf(e->kind).ownTerminalVoltage;
-}
-
 ElementValue ModelledDevice::value(Field field, ValueEntry entry) const {
   const Device& holder = field == Field::CompanionValue1 && companion ? *companion : d;
   const float stored = field == Field::Value2 ? holder.value2 : holder.value1;

@@ -1,6 +1,7 @@
 #include "core/devices/model_network.h"
 
 #include <algorithm>
+#include <array>
 
 #include "core/devices/device_model.h"
 #include "core/devices/element_writer.h"
@@ -30,24 +31,24 @@ ModelOutcome checkDevices(const DeviceList& list, const SlotMap& map, Program pr
     const Device& d = list.slot(s);
     if (hasNegativeNode(d) || (map.pair(k) && hasNegativeNode(list.slot(s + 1))))
       return refusal(ModelStatus::NegativeNode, k);
-    const CatalogEntry* e = findDevice(d.codeText(), program);
-    if (!e || !e->controlledSource()) continue;
+    if (!d.isControlledSource()) continue;
     const int c = d.contDevice;
     // A controlling device deleted in the editor is gone, whatever took its number.
     if (d.controlDeleted) return refusal(ModelStatus::ControlDeleted, k, c);
     if (c < 1 || c > map.deviceCount) return refusal(ModelStatus::ControlOutOfRange, k, c);
-    const bool current = e->kind == DeviceKind::CVS || e->kind == DeviceKind::CCS;
+    const bool current = d.hasCode("CVS") || d.hasCode("CCS");
     if (!canSense(list.slot(map.slot(c)), program, current) || (current && c == k))
       return refusal(ModelStatus::ControlNotSuitable, k, c);
   }
   return {};
 }
 
-ModelledDevice modelledDevice(const DeviceList& list, const SlotMap& map, int k) {
+// sensing: a controlled source, whose controlling device is resolved.
+ModelledDevice modelledDevice(const DeviceList& list, const SlotMap& map, int k, bool sensing) {
   const int s = map.slot(k);
   const Device& d = list.slot(s);
   ModelledDevice m{d, map.pair(k) ? &list.slot(s + 1) : nullptr, k, s};
-  if (d.isControlledSource() && d.contDevice >= 1 && d.contDevice <= map.deviceCount) {
+  if (sensing && d.contDevice >= 1 && d.contDevice <= map.deviceCount) {
     m.sensedElement = map.slot(d.contDevice);
     m.sensedFrom = list.slot(m.sensedElement).fromNode;
     m.sensedTo = list.slot(m.sensedElement).toNode;
@@ -58,6 +59,35 @@ ModelledDevice modelledDevice(const DeviceList& list, const SlotMap& map, int k)
 // A device without a model of its own yet: an element that takes no part.
 bool writeNothing(ElementWriter& w, const ModelledDevice& m) {
   return w.takeNodes(0) && w.unmodelled(m.slot, m.from(), m.to()) && w.finish();
+}
+
+// writeDeviceModels on the slots as mapped.
+bool writeModels(const DeviceList& list, const SlotMap& map, const ModelScope& scope, int elementLimit,
+                 ModelNetwork& net) {
+  ElementWriter w(net, scope.domain, std::clamp(elementLimit, 0, kModelElementCapacity));
+  // Each device's model, from its catalog row (none: the column lacks it).
+  std::array<const DeviceModel*, kMaxSlots + 1> models{};
+  for (int k = 1; k <= map.deviceCount; ++k) {
+    const CatalogEntry* e = findDevice(list.slot(map.slot(k)).codeText(), scope.catalog);
+    const DeviceModel* model = e ? &modelOf(e->kind) : nullptr;
+    models[static_cast<std::size_t>(k)] = model;
+    const int s = map.slot(k);
+    for (int slot = s; slot <= (map.pair(k) ? s + 1 : s); ++slot)
+      net.ownTerminalVoltage[static_cast<std::size_t>(slot)] = model && model->ownTerminalVoltage;
+  }
+  // First every device but those written after the others; then those.
+  for (const bool later : {false, true}) {
+    for (int k = 1; k <= map.deviceCount; ++k) {
+      const DeviceModel* model = models[static_cast<std::size_t>(k)];
+      const bool writtenLater = model && model->afterOthers;
+      if (later && !writtenLater) continue;
+      const ModelledDevice m = modelledDevice(list, map, k, later);
+      const bool written = !model || (writtenLater && !later) ? writeNothing(w, m) : model->write(w, m);
+      if (!written) return false;
+    }
+  }
+  w.applyReroutes();
+  return true;
 }
 
 }  // namespace
@@ -82,22 +112,7 @@ ModelOutcome checkModelDevices(const DeviceList& list, const ModelScope& scope) 
 
 bool writeDeviceModels(const DeviceList& list, const ModelScope& scope, int elementLimit, ModelNetwork& net) {
   const SlotMap map = mapDeviceSlots(list, scope.domain);
-  if (!map.consistent) return false;
-  ElementWriter w(net, scope.domain, std::clamp(elementLimit, 0, kModelElementCapacity));
-  // First every device but those written after the others; then those.
-  for (const bool later : {false, true}) {
-    for (int k = 1; k <= map.deviceCount; ++k) {
-      const ModelledDevice m = modelledDevice(list, map, k);
-      const CatalogEntry* e = findDevice(m.d.codeText(), scope.catalog);
-      const DeviceModel* model = e ? &modelOf(e->kind) : nullptr;
-      const bool writtenLater = model && model->afterOthers;
-      if (later && !writtenLater) continue;
-      const bool written = !model || (writtenLater && !later) ? writeNothing(w, m) : model->write(w, m);
-      if (!written) return false;
-    }
-  }
-  w.applyReroutes();
-  return true;
+  return map.consistent && writeModels(list, map, scope, elementLimit, net);
 }
 
 ModelOutcome buildModelNetwork(const DeviceList& list, Domain domain, const NetworkLimits& limits,
@@ -115,7 +130,7 @@ ModelOutcome buildModelNetwork(const DeviceList& list, Domain domain, const Netw
   network.elementCount = static_cast<std::int16_t>(map.slotCount);
   network.nodeCount = static_cast<std::int16_t>(highest);
   network.frequency = modelConstant(list.frequency);
-  if (!writeDeviceModels(list, {program, domain}, elementLimit, network)) return refusal(ModelStatus::TooLarge);
+  if (!writeModels(list, map, {program, domain}, elementLimit, network)) return refusal(ModelStatus::TooLarge);
   return {};
 }
 

@@ -124,6 +124,9 @@ struct ModelNetwork {
   // independent source; 0 = none) and the number of states.
   std::int16_t inputElement = 0;
   std::int16_t stateCount = 0;
+  // Slot s's device (AC: winding) shows the voltage between its own nodes in
+  // place of its principal element's (DeviceModel::ownTerminalVoltage).
+  std::array<bool, kMaxSlots + 1> ownTerminalVoltage{};
 
   ModelElement& element(int k) { return elements[static_cast<std::size_t>(k)]; }
   const ModelElement& element(int k) const { return elements[static_cast<std::size_t>(k)]; }

@@ -1,7 +1,5 @@
 #include "core/exact/fields.h"
 
-#include <bit>
-#include <cmath>
 #include <deque>
 #include <mutex>
 
@@ -37,16 +35,6 @@ bool isPrime(u64 n) {
 }
 
 }  // namespace
-
-Dyadic dyadic(double v) {
-  if (v == 0.0) return {};
-  int e = 0;
-  const double f = std::frexp(v, &e);
-  auto m = static_cast<std::int64_t>(std::ldexp(f, 53));
-  e -= 53;
-  const int z = std::countr_zero(static_cast<u64>(m < 0 ? -m : m));
-  return {m >> z, e + z};
-}
 
 MontgomeryField::MontgomeryField(u64 p) : p_(p) {
   u64 inv = 1;  // p^-1 mod 2^64 by Newton's iteration
@@ -88,16 +76,6 @@ const MontgomeryField& MontgomeryField::prime(std::size_t i) {
   return primes[i];
 }
 
-u64 MontgomeryField::power(u64 base, u64 e) const {
-  u64 r = one_;
-  while (e) {
-    if (e & 1) r = mul(r, base);
-    base = mul(base, base);
-    e >>= 1;
-  }
-  return r;
-}
-
 void MontgomeryField::invertAll(std::vector<u64>& v) const {
   if (v.empty()) return;
   std::vector<u64> prefix(v.size());
@@ -114,22 +92,11 @@ void MontgomeryField::invertAll(std::vector<u64>& v) const {
   }
 }
 
-u64 MontgomeryField::powerOfTwo(int e) const {
-  // e = 64 q + r with 0 <= r < 64.
-  const int q = e >= 0 ? e / 64 : -((-e + 63) / 64);
-  const int r = e - 64 * q;
-  const u64 low = fromInteger(1ULL << r);
-  if (!powR_.empty() && q >= -kPowerRange && q <= kPowerRange)
-    return mul(low, powR_[static_cast<std::size_t>(q + kPowerRange)]);
-  // R^q = 2^(64 q): R is fromInteger(one_) in Montgomery form.
-  const u64 rMont = fromInteger(one_);
-  const u64 rq = q >= 0 ? power(rMont, static_cast<u64>(q)) : inverse(power(rMont, static_cast<u64>(-static_cast<long long>(q))));
-  return mul(low, rq);
-}
-
-u64 MontgomeryField::smallInverse(int k) const {
-  if (k >= 1 && k < static_cast<int>(smallInverse_.size())) return smallInverse_[static_cast<std::size_t>(k)];
-  return inverse(fromInteger(static_cast<u64>(k)));
+u64 MontgomeryField::powerOfR(int q) const {
+  const u64 rMont = fromInteger(one_);  // R in Montgomery form
+  const auto n = static_cast<u64>(q >= 0 ? static_cast<long long>(q) : -static_cast<long long>(q));
+  const u64 rq = power(rMont, n);
+  return q >= 0 ? rq : inverse(rq);
 }
 
 }  // namespace zarb

@@ -10,6 +10,8 @@
 // (residue), whatever its exponent.
 #pragma once
 
+#include <bit>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -27,7 +29,14 @@ struct Dyadic {
 };
 
 // v must be finite.
-Dyadic dyadic(double v);
+inline Dyadic dyadic(double v) {
+  if (v == 0.0) return {};
+  int e = 0;
+  const double f = std::frexp(v, &e);
+  const auto m = static_cast<std::int64_t>(std::ldexp(f, 53));
+  const int z = std::countr_zero(static_cast<u64>(m < 0 ? -m : m));
+  return {m >> z, e - 53 + z};
+}
 
 struct MersenneField {
   static constexpr u64 kPrime = (1ULL << 61) - 1;
@@ -76,14 +85,29 @@ class MontgomeryField {
   u64 neg(u64 a) const { return a == 0 ? 0 : p_ - a; }
   u64 fromInteger(u64 a) const { return mul(a % p_, r2_); }
   u64 toInteger(u64 a) const { return redc(a); }
-  u64 power(u64 base, u64 e) const;
+  u64 power(u64 base, u64 e) const {
+    u64 r = one_;
+    for (; e; e >>= 1, base = mul(base, base))
+      if (e & 1) r = mul(r, base);
+    return r;
+  }
   u64 inverse(u64 a) const { return power(a, p_ - 2); }  // a != 0, p prime
   // Inverts every entry of v in place (none may be 0) with one exponentiation.
   void invertAll(std::vector<u64>& v) const;
-  // 2^e for any e; from a table where |e| < 1344, the exponents of doubles.
-  u64 powerOfTwo(int e) const;
+  // 2^e for any e; from a table where -1280 <= e < 1344, the exponents of doubles.
+  u64 powerOfTwo(int e) const {
+    // e = 64 q + r with 0 <= r < 64.
+    const int q = e >= 0 ? e / 64 : -((-e + 63) / 64);
+    const u64 low = fromInteger(1ULL << (e - 64 * q));
+    if (!powR_.empty() && q >= -kPowerRange && q <= kPowerRange)
+      return mul(low, powR_[static_cast<std::size_t>(q + kPowerRange)]);
+    return mul(low, powerOfR(q));
+  }
   // 1 / k for k >= 1; from a table up to 64.
-  u64 smallInverse(int k) const;
+  u64 smallInverse(int k) const {
+    if (k >= 1 && k < static_cast<int>(smallInverse_.size())) return smallInverse_[static_cast<std::size_t>(k)];
+    return inverse(fromInteger(static_cast<u64>(k)));
+  }
 
  private:
   u64 redc(u128 t) const {
@@ -93,6 +117,7 @@ class MontgomeryField {
     return r >= p_ ? r - p_ : r;
   }
   void makeTables();
+  u64 powerOfR(int q) const;  // R^q = 2^(64 q), beyond the table
 
   static constexpr int kPowerRange = 20;  // powR_ holds R^q for |q| <= 20
   u64 p_ = 0;

@@ -23,16 +23,21 @@ struct Prepared {
   std::size_t needed = 0;
 };
 
-// log2 of a sum of magnitudes given as (fraction in [0.5, 1), exponent),
-// without overflow for any finite doubles; -infinity for an empty sum.
-double log2Sum(const std::vector<std::pair<double, int>>& parts) {
-  if (parts.empty()) return -std::numeric_limits<double>::infinity();
-  int top = parts[0].second;
-  for (const auto& [f, e] : parts) top = std::max(top, e);
+// A sum of magnitudes f 2^e held as sum 2^top, so that it cannot overflow
+// for any finite doubles.
+struct ScaledSum {
   double sum = 0.0;
-  for (const auto& [f, e] : parts) sum += std::ldexp(f, e - top);
-  return std::log2(sum) + top;
-}
+  int top = 0;
+  void add(double f, int e) {
+    if (sum == 0.0 || e > top) {
+      sum = std::ldexp(sum, top - e) + f;
+      top = e;
+    } else {
+      sum += std::ldexp(f, e - top);
+    }
+  }
+  double log2() const { return std::log2(sum) + top; }
+};
 
 bool prepare(const PencilProblem& problem, Prepared& pr) {
   const int n = problem.size, R = n + problem.borderRows, C = n + problem.borderColumns;
@@ -43,7 +48,7 @@ bool prepare(const PencilProblem& problem, Prepared& pr) {
   pr.sRow.assign(static_cast<std::size_t>(R), false);
   pr.rowShift.assign(static_cast<std::size_t>(R), std::numeric_limits<int>::min());
   pr.rowDivisors.resize(static_cast<std::size_t>(R));
-  std::vector<std::vector<std::pair<double, int>>> rowTerms(static_cast<std::size_t>(R));
+  std::vector<ScaledSum> rowSum(static_cast<std::size_t>(R));
   for (const PencilStamp& st : problem.stamps) {
     if (st.row < 0 || st.row >= R || st.col < 0 || st.col >= C) return false;
     if (!std::isfinite(st.value) || !std::isfinite(st.divisor) || st.divisor == 0.0) return false;
@@ -69,7 +74,7 @@ bool prepare(const PencilProblem& problem, Prepared& pr) {
     // |value / divisor| < 2^(ev - ed + 1), as a fraction and an exponent.
     int ev = 0, ed = 0;
     const double fv = std::frexp(std::fabs(st.value), &ev), fd = std::frexp(std::fabs(st.divisor), &ed);
-    rowTerms[static_cast<std::size_t>(st.row)].emplace_back(fv / fd, ev - ed);
+    rowSum[static_cast<std::size_t>(st.row)].add(fv / fd, ev - ed);
     if (st.power) pr.sRow[static_cast<std::size_t>(st.row)] = true;
   }
   // Bits of each integer row sum: |sum| 2^a prod(odd divisors), one bit of margin.
@@ -77,8 +82,8 @@ bool prepare(const PencilProblem& problem, Prepared& pr) {
   for (int i = 0; i < R; ++i) {
     int& shift = pr.rowShift[static_cast<std::size_t>(i)];
     if (shift == std::numeric_limits<int>::min()) shift = 0;
-    if (rowTerms[static_cast<std::size_t>(i)].empty()) continue;
-    double bits = log2Sum(rowTerms[static_cast<std::size_t>(i)]) + shift + 1.0;
+    if (rowSum[static_cast<std::size_t>(i)].sum == 0.0) continue;
+    double bits = rowSum[static_cast<std::size_t>(i)].log2() + shift + 1.0;
     for (int d : pr.rowDivisors[static_cast<std::size_t>(i)])
       bits += std::log2(static_cast<double>(pr.divisors[static_cast<std::size_t>(d)].mantissa));
     rowBits[static_cast<std::size_t>(i)] = std::max(bits, 0.0);
@@ -388,57 +393,47 @@ std::vector<u64> coefficientsModulo(const Pencil::PrimeValues& pv, const std::ve
 }
 
 // Signed integers from their residues by the Chinese remainder theorem.
-class Reconstruction {
- public:
-  explicit Reconstruction(const std::vector<Pencil::PrimeValues>& primes) {
-    for (const Pencil::PrimeValues& pv : primes) addPrime(Field::prime(pv.field).modulus());
-  }
-
-  // Coefficient by coefficient, the residues of each prime in order.
-  IntegerPolynomial polynomial(const std::vector<std::vector<u64>>& residues) const {
-    const std::size_t count = residues.empty() ? 0 : residues[0].size();
-    IntegerPolynomial out(count);
-    std::vector<u64> r(residues.size());
-    for (std::size_t k = 0; k < count; ++k) {
-      for (std::size_t j = 0; j < residues.size(); ++j) r[j] = residues[j][k];
-      out[k] = value(r);
-    }
-    return out;
-  }
-
- private:
-  void addPrime(u64 p) {
-    if (primes_.empty()) {
-      product_ = 1;
-    } else {
+Pencil::Remainders remaindersOf(const std::vector<Pencil::PrimeValues>& primes) {
+  Pencil::Remainders r;
+  for (const Pencil::PrimeValues& pv : primes) {
+    const u64 p = Field::prime(pv.field).modulus();
+    if (!r.primes.empty()) {
       const Field f(p);
-      const u64 pm = mpz_fdiv_ui(product_.get_mpz_t(), p);
-      inverses_.push_back(f.toInteger(f.inverse(f.fromInteger(pm))));
+      const u64 pm = mpz_fdiv_ui(r.product.get_mpz_t(), p);
+      r.inverses.push_back(f.toInteger(f.inverse(f.fromInteger(pm))));
     }
-    primes_.push_back(p);
-    products_.push_back(product_);
-    product_ *= mpz_class(static_cast<unsigned long>(p));
+    r.primes.push_back(p);
+    r.products.push_back(r.product);
+    r.product *= mpz_class(static_cast<unsigned long>(p));
   }
+  return r;
+}
 
-  mpz_class value(const std::vector<u64>& residues) const {
-    mpz_class x = static_cast<unsigned long>(residues[0]);
-    for (std::size_t i = 1; i < primes_.size(); ++i) {
-      const u64 p = primes_[i];
-      const u64 xm = mpz_fdiv_ui(x.get_mpz_t(), p);
-      const u64 diff = residues[i] >= xm ? residues[i] - xm : residues[i] + p - xm;
-      const u64 u = static_cast<u64>(static_cast<u128>(diff) * inverses_[i - 1] % p);
-      mpz_addmul_ui(x.get_mpz_t(), products_[i].get_mpz_t(), static_cast<unsigned long>(u));
-    }
-    mpz_class half = product_ / 2;
-    if (x > half) x -= product_;
-    return x;
+mpz_class reconstruct(const Pencil::Remainders& c, const std::vector<u64>& residues) {
+  mpz_class x = static_cast<unsigned long>(residues[0]);
+  for (std::size_t i = 1; i < c.primes.size(); ++i) {
+    const u64 p = c.primes[i];
+    const u64 xm = mpz_fdiv_ui(x.get_mpz_t(), p);
+    const u64 diff = residues[i] >= xm ? residues[i] - xm : residues[i] + p - xm;
+    const u64 u = static_cast<u64>(static_cast<u128>(diff) * c.inverses[i - 1] % p);
+    mpz_addmul_ui(x.get_mpz_t(), c.products[i].get_mpz_t(), static_cast<unsigned long>(u));
   }
+  const mpz_class half = c.product / 2;
+  if (x > half) x -= c.product;
+  return x;
+}
 
-  std::vector<u64> primes_;
-  std::vector<u64> inverses_;
-  IntegerPolynomial products_;
-  mpz_class product_ = 1;
-};
+// Coefficient by coefficient, from the residues of each prime in order.
+IntegerPolynomial reconstructPolynomial(const Pencil::Remainders& c, const std::vector<std::vector<u64>>& residues) {
+  const std::size_t count = residues.empty() ? 0 : residues[0].size();
+  IntegerPolynomial out(count);
+  std::vector<u64> r(residues.size());
+  for (std::size_t k = 0; k < count; ++k) {
+    for (std::size_t j = 0; j < residues.size(); ++j) r[j] = residues[j][k];
+    out[k] = reconstruct(c, r);
+  }
+  return out;
+}
 
 }  // namespace
 
@@ -474,7 +469,8 @@ PencilStatus Pencil::factor(const PencilProblem& problem) {
   if (primes_.size() < pr.needed) return status_ = PencilStatus::Singular;  // zero modulo enough primes: exactly
   std::vector<std::vector<u64>> residues;
   for (const PrimeValues& pv : primes_) residues.push_back(coefficientsModulo(pv, pv.det, pv.scale));
-  det_ = Reconstruction(primes_).polynomial(residues);
+  remainders_ = remaindersOf(primes_);
+  det_ = reconstructPolynomial(remainders_, residues);
   return status_ = exactDegree(det_) < 0 ? PencilStatus::Singular : PencilStatus::Ok;
 }
 
@@ -489,7 +485,7 @@ IntegerPolynomial Pencil::bordered(int row, int column) const {
     const Field& f = Field::prime(pv.field);
     residues.push_back(coefficientsModulo(pv, pv.bordered[r][k], f.mul(pv.scale, pv.borderScale[r])));
   }
-  return Reconstruction(primes_).polynomial(residues);
+  return reconstructPolynomial(remainders_, residues);
 }
 
 const mpq_class& Pencil::borderScale(int row) const {

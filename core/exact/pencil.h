@@ -71,6 +71,15 @@ class Pencil {
   // One prime's factorisation: det M(t) and the bordered values at the
   // points t, with the scale that turns their interpolants into the
   // coefficients above.
+  // The Chinese remainder theorem over the primes used: their products and
+  // the inverses that combine the residues of one prime after another.
+  struct Remainders {
+    std::vector<u64> primes;
+    std::vector<u64> inverses;
+    std::vector<mpz_class> products;
+    mpz_class product = 1;
+  };
+
   struct PrimeValues {
     std::size_t field = 0;  // MontgomeryField::prime(field)
     std::vector<int> points;
@@ -83,6 +92,7 @@ class Pencil {
  private:
   PencilStatus status_ = PencilStatus::Invalid;
   std::vector<PrimeValues> primes_;
+  Remainders remainders_;
   IntegerPolynomial det_;
   std::vector<mpq_class> borderScale_;
   int primesUsed_ = 0;

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/devices/device_model.h"
 #include "core/exact/fields.h"
 
 namespace zarb {
@@ -34,9 +33,9 @@ Gauss invert(Gauss x) {
 // The admittance of an element modulo p: DC the exact conductance of the
 // stored value (1 / R of a resistance; an infinite one carries nothing), AC
 // the double the solution stamps. False where it has no residue.
-bool exactAdmittance(const ModelElement& e, const ModelNetwork& net, Domain domain, Gauss& y) {
+bool exactAdmittance(const ModelElement& e, const ComplexValue& stamped, Domain domain, Gauss& y) {
   if (domain == Domain::AC) {
-    const ComplexValue a = admittanceAt(e, net, domain);
+    const ComplexValue& a = stamped;
     y = {residueOf(a.re), residueOf(a.im)};
     return true;
   }
@@ -78,7 +77,7 @@ void clearExactZeros(const ModelNetwork& net, Domain domain, const DeviceList& l
     const ModelElement& e = net.element(k);
     const int F = e.fromNode, T = e.toNode, qa = column(F), qb = column(T);
     if (e.is(ElementKind::CurrentSource)) {
-      const ComplexValue c = sourceCurrent(e, domain);
+      const ComplexValue c = sys.elementNumber[static_cast<std::size_t>(k)];
       const Gauss i{residueOf(c.re), residueOf(c.im)};
       if (F) at(F, w) = at(F, w) - i;
       if (T) at(T, w) = at(T, w) + i;
@@ -88,7 +87,7 @@ void clearExactZeros(const ModelNetwork& net, Domain domain, const DeviceList& l
       if (T) at(T, j) = at(T, j) - Gauss{1, 0};
     } else if (e.is(ElementKind::Admittance)) {
       Gauss y;
-      if (!exactAdmittance(e, net, domain, y)) return;
+      if (!exactAdmittance(e, sys.elementNumber[static_cast<std::size_t>(k)], domain, y)) return;
       admittance[static_cast<std::size_t>(k)] = y;
       // The current y (V(F) - V(T)) leaves F and enters T.
       if (F && qa) at(F, qa) = at(F, qa) + y;
@@ -146,13 +145,8 @@ void clearExactZeros(const ModelNetwork& net, Domain domain, const DeviceList& l
   auto voltage = [&](int from, int to) { return value(column(from)) - value(column(to)); };
   // Devices that show their own terminal voltage in place of their element's.
   std::vector<int> terminalsOf(static_cast<std::size_t>(net.elementCount) + 1, 0);
-  for (int k = 1; k <= map.deviceCount; ++k) {
-    const int s = map.slot(k);
-    const Device& d = list.slot(s);
-    if (!showsOwnTerminalVoltage(d)) continue;
-    for (int wdg = s; wdg <= (map.pair(k) ? s + 1 : s) && wdg <= net.elementCount; ++wdg)
-      terminalsOf[static_cast<std::size_t>(wdg)] = wdg;
-  }
+  for (int wdg = 1; wdg <= map.slotCount && wdg <= net.elementCount; ++wdg)
+    if (net.ownTerminalVoltage[static_cast<std::size_t>(wdg)]) terminalsOf[static_cast<std::size_t>(wdg)] = wdg;
   for (int node = 1; node <= nodes; ++node) clear(sol.nodeVoltage[static_cast<std::size_t>(node)], value(column(node)));
   for (int k = 1; k <= net.elementCount; ++k) {
     const ModelElement& e = net.element(k);

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/devices/device_model.h"
 #include "core/network/complex.h"
 #include "core/devices/slot_map.h"
 
@@ -65,11 +64,11 @@ bool stampDc(const ModelNetwork& net, NodalSystem& sys) {
     const ModelElement& e = net.element(k);
     const Terminals t = terminalsOf(sys, e);
     if (e.is(ElementKind::Admittance)) {
-      const double g = admittanceAt(e, net, Domain::DC).re;
+      const double g = sys.elementNumber[static_cast<std::size_t>(k)].re;
       if (!std::isfinite(g)) return false;
       stampConductance(sys.equations, t, 0, 0, g);
     } else if (e.is(ElementKind::CurrentSource)) {
-      const double i = sourceCurrent(e, Domain::DC).re;
+      const double i = sys.elementNumber[static_cast<std::size_t>(k)].re;
       if (!std::isfinite(i)) return false;
       stampCurrent(sys.equations, t, 0, i);
     }
@@ -87,7 +86,7 @@ bool stampAc(const ModelNetwork& net, NodalSystem& sys, int n) {
       const ModelElement& e = net.element(k);
       const Terminals t = terminalsOf(sys, e);
       if (e.is(ElementKind::Admittance)) {
-        const ComplexValue y = admittanceAt(e, net, Domain::AC);
+        const ComplexValue y = sys.elementNumber[static_cast<std::size_t>(k)];
         if (realAdmittance(e)) {
           if (!std::isfinite(y.re)) return false;
           stampConductance(sys.equations, t, o, o, y.re);
@@ -96,7 +95,7 @@ bool stampAc(const ModelNetwork& net, NodalSystem& sys, int n) {
           stampConductance(sys.equations, t, o, o2, pass == 0 ? -y.im : y.im);
         }
       } else if (e.is(ElementKind::CurrentSource)) {
-        const ComplexValue i = sourceCurrent(e, Domain::AC);
+        const ComplexValue i = sys.elementNumber[static_cast<std::size_t>(k)];
         if (!std::isfinite(i.re) || !std::isfinite(i.im)) return false;
         stampCurrent(sys.equations, t, o, pass == 0 ? i.re : i.im);
       }
@@ -175,6 +174,12 @@ SolveStatus solveNodal(const ModelNetwork& net, const DeviceList& list, Domain d
   // Otherwise rows would be left out of, or missing from, the voltage system.
   if (noratorMerges != nullatorMerges) return SolveStatus::NoSolution;
 
+  for (int k = 1; k <= net.elementCount; ++k) {
+    const ModelElement& e = net.element(k);
+    ComplexValue& number = sys.elementNumber[static_cast<std::size_t>(k)];
+    if (e.is(ElementKind::CurrentSource)) number = sourceCurrent(e, domain);
+    if (e.is(ElementKind::Admittance)) number = admittanceAt(e, net, domain);
+  }
   Equations& q = sys.equations;
   if (!(ac ? stampAc(net, sys, n) : stampDc(net, sys))) return SolveStatus::NoSolution;
   if (solveLinear(q, rows, ac ? RightHandSides::Two : RightHandSides::One) != LinearStatus::Ok)
@@ -195,11 +200,11 @@ SolveStatus solveNodal(const ModelNetwork& net, const DeviceList& list, Domain d
     ComplexValue& i = sol.branchCurrent[static_cast<std::size_t>(k)];
     v = difference(voltage(e.fromNode), voltage(e.toNode));
     if (e.is(ElementKind::CurrentSource)) {
-      i = sourceCurrent(e, domain);
+      i = sys.elementNumber[static_cast<std::size_t>(k)];
     } else if (!e.is(ElementKind::Admittance)) {
       continue;
     } else if (ac) {
-      i = complexMultiply(v, admittanceAt(e, net, domain));
+      i = complexMultiply(v, sys.elementNumber[static_cast<std::size_t>(k)]);
     } else {
       // A resistance divides: the current of the value as it is stored.
       const double r = valueOf(e.value);
@@ -212,17 +217,13 @@ SolveStatus solveNodal(const ModelNetwork& net, const DeviceList& list, Domain d
   }
   // Devices whose principal element ends on an internal node show their own
   // terminal voltage.
-  for (int k = 1; k <= map.deviceCount; ++k) {
-    const int s = map.slot(k);
-    const Device& d = list.slot(s);
-    if (!showsOwnTerminalVoltage(d)) continue;
-    for (int w = s; w <= (map.pair(k) ? s + 1 : s); ++w) {
-      const Device& winding = list.slot(w);
-      if (winding.fromNode < 0 || winding.fromNode > nodeCount || winding.toNode < 0 ||
-          winding.toNode > nodeCount || w > net.elementCount)
-        return SolveStatus::NoSolution;
-      sol.branchVoltage[static_cast<std::size_t>(w)] = difference(voltage(winding.fromNode), voltage(winding.toNode));
-    }
+  for (int w = 1; w <= map.slotCount; ++w) {
+    if (!net.ownTerminalVoltage[static_cast<std::size_t>(w)]) continue;
+    const Device& winding = list.slot(w);
+    if (winding.fromNode < 0 || winding.fromNode > nodeCount || winding.toNode < 0 || winding.toNode > nodeCount ||
+        w > net.elementCount)
+      return SolveStatus::NoSolution;
+    sol.branchVoltage[static_cast<std::size_t>(w)] = difference(voltage(winding.fromNode), voltage(winding.toNode));
   }
 
   // Norator currents: Kirchhoff's current law at every node of a merged group

@@ -36,6 +36,9 @@ struct NodalSystem {
   ClassTable columnClass{};  // variable holding node n's voltage; 0 = ground
   std::array<ComplexValue, kModelNodeLimit + 1> nodeResidual{};  // current into node n through admittances and current sources
   std::array<NoratorEnds, kNodalEquationLimit + 1> noratorList{};  // indexed from 1, in element order
+  // Per element: a current source's current, an admittance's y (DC: its
+  // conductance), as sourceCurrent and admittanceAt give them once.
+  std::array<ComplexValue, kModelElementCapacity + 1> elementNumber{};
   int noratorCount = 0;
   int variableCount = 0;  // N: node-voltage variables after merging (AC: complex ones)
 };
