@@ -145,12 +145,16 @@ BENCHMARK(BM_PresentPng);
 // back, the new one drawn) and the screen rendered as braille text again.
 void BM_ReadoutStep(benchmark::State& state) {
   Bench b;
-  drawFrequencyResponse(b.display, frequencyRecord(), hundredPoints());
-  PlotScreen& s = b.display.screen();
-  int x = 100;
+  const FrequencyPlotData d = frequencyRecord();
+  drawFrequencyResponse(b.display, d, hundredPoints());
+  const PlotScreen& s = b.display.screen();
+  const double middle = (static_cast<double>(d.yMin) + d.yMax) / 2.0;
+  int step = 0;
   for (auto _ : state) {
-    x = x < 600 ? x + 1 : 100;
-    s.setMark(x, 90, 8, 180);
+    step = step < 500 ? step + 1 : 0;
+    // Across the decades of the plot, one step of the readout at a time.
+    const double lo = d.logFreqLow, hi = d.logFreqHigh;
+    b.display.graphics().markPoint(lo + (hi - lo) * step / 500.0, middle, d.yMin, d.yMax);
     benchmark::DoNotOptimize(brailleLines(s));
   }
 }
