@@ -7,7 +7,7 @@
 #include "core/console/network_run.h"
 #include "core/console/session.h"
 #include "core/console/table_export.h"
-#include "core/network/model_network.h"
+#include "core/devices/model_network.h"
 #include "core/network/nodal.h"
 
 namespace zarb {

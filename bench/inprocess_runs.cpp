@@ -28,7 +28,9 @@
 #include "core/circuit/input_function.h"
 #include "reactive/accurate_roots.h"
 #include "reactive/reactive_model.h"
-#include "reactive/state_model.h"
+#include "reactive/reactive_analysis.h"
+#include "tf/tf_run.h"
+#include "tr/transient_run.h"
 #include "tr/response_terms.h"
 #include "tr/time_response.h"
 
@@ -44,7 +46,7 @@ struct Case {
 struct Work {
   DeviceList list;
   ReactiveNetwork net;
-  TransientRun run;
+  ReactiveAnalysis analysis;
   RootList poles, zeros;
   ResponseExpansion expansion;
   TimePlotData plot;
@@ -58,33 +60,30 @@ Work& work() {
 
 bool analyse(const Case& c, Work& w) {
   w.list = bench::spreadLadder(c.order, c.decades, c.transient);
-  ReactiveReport report;
-  const Program program = c.transient ? Program::TR : Program::TF;
-  if (!buildReactiveModel(w.list, program, w.net, report) ||
-      !analyseReactive(w.net, w.list.output, program, w.run.analysis, report))
+  RunReport report;
+  const ReactiveRules& rules = c.transient ? kTransientRules : kTransferRules;
+  if (!buildReactiveModel(w.list, rules, w.net, report) || !analyseReactive(w.net, w.list.output, rules, w.analysis, report))
     return false;
-  return w.run.analysis.tf.order == c.order;
+  return w.analysis.tf.order == c.order;
 }
 
 // One run of the work measured.
 bool once(const Case& c, Work& w) {
   if (!analyse(c, w)) return false;
-  const ReactiveAnalysis& a = w.run.analysis;
+  const ReactiveAnalysis& a = w.analysis;
   if (!c.transient)
     return accurateRoots(a.den, w.poles) == RootStatus::Ok &&
-           (polynomialDegree(a.num) < 1 || accurateRoots(a.num, w.zeros) == RootStatus::Ok);
-  w.run.model = a.model;
-  w.run.tf = a.tf;
+           (exactDegree(a.num) < 1 || accurateRoots(a.num, w.zeros) == RootStatus::Ok);
   InputFunction step;
   setPowerInput(step, 2, 1.0f);
-  return expandResponse(w.run, step, ResponseKind::Complete, w.expansion) == ResponseStatus::Ok &&
+  return expandResponse(a, step, ResponseKind::Complete, w.expansion) == ResponseStatus::Ok &&
          sampleResponse(w.expansion, TimeRun{200, w.tEnd}, w.plot, [](int) {}) == TimeStatus::Ok;
 }
 
 // Sets the end of the time run from the circuit's poles (all real and
 // negative on these ladders); false when the circuit cannot be analysed.
 bool prepare(const Case& c, Work& w) {
-  if (!analyse(c, w) || accurateRoots(w.run.analysis.den, w.poles) != RootStatus::Ok) return false;
+  if (!analyse(c, w) || accurateRoots(w.analysis.den, w.poles) != RootStatus::Ok) return false;
   double slowest = INFINITY;
   for (int i = 0; i < w.poles.count; ++i) slowest = std::min(slowest, std::fabs(w.poles.re[static_cast<std::size_t>(i)]));
   w.tEnd = 5.0 / slowest;
@@ -124,8 +123,8 @@ void printModel(const Case& c, Work& w) {
   printRow("v0", v0, c.order);
   printRow("t", &w.tEnd, 1);
   RootList poles, zeros;
-  if (accurateRoots(w.run.analysis.den, poles) != RootStatus::Ok) poles.count = 0;
-  if (polynomialDegree(w.run.analysis.num) < 1 || accurateRoots(w.run.analysis.num, zeros) != RootStatus::Ok)
+  if (accurateRoots(w.analysis.den, poles) != RootStatus::Ok) poles.count = 0;
+  if (exactDegree(w.analysis.num) < 1 || accurateRoots(w.analysis.num, zeros) != RootStatus::Ok)
     zeros.count = 0;
   printRoots("poles", poles);
   printRoots("zeros", zeros);

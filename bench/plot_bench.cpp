@@ -147,11 +147,15 @@ void BM_ReadoutStep(benchmark::State& state) {
   Bench b;
   const FrequencyPlotData d = frequencyRecord();
   drawFrequencyResponse(b.display, d, hundredPoints());
-  int k = 0;
+  const PlotScreen& s = b.display.screen();
+  const double middle = (static_cast<double>(d.yMin) + d.yMax) / 2.0;
+  int step = 0;
   for (auto _ : state) {
-    k = k < 200 ? k + 1 : 0;  // one sample to the right, from 1 rad/sec to 1e6
-    b.display.graphics().markPoint(6.0 * k / 200, d.plotSamples[static_cast<std::size_t>(k)], d.yMin, d.yMax);
-    benchmark::DoNotOptimize(brailleLines(b.display.screen()));
+    step = step < 500 ? step + 1 : 0;
+    // Across the decades of the plot, one step of the readout at a time.
+    const double lo = d.logFreqLow, hi = d.logFreqHigh;
+    b.display.graphics().markPoint(lo + (hi - lo) * step / 500.0, middle, d.yMin, d.yMax);
+    benchmark::DoNotOptimize(brailleLines(s));
   }
 }
 BENCHMARK(BM_ReadoutStep);

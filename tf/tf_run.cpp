@@ -9,7 +9,7 @@
 #include "plot/plot_commands.h"
 #include "reactive/accurate_roots.h"
 #include "reactive/gain_phase.h"
-#include "reactive/show_roots.h"
+#include "tf/show_roots.h"
 #include "tf/elapsed_time.h"
 #include "tf/frequency_response.h"
 #include "tf/tf_storage.h"
@@ -49,13 +49,13 @@ double evaluateForPlot(const void* context, double omega, bool gain) {
 bool computeRun(Session& s, TfStorage& st) {
   using Clock = std::chrono::steady_clock;
   st.transfer = TransferFunction{};
-  ReactiveReport report;
+  RunReport report;
   const Clock::time_point start = Clock::now();
-  const bool ok = buildReactiveModel(s.circuit, Program::TF, st.network, report) &&
-                  analyseReactive(st.network, s.circuit.output, Program::TF, st.analysis, report);
+  const bool ok = buildReactiveModel(s.circuit, kTransferRules, st.network, report) &&
+                  analyseReactive(st.network, s.circuit.output, kTransferRules, st.analysis, report);
   if (ok) st.transfer = st.analysis.tf;
   st.elapsed = splitElapsed(Clock::now() - start);
-  printReport(s.console, s.circuit, report);
+  printRunReport(s.console, s.circuit, report, *s.profile.runWording);
   if (!ok) {
     s.runAborted = true;
     return false;
@@ -97,7 +97,7 @@ void gainAtFrequency(Console& con, const TransferFunction& tf) {
 bool poleZeroMap(Session& s, const ReactiveAnalysis& a) {
   PoleZeroMap map;
   for (const auto& [polynomial, pole] : {std::pair{&a.den, true}, std::pair{&a.num, false}}) {
-    if (polynomialDegree(*polynomial) <= 0) continue;
+    if (exactDegree(*polynomial) <= 0) continue;
     RootList roots;
     if (accurateRoots(*polynomial, roots) != RootStatus::Ok) {
       s.console.line("Algorithm could not find factors");

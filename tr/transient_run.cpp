@@ -52,9 +52,9 @@ void showMenu(Session& s) {
 // False when the response has no expansion: its message stays in view.
 bool plotResponse(Session& s, ResponseKind kind) {
   TimePlotData& plot = plotStorage(s).timePlot;
-  const int status = timeResponse(s, kind);
-  if (status == 2) return false;
-  if (status != 0) return true;
+  const Sampled status = timeResponse(s, kind);
+  if (status == Sampled::NoExpansion) return false;
+  if (status == Sampled::Overflow) return true;
   plot.responseCode = {static_cast<char>(kind), ' '};
   drawTimePlot(s);
   savePlotFile(s, plot);
@@ -67,7 +67,7 @@ bool plotResponse(Session& s, ResponseKind kind) {
 // none. False (the message on the screen) when there is nothing to map.
 bool poleMap(Session& s) {
   ResponseExpansion e;
-  const ResponseStatus status = expandResponse(transientStorage(s).run, s.input, ResponseKind::Complete, e);
+  const ResponseStatus status = expandResponse(transientStorage(s).analysis, s.input, ResponseKind::Complete, e);
   if (status != ResponseStatus::Ok) {
     s.console.line(responseFailureText(status));
     return false;
@@ -113,20 +113,17 @@ TransientStorage& transientStorage(Session& s) { return static_cast<TransientSto
 
 bool buildTransientRun(Session& s) {
   TransientStorage& st = transientStorage(s);
-  TransientRun& run = st.run;
-  ReactiveReport report;
-  const bool built = buildReactiveModel(s.circuit, Program::TR, st.network, report) &&
-                     analyseReactive(st.network, s.circuit.output, Program::TR, run.analysis, report);
-  printReport(s.console, s.circuit, report);
+  RunReport report;
+  const bool built = buildReactiveModel(s.circuit, kTransientRules, st.network, report) &&
+                     analyseReactive(st.network, s.circuit.output, kTransientRules, st.analysis, report);
+  printRunReport(s.console, s.circuit, report, *s.profile.runWording);
   if (!built) {
     s.runAborted = true;
     return false;
   }
   waitAfterWarnings(s.console, report);  // a source set to zero
-  run.model = run.analysis.model;
-  run.tf = run.analysis.tf;
-  if (!run.analysis.consistent.empty()) {
-    s.console.line(consistentStateLine(run.analysis.consistent));
+  if (!st.analysis.consistent.empty()) {
+    s.console.line(consistentStateLine(st.analysis.consistent));
     s.console.pauseToRead();
   }
   return true;
@@ -150,7 +147,7 @@ void transientMenu(Session& s) {
       case '1':
       case '3':
       case '5':
-        redraw = responseTerms(s, kResponses[(command - '1') / 2]) == 0;
+        redraw = responseTerms(s, kResponses[(command - '1') / 2]) == TermsShown::Shown;
         break;
       case '2':
       case '4':

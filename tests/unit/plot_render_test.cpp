@@ -107,16 +107,16 @@ TEST(PlotRender, TimePlotWithNegativeValues) {
 // from its closed form: the impulse itself marked at t = 0 with its weight,
 // the regular part -1000 e^(-1000 t) drawn to its own scale.
 TEST(PlotRender, ExactImpulseResponseWithItsMark) {
-  TransientRun run;
-  run.model.order = 1;
-  run.model.a[1][1] = -1000.0;
-  run.model.b[1] = 1000.0;
-  run.model.c[1] = -1.0;
-  run.model.d = 1.0;
-  ASSERT_TRUE(analyseStateModel(run.model, run.analysis));
-  run.tf = run.analysis.tf;
+  StateModel m;
+  m.order = 1;
+  m.a[1][1] = -1000.0;
+  m.b[1] = 1000.0;
+  m.c[1] = -1.0;
+  m.d = 1.0;
+  ReactiveAnalysis analysis;
+  ASSERT_TRUE(analyseStateModel(m, analysis));
   ResponseExpansion e;
-  ASSERT_EQ(expandResponse(run, InputFunction{}, ResponseKind::ZeroState, e), ResponseStatus::Ok);
+  ASSERT_EQ(expandResponse(analysis, InputFunction{}, ResponseKind::ZeroState, e), ResponseStatus::Ok);
   TimePlotData plot;
   plot.responseCode = code2("S ");
   ASSERT_EQ(sampleResponse(e, {200, 0.005}, plot, [](int) {}), TimeStatus::Ok);

@@ -1,4 +1,4 @@
-#include "reactive/show_roots.h"
+#include "tf/show_roots.h"
 
 #include "core/console/console.h"
 
@@ -8,7 +8,7 @@ RootStatus showRoots(Console& con, const ExactPolynomial& p, RootSelection which
   con.line("Please stand by ...");
   const bool poles = which == RootSelection::Poles;
   const std::string_view heading = poles ? "Poles of the system :" : "Zeros of the system :";
-  const int degree = polynomialDegree(p);
+  const int degree = exactDegree(p);
   RootStatus status = RootStatus::Ok;
   con.emptyLine();
   if (degree <= 0) {

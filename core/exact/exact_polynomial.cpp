@@ -1,30 +1,28 @@
-#include "reactive/exact_polynomial.h"
+#include "core/exact/exact_polynomial.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
-#include "core/network/mersenne_field.h"
+#include "core/exact/fields.h"
 
 namespace zarb {
 namespace {
 
-using mersenne::kPrime;
-using mersenne::mul;
-using mersenne::sub;
-using mersenne::inverse;
+using F = MersenneField;
 
 // p modulo the prime; false when a denominator is divisible by it (never for
 // binary data, whose denominators are odd numbers below 2^53 and powers of two).
 bool reduce(const ExactPolynomial& p, std::vector<std::uint64_t>& out) {
   out.assign(p.size(), 0);
-  const mpz_class prime = static_cast<unsigned long>(kPrime);
+  const mpz_class prime = static_cast<unsigned long>(F::kPrime);
   for (std::size_t k = 0; k < p.size(); ++k) {
     mpz_class n, d;
     mpz_fdiv_r(n.get_mpz_t(), p[k].get_num_mpz_t(), prime.get_mpz_t());
     mpz_fdiv_r(d.get_mpz_t(), p[k].get_den_mpz_t(), prime.get_mpz_t());
     const std::uint64_t dn = mpz_get_ui(d.get_mpz_t());
     if (dn == 0) return false;
-    out[k] = mul(mpz_get_ui(n.get_mpz_t()), inverse(dn));
+    out[k] = F::mul(mpz_get_ui(n.get_mpz_t()), F::inverse(dn));
   }
   while (!out.empty() && out.back() == 0) out.pop_back();
   return true;
@@ -34,13 +32,13 @@ bool reduce(const ExactPolynomial& p, std::vector<std::uint64_t>& out) {
 int gcdDegreeMod(std::vector<std::uint64_t> a, std::vector<std::uint64_t> b) {
   while (!b.empty()) {
     // a := a mod b
-    const std::uint64_t inv = inverse(b.back());
+    const std::uint64_t inv = F::inverse(b.back());
     while (a.size() >= b.size()) {
-      const std::uint64_t f = mul(a.back(), inv);
+      const std::uint64_t f = F::mul(a.back(), inv);
       const std::size_t shift = a.size() - b.size();
       for (std::size_t j = 0; j < b.size(); ++j) {
-        const std::uint64_t t = mul(f, b[j]);
-        a[shift + j] = sub(a[shift + j], t);
+        const std::uint64_t t = F::mul(f, b[j]);
+        a[shift + j] = F::sub(a[shift + j], t);
       }
       while (!a.empty() && a.back() == 0) a.pop_back();
       if (a.empty()) break;
@@ -50,7 +48,52 @@ int gcdDegreeMod(std::vector<std::uint64_t> a, std::vector<std::uint64_t> b) {
   return static_cast<int>(a.size()) - 1;
 }
 
+template <class P>
+int degreeOf(const P& p) {
+  for (int k = static_cast<int>(p.size()) - 1; k >= 0; --k)
+    if (p[static_cast<std::size_t>(k)] != 0) return k;
+  return -1;
+}
+
 }  // namespace
+
+int exactDegree(const ExactPolynomial& p) { return degreeOf(p); }
+int exactDegree(const IntegerPolynomial& p) { return degreeOf(p); }
+
+double ratioToDouble(const mpz_class& a, const mpz_class& b) {
+  if (a == 0) return 0.0;
+  const bool negative = (a < 0) != (b < 0);
+  mpz_class na = abs(a), nb = abs(b);
+  const long bitsA = static_cast<long>(mpz_sizeinbase(na.get_mpz_t(), 2));
+  const long bitsB = static_cast<long>(mpz_sizeinbase(nb.get_mpz_t(), 2));
+  // A quotient of 63 or 64 bits, its remainder folded into the lowest bit, so
+  // that the one conversion to double rounds to nearest.
+  const long shift = 63 - (bitsA - bitsB);
+  if (shift >= 0)
+    na <<= static_cast<mp_bitcnt_t>(shift);
+  else
+    nb <<= static_cast<mp_bitcnt_t>(-shift);
+  mpz_class q, r;
+  mpz_tdiv_qr(q.get_mpz_t(), r.get_mpz_t(), na.get_mpz_t(), nb.get_mpz_t());
+  auto bits = static_cast<std::uint64_t>(mpz_get_ui(q.get_mpz_t()));
+  if (r != 0) bits |= 1;
+  const double v = std::ldexp(static_cast<double>(bits), static_cast<int>(-shift));
+  return negative ? -v : v;
+}
+
+double ratioToDouble(const mpq_class& q) { return ratioToDouble(q.get_num(), q.get_den()); }
+
+Polynomial rounded(const ExactPolynomial& p) {
+  Polynomial out{};
+  for (std::size_t k = 0; k < p.size() && k < out.size(); ++k) out[k] = ratioToDouble(p[k]);
+  return out;
+}
+
+ExactPolynomial dividedBy(const IntegerPolynomial& p, const mpq_class& d) {
+  ExactPolynomial out(static_cast<std::size_t>(exactDegree(p) + 1));
+  for (std::size_t k = 0; k < out.size(); ++k) out[k] = mpq_class(p[k]) / d;
+  return out;
+}
 
 ExactPolynomial trimmed(ExactPolynomial p) {
   while (!p.empty() && p.back() == 0) p.pop_back();

@@ -1,4 +1,4 @@
-#include "reactive/state_model.h"
+#include "reactive/reactive_analysis.h"
 
 #include <gtest/gtest.h>
 
@@ -50,8 +50,8 @@ void expectModel(const ReactiveAnalysis& a, const Expected& e, const StateVector
   StateModel m = modelOf(e);
   m.x0 = x0;
   TransferFunction want;
-  ReactiveReport report;
-  ASSERT_TRUE(computeTransferFunction(m, Program::TF, want, report));
+  RunReport report;
+  ASSERT_TRUE(computeTransferFunction(m, want, report));
   ASSERT_EQ(a.tf.order, want.order);
   ASSERT_EQ(a.tf.numDegree, want.numDegree);
   for (int k = 0; k < kPolynomialSize; ++k) {
@@ -171,8 +171,8 @@ TEST(ReactiveEngine, InitialStateAndSingleExcitations) {
                                  3, kVoltage);
   ReactiveRun run(list, Program::TR);
   ASSERT_TRUE(run.ok);
-  EXPECT_DOUBLE_EQ(run.net.x0[1], 2.5);
-  EXPECT_DOUBLE_EQ(run.net.x0[2], -1.0);
+  EXPECT_DOUBLE_EQ(valueOf(run.net.network.element(3).initial), 2.5);
+  EXPECT_DOUBLE_EQ(valueOf(run.net.network.element(4).initial), -1.0);
   // States v_C, i_L: C v' = (u - v)/R - i, L i' = v.
   StateVector x0{};
   x0[1] = 2.5;
@@ -194,36 +194,44 @@ TEST(ReactiveEngine, ADependentStateOfAnOrderZeroCircuit) {
   EXPECT_EQ(run.analysis.consistent[0].value, 0.0);
 }
 
+// The statuses of a failed run, and the last lines each program prints for them.
 TEST(ReactiveEngine, Failures) {
   struct Failure {
     const char* name;
     std::vector<Dev> devices;
-    Program program;
-    ReactiveMessage message;
+    RunStatus status;
+    const char* tfText;
+    const char* trText;
   };
   const Failure cases[] = {
       // Two sources in parallel: the second norator closes a loop.
-      {"parallel sources", {{"VS", 1, 0}, {"NOR", 1, 0}, {"NUL", 1, 0}, {"RES", 1, 0, 1.0f}}, Program::TF,
-       ReactiveMessage::NoratorNodesSame},
-      {"parallel sources", {{"VS", 1, 0}, {"NOR", 1, 0}, {"NUL", 1, 0}, {"RES", 1, 0, 1.0f}}, Program::TR,
-       ReactiveMessage::NoSolutionFound},
-      {"nullator loop", {{"VS", 1, 0}, {"NUL", 0, 0}, {"NOR", 1, 2}, {"RES", 2, 0, 1.0f}}, Program::TF,
-       ReactiveMessage::NullatorNodesSame},
+      {"parallel sources", {{"VS", 1, 0}, {"NOR", 1, 0}, {"NUL", 1, 0}, {"RES", 1, 0, 1.0f}},
+       RunStatus::NoratorNodesSame, "This network is not solvable. Both\nnodes of a norator are the same.\n",
+       "No solution found\n"},
+      {"nullator loop", {{"VS", 1, 0}, {"NUL", 0, 0}, {"NOR", 1, 2}, {"RES", 2, 0, 1.0f}},
+       RunStatus::NullatorNodesSame, "This network is not solvable. Both\nnodes of a nullator are the same.\n",
+       "No solution found\n"},
       // A floating capacitor node: no equation holds it.
-      {"floating", {{"VS", 1, 0}, {"RES", 1, 0, 1.0f}, {"CAP", 2, 3, 1.0f}}, Program::TF,
-       ReactiveMessage::CouldNotSolveSystem},
-      {"floating", {{"VS", 1, 0}, {"RES", 1, 0, 1.0f}, {"CAP", 2, 3, 1.0f}}, Program::TR, ReactiveMessage::NoSolutionFound},
+      {"floating", {{"VS", 1, 0}, {"RES", 1, 0, 1.0f}, {"CAP", 2, 3, 1.0f}}, RunStatus::Singular,
+       "Could not solve system\n", "No solution found\n"},
       // A nullator without its norator leaves the system not square.
-      {"lone nullator", {{"CS", 0, 1}, {"RES", 1, 0, 1.0f}, {"RES", 2, 0, 1.0f}, {"NUL", 1, 2}}, Program::TF,
-       ReactiveMessage::CouldNotSolveSystem},
+      {"lone nullator", {{"CS", 0, 1}, {"RES", 1, 0, 1.0f}, {"RES", 2, 0, 1.0f}, {"NUL", 1, 2}}, RunStatus::Singular,
+       "Could not solve system\n", "No solution found\n"},
   };
   for (const Failure& c : cases) {
-    SCOPED_TRACE(c.name);
-    DeviceList list = reactiveList(c.devices, 1, kVoltage);
-    ReactiveRun run(list, c.program);
-    EXPECT_FALSE(run.ok);
-    ASSERT_GE(run.report.count, 1);
-    EXPECT_EQ(run.report.messages[run.report.count - 1], c.message);
+    for (Program p : {Program::TF, Program::TR}) {
+      SCOPED_TRACE(std::string(c.name) + (p == Program::TF ? " TF" : " TR"));
+      DeviceList list = reactiveList(c.devices, 1, kVoltage);
+      ReactiveRun run(list, p);
+      EXPECT_FALSE(run.ok);
+      ASSERT_GE(run.report.count, 1);
+      const bool tied = c.status == RunStatus::NoratorNodesSame || c.status == RunStatus::NullatorNodesSame;
+      EXPECT_EQ(run.report.statuses[0], c.status);
+      EXPECT_EQ(run.report.statuses[run.report.count - 1], tied ? RunStatus::NullorsTied : c.status);
+      const std::string text = test::printedReport(list, run.report, p);
+      const std::string want = p == Program::TF ? c.tfText : c.trText;
+      EXPECT_EQ(text.substr(0, want.size()), want);
+    }
   }
 }
 
@@ -272,12 +280,12 @@ TEST(StateModel, VariableLimitsCountWhatEachProgramCounts) {
     ReactiveRun run(list, c.program);
     EXPECT_EQ(run.ok, c.ok);
     if (c.ok) {
-      EXPECT_EQ(run.model.order, c.caps);
+      EXPECT_EQ(run.analysis.tf.order, c.caps);
       EXPECT_EQ(run.report.count, 0);
     } else {
       ASSERT_EQ(run.report.count, 1);
-      EXPECT_EQ(run.report.messages[0], c.program == Program::TF ? ReactiveMessage::NetworkTooLargeForProgram
-                                                                 : ReactiveMessage::NodeCapacityExceeded);
+      EXPECT_EQ(run.report.statuses[0], c.program == Program::TF ? RunStatus::TooManyVariables
+                                                                 : RunStatus::TooManyVariables);
     }
   }
 }

@@ -1,4 +1,4 @@
-#include "core/network/slot_map.h"
+#include "core/devices/slot_map.h"
 
 namespace zarb {
 
@@ -17,7 +17,7 @@ SlotMap mapDeviceSlots(const DeviceList& list, Domain domain) {
   }
   map.slotCount = s - 1;
   if (map.slotCount > kMaxSlots) return map;
-  map.consistent = domain == Domain::DC || map.slotCount == list.slotCount;
+  map.consistent = domain != Domain::AC || map.slotCount == list.slotCount;
   return map;
 }
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "core/circuit/device_list.h"
-#include "core/network/model_network.h"
+#include "core/devices/model_network.h"
 
 namespace zarb {
 

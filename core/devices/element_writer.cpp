@@ -1,4 +1,6 @@
-#include "core/network/element_writer.h"
+#include "core/devices/element_writer.h"
+
+#include <cmath>
 
 namespace zarb {
 
@@ -9,31 +11,57 @@ bool ElementWriter::takeNodes(int n) {
   return true;
 }
 
-int ElementWriter::put(int index, std::string_view kind, int from, int to, double re, double im) {
+int ElementWriter::put(int index, ElementKind kind, int from, int to, ElementValue value, ElementValue phase) {
   if (!ok_) return 0;
   const int at = index == 0 ? net_.elementCount + 1 : index;
   if (at < 1 || at > elementLimit_) return fail();
   ModelElement& e = net_.element(at);
   e = ModelElement{};
-  for (std::size_t i = 0; i < e.kind.size(); ++i) e.kind[i] = i < kind.size() ? kind[i] : ' ';
+  e.kind = kind;
   e.fromNode = static_cast<std::int16_t>(from);
   e.toNode = static_cast<std::int16_t>(to);
-  e.re = re;
-  e.im = im;
+  e.value = value;
+  e.phase = phase;
   if (index == 0) ++net_.elementCount;
   return at;
+}
+
+int ElementWriter::admittance(int index, int from, int to, ElementValue y) {
+  // Outside AC an admittance is infinite for every s when it is at s = 1 (an
+  // inductance of 0 henrys); DC and the s-domain write conductances only.
+  const AdmittanceParts a = admittanceOf(y, domain_ == Domain::AC ? valueOf(net_.frequency) : 1.0);
+  if (std::isinf(a.re) || std::isinf(a.im)) return shortCircuit(index, from, to);
+  return put(index, ElementKind::Admittance, from, to, y);
+}
+
+int ElementWriter::voltageSourceModel(int p, int q, int a, ElementValue voltage, ElementValue phase) {
+  return nullator(0, p, a) && admittance(0, a, q, modelConstant(1.0f, ValueEntry::Reciprocal))
+             ? currentSource(0, q, a, voltage, phase)
+             : 0;
 }
 
 int ElementWriter::shortCircuit(int index, int from, int to) {
   if (shortCount_ >= static_cast<int>(shorts_.size())) return fail();
   shorts_[static_cast<std::size_t>(shortCount_++)] = {from, to};
-  return put(index, "NOR", from, to);
+  return norator(index, from, to);
+}
+
+void ElementWriter::markRate(int element, int state, ElementValue factor, ElementValue initial) {
+  if (!element) return;
+  ModelElement& e = net_.element(element);
+  e.rateState = static_cast<std::int16_t>(state);
+  e.value = factor;
+  e.initial = initial;
+}
+
+void ElementWriter::markDrive(int element, int state) {
+  if (element) net_.element(element).driveState = static_cast<std::int16_t>(state);
 }
 
 bool ElementWriter::finish() {
   for (int i = 0; i < shortCount_; ++i) {
     const auto& [from, to] = shorts_[static_cast<std::size_t>(i)];
-    if (!put(0, "NUL", from, to)) return false;
+    if (!nullator(0, from, to)) return false;
   }
   shortCount_ = 0;
   net_.nodeCount = static_cast<std::int16_t>(base_ + taken_);
