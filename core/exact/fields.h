@@ -83,7 +83,8 @@ class MontgomeryField {
   }
   u64 sub(u64 a, u64 b) const { return a >= b ? a - b : a + p_ - b; }
   u64 neg(u64 a) const { return a == 0 ? 0 : p_ - a; }
-  u64 fromInteger(u64 a) const { return mul(a % p_, r2_); }
+  // Any a: a R^2 < 2^64 p, which is all that the reduction asks.
+  u64 fromInteger(u64 a) const { return mul(a, r2_); }
   u64 toInteger(u64 a) const { return redc(a); }
   u64 power(u64 base, u64 e) const {
     u64 r = one_;
