@@ -65,15 +65,30 @@ void record(RootList& r, double re, double im) {
   ++r.count;
 }
 
-// Roots of the monic square-free factor f, found on its rounded form.
+bool finiteRoots(const RootList& r) {
+  for (int i = 0; i < r.count; ++i)
+    if (!std::isfinite(r.re[static_cast<std::size_t>(i)]) || !std::isfinite(r.im[static_cast<std::size_t>(i)])) return false;
+  return true;
+}
+
+// Roots of the monic square-free factor f, found on its rounded form; false
+// unless every root found is a finite number (none else may reach the exact
+// decisions, which convert them to rationals).
 bool rawRoots(const ExactPolynomial& f, RootList& roots) {
   const int m = static_cast<int>(f.size()) - 1;
   std::vector<double> coef(f.size());
   for (std::size_t k = 0; k < f.size(); ++k) coef[k] = ratioToDouble(f[k]);
-  if (polynomialRoots(coef, m, roots) == RootStatus::Ok) return true;
-  return companionRoots(coef, m, roots);
+  if (polynomialRoots(coef, m, roots) == RootStatus::Ok && finiteRoots(roots)) return true;
+  return companionRoots(coef, m, roots) && finiteRoots(roots);
 }
 
+// Whether both parts of z convert to finite doubles: only such values may
+// become exact rationals.
+bool representable(WideComplex z) {
+  return std::isfinite(static_cast<double>(z.real())) && std::isfinite(static_cast<double>(z.imag()));
+}
+
+// v as an exact rational; v must be representable.
 mpq_class exact(Wide v) {
   const double hi = static_cast<double>(v);
   return mpq_class(hi) + mpq_class(static_cast<double>(v - static_cast<Wide>(hi)));
@@ -150,6 +165,11 @@ WideComplex polishFinely(const ExactPolynomial& f, WideComplex z) {
 static_assert(std::numeric_limits<Wide>::digits >= 64, "midpoints of doubles need a 64-bit significand");
 int signOfValue(const std::vector<mpz_class>& f, Wide v) {
   if (v == 0) return signAt(f, mpz_class(0), mpz_class(1));
+  if (!std::isfinite(v)) {
+    // The limit: the sign of the leading term.
+    const int lead = sgn(f.back());
+    return v > 0 || (f.size() - 1) % 2 == 0 ? lead : -lead;
+  }
   int e = 0;
   const Wide m = std::frexp(v, &e);
   mpz_class a = static_cast<unsigned long>(std::ldexp(std::fabs(m), 64)), b = 1;
@@ -217,7 +237,10 @@ double nearestRealRoot(const std::vector<mpz_class>& f, double x) {
 // dyadic points that separate the candidates. When the two bounds meet, the
 // count is proved; otherwise the Sturm count settles it. A real root comes
 // back as the double nearest to it.
-void settleRealRoots(const ExactPolynomial& f, const WidePoly& wf, std::vector<WideComplex>& z, bool retry = true) {
+// False, the candidates unchanged, where one of them is not representable.
+bool settleRealRoots(const ExactPolynomial& f, const WidePoly& wf, std::vector<WideComplex>& z, bool retry = true) {
+  for (const WideComplex& c : z)
+    if (!representable(c)) return false;
   const std::size_t d = z.size();
   const std::vector<mpz_class> F = integerMultiple(f);
   std::vector<bool> off(d, false);
@@ -233,8 +256,10 @@ void settleRealRoots(const ExactPolynomial& f, const WidePoly& wf, std::vector<W
     // precision has not placed them.
     if (!rootWithin(inclusion, std::ldexp(z[i].imag(), -60))) {
       const WideComplex finer = polishFinely(f, z[i]);
-      const mpq_class again = inclusionSquared(F, finer);
-      if (finer.imag() > 0 && again < inclusion && rootWithin(again, std::min(radius, finer.imag()))) z[i] = finer;
+      if (representable(finer) && finer.imag() > 0) {
+        const mpq_class again = inclusionSquared(F, finer);
+        if (again < inclusion && rootWithin(again, std::min(radius, finer.imag()))) z[i] = finer;
+      }
     }
     std::size_t partner = d;
     for (std::size_t j = 0; j < d; ++j)
@@ -261,7 +286,7 @@ void settleRealRoots(const ExactPolynomial& f, const WidePoly& wf, std::vector<W
   }
   if (bracketed) {
     for (std::size_t k = 0; k < axis.size(); ++k) z[axis[k]] = WideComplex(nearest[k], 0);
-    return;
+    return true;
   }
   // changes[k]: whether f changes sign across the interval of axis[k].
   const int lead = sgn(F.back());
@@ -281,12 +306,13 @@ void settleRealRoots(const ExactPolynomial& f, const WidePoly& wf, std::vector<W
     if (changes[k]) ++proved;
   }
   auto toAxis = [&](std::size_t i) {
-    const Wide x = polish(wf, WideComplex(z[i].real(), 0)).real();
+    Wide x = polish(wf, WideComplex(z[i].real(), 0)).real();
+    if (!representable(x)) x = z[i].real();
     z[i] = WideComplex(nearestRealRoot(F, static_cast<double>(x)), 0);
   };
   if (proved == d - 2 * pairs) {
     for (std::size_t i : axis) toAxis(i);
-    return;
+    return true;
   }
   const std::size_t real = static_cast<std::size_t>(realRoots(f));
   if (separated && real == proved) {
@@ -308,16 +334,14 @@ void settleRealRoots(const ExactPolynomial& f, const WidePoly& wf, std::vector<W
       z[loose[k]] = w;
       z[loose[k + 1]] = std::conj(w);
     }
-    if (retry) settleRealRoots(f, wf, z, false);
-    return;
+    return !retry || settleRealRoots(f, wf, z, false);
   }
   if (retry && real > proved) {
     // Close real roots that the finder took for a conjugate pair: each
     // polished again on the axis, from either side of the pair.
     for (std::size_t i : axis)
       if (z[i].imag() != 0) z[i] = polish(wf, WideComplex(z[i].real() + (z[i].imag() > 0 ? 1 : -1) * std::fabs(z[i].imag()), 0));
-    settleRealRoots(f, wf, z, false);
-    return;
+    return settleRealRoots(f, wf, z, false);
   }
   // Last resort: the Sturm count, given to the candidates nearest the axis.
   std::vector<std::size_t> order(d);
@@ -326,6 +350,7 @@ void settleRealRoots(const ExactPolynomial& f, const WidePoly& wf, std::vector<W
     return std::fabs(z[a].imag()) < std::fabs(z[b].imag());
   });
   for (std::size_t k = 0; k < real && k < d; ++k) toAxis(order[k]);
+  return true;
 }
 
 }  // namespace
@@ -339,10 +364,17 @@ bool companionRoots(std::span<const double> coef, int m, RootList& roots) {
   std::vector<std::vector<double>> a(static_cast<std::size_t>(n + 1), std::vector<double>(static_cast<std::size_t>(n + 1), 0.0));
   auto A = [&](int i, int j) -> double& { return a[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)]; };
   const double lead = coef[static_cast<std::size_t>(m)];
-  for (int j = 1; j <= n; ++j) A(1, j) = -coef[static_cast<std::size_t>(m - j)] / lead;
+  for (int j = 1; j <= n; ++j) {
+    A(1, j) = -coef[static_cast<std::size_t>(m - j)] / lead;
+    if (!std::isfinite(A(1, j))) return false;  // the iteration needs a finite matrix
+  }
   for (int i = 2; i <= n; ++i) A(i, i - 1) = 1.0;
-  // Balancing by powers of two.
-  for (bool done = false; !done;) {
+  // Balancing by powers of two. Each sweep that changes the matrix brings a
+  // row and its column closer in norm; the sweeps and the steps of each
+  // scale are bounded all the same, so that no entry can run off the range.
+  constexpr int kSweeps = 100, kScaleSteps = 64;
+  bool done = false;
+  for (int sweep = 0; !done && sweep < kSweeps; ++sweep) {
     done = true;
     for (int i = 1; i <= n; ++i) {
       double r = 0.0, c = 0.0;
@@ -354,12 +386,12 @@ bool companionRoots(std::span<const double> coef, int m, RootList& roots) {
       if (c == 0.0 || r == 0.0) continue;
       double g = r / 2.0, f = 1.0;
       const double s = c + r;
-      while (c < g) {
+      for (int step = 0; c < g && step < kScaleSteps; ++step) {
         f *= 2.0;
         c *= 4.0;
       }
       g = r * 2.0;
-      while (c > g) {
+      for (int step = 0; c > g && step < kScaleSteps; ++step) {
         f /= 2.0;
         c /= 4.0;
       }
@@ -371,6 +403,9 @@ bool companionRoots(std::span<const double> coef, int m, RootList& roots) {
       }
     }
   }
+  for (int i = 1; i <= n; ++i)
+    for (int j = 1; j <= n; ++j)
+      if (!std::isfinite(A(i, j))) return false;
   // Francis double-shift QR (hqr).
   std::vector<double> wr(static_cast<std::size_t>(n + 1)), wi(static_cast<std::size_t>(n + 1));
   double anorm = 0.0;
@@ -528,7 +563,7 @@ RootStatus accurateRoots(const ExactPolynomial& p0, RootList& roots) {
     std::vector<WideComplex> z;
     for (int i = 0; i < order.count; ++i)
       z.push_back(polish(f, WideComplex(order.re[static_cast<std::size_t>(i)], order.im[static_cast<std::size_t>(i)])));
-    settleRealRoots(monicP, f, z);
+    if (!settleRealRoots(monicP, f, z)) return RootStatus::NoConvergence;
     for (const WideComplex& w : z) exact.push_back({w});
   } else {
     const std::vector<ExactPolynomial> factors = squarefreeFactors(monicP);
@@ -540,7 +575,7 @@ RootStatus accurateRoots(const ExactPolynomial& p0, RootList& roots) {
       std::vector<WideComplex> z;
       for (int k = 0; k < r.count; ++k)
         z.push_back(polish(f, WideComplex(r.re[static_cast<std::size_t>(k)], r.im[static_cast<std::size_t>(k)])));
-      settleRealRoots(factors[i], f, z);
+      if (!settleRealRoots(factors[i], f, z)) return RootStatus::NoConvergence;
       for (const WideComplex& w : z)
         for (std::size_t rep = 0; rep <= i; ++rep) exact.push_back({w});
     }
@@ -603,7 +638,11 @@ RootStatus accurateRoots(const ExactPolynomial& p0, RootList& roots) {
       ++i;
     }
   }
-  return roots.count == m ? RootStatus::Ok : RootStatus::NoConvergence;
+  if (roots.count != m || !finiteRoots(roots)) {
+    roots = RootList{};
+    return RootStatus::NoConvergence;
+  }
+  return RootStatus::Ok;
 }
 
 }  // namespace zarb

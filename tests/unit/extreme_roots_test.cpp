@@ -1,0 +1,103 @@
+// Circuits whose values reach the ends of the 32-bit range: their
+// polynomials have coefficients far beyond what a double holds, and the root
+// path must still end, with roots or a status, and never feed a value that is
+// not a number to the exact decisions.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "reactive/accurate_roots.h"
+#include "tests/unit/reactive_circuit.h"
+#include "tr/response_terms.h"
+
+namespace zarb {
+namespace {
+
+using test::Dev;
+
+// An RC ladder of the given sections, every R and C of one value.
+std::vector<Dev> ladder(int sections, float r, float c) {
+  std::vector<Dev> devs{{"VS", 1, 0}};
+  for (int k = 1; k <= sections; ++k) {
+    devs.push_back({"RES", k, k + 1, r});
+    devs.push_back({"CAP", k + 1, 0, c});
+  }
+  return devs;
+}
+
+struct Reproducer {
+  const char* what;
+  std::vector<Dev> devs;
+  int output;
+};
+
+std::vector<Reproducer> reproducers() {
+  std::vector<Reproducer> out;
+  // The balancing of the companion matrix ran forever on an infinite entry.
+  out.push_back({"four sections of 1e-45", ladder(4, 1e-45f, 1e-45f), 9});
+  out.push_back({"ten sections of 1e-16", ladder(10, 1e-16f, 1e-16f), 21});
+  // A candidate that was not a number reached the conversion to a rational.
+  out.push_back({"mixed decades",
+                 {{"VS", 1, 0},
+                  {"CAP", 2, 1, 1e-22f},
+                  {"RES", 3, 2, 1e-28f},
+                  {"RES", 4, 1, 1e-15f},
+                  {"IND", 1, 3, 1e-29f},
+                  {"CAP", 3, 4, 1e-6f},
+                  {"CAP", 3, 1, 1e-25f},
+                  {"RES", 3, 1, 1e14f}},
+                 8});
+  std::vector<Dev> alternating{{"VS", 1, 0}};
+  for (int k = 1; k <= 5; ++k) {
+    const bool odd = k % 2 == 1;
+    alternating.push_back({"RES", k, k + 1, odd ? 1.4e-45f : 3.4e38f});
+    alternating.push_back({"CAP", k + 1, 0, odd ? 3.4e38f : 1.4e-45f});
+  }
+  out.push_back({"alternating 1.4e-45 and 3.4e38", alternating, 11});
+  return out;
+}
+
+bool finite(const RootList& r) {
+  for (int i = 0; i < r.count; ++i)
+    if (!std::isfinite(r.re[static_cast<std::size_t>(i)]) || !std::isfinite(r.im[static_cast<std::size_t>(i)]))
+      return false;
+  return true;
+}
+
+TEST(ExtremeRoots, ReproducersEndWithRootsOrAStatus) {
+  for (const Reproducer& c : reproducers()) {
+    for (Program program : {Program::TF, Program::TR}) {
+      DeviceList list = test::reactiveList(c.devs, c.output, test::kVoltage);
+      test::ReactiveRun run(list, program);
+      if (!run.ok) continue;  // the transient program takes nine states at most
+      RootList poles;
+      const RootStatus status = accurateRoots(run.analysis.den, poles);
+      EXPECT_TRUE(status == RootStatus::Ok || status == RootStatus::NoConvergence) << c.what;
+      if (status == RootStatus::Ok) {
+        EXPECT_TRUE(finite(poles)) << c.what;
+      }
+      if (program != Program::TR) continue;
+      TransientRun tr;
+      tr.analysis = run.analysis;
+      tr.model = run.model;
+      tr.tf = run.tf;
+      InputFunction step;
+      setPowerInput(step, 2, 1.0f);
+      ResponseExpansion e;
+      expandResponse(tr, step, ResponseKind::Complete, e);
+    }
+  }
+}
+
+// A companion matrix that does not fit the double range is refused at once.
+TEST(ExtremeRoots, CompanionMatrixOutOfRange) {
+  RootList r;
+  const double big = std::numeric_limits<double>::max();
+  EXPECT_FALSE(companionRoots(std::vector<double>{big, big, 1e-300}, 2, r));
+  EXPECT_FALSE(companionRoots(std::vector<double>{std::numeric_limits<double>::quiet_NaN(), 1.0}, 1, r));
+}
+
+}  // namespace
+}  // namespace zarb
