@@ -1,0 +1,23 @@
+// Exact values as the programs print them: the nearest double where it holds
+// the value to its full precision, its decimal digits where a double cannot
+// hold it (beyond the range of doubles, or among the subnormal numbers).
+#pragma once
+
+#include <gmpxx.h>
+
+#include "core/console/format.h"
+
+namespace zarb {
+
+// The first DecimalReal::kDigits significant decimal digits of q, cut, and
+// whether nonzero digits follow.
+DecimalReal decimalOf(const mpq_class& q);
+
+// q as an output item: the double nearest to q when that is a normal number
+// (or q is 0), else its decimal digits.
+FormatItem printable(const mpq_class& q);
+
+// m * 2^e as an output item, by the same rule; m itself when e is 0.
+FormatItem printable(double m, int e);
+
+}  // namespace zarb
