@@ -136,9 +136,6 @@ ExactPolynomial reflected(const ExactPolynomial& p) {
   return q;
 }
 
-namespace {
-
-// The Sturm sequence of p and the sign variations at -infinity, 0 or +infinity.
 std::vector<ExactPolynomial> sturmChain(const ExactPolynomial& p) {
   std::vector<ExactPolynomial> chain{p, derivative(p)};
   while (chain.back().size() > 1) {
@@ -151,6 +148,9 @@ std::vector<ExactPolynomial> sturmChain(const ExactPolynomial& p) {
   return chain;
 }
 
+namespace {
+
+// The sign variations of a Sturm sequence at -infinity, 0 or +infinity.
 enum class Where { MinusInfinity, Zero, PlusInfinity };
 
 int variations(const std::vector<ExactPolynomial>& chain, Where where) {

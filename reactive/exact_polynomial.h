@@ -22,6 +22,9 @@ ExactPolynomial gcd(ExactPolynomial a, ExactPolynomial b);
 bool squarefree(const ExactPolynomial& p);
 // Whether a and b have no common root: the same way.
 bool coprime(const ExactPolynomial& a, const ExactPolynomial& b);
+// The Sturm sequence of p (of degree >= 1): p, p', then the negated
+// remainders down to the last nonzero one.
+std::vector<ExactPolynomial> sturmChain(const ExactPolynomial& p);
 // The number of distinct real roots of p in (-infinity, 0), by the Sturm
 // sequence (exact).
 int negativeRealRoots(const ExactPolynomial& p);

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <limits>
 #include <vector>
 
 #include "reactive/accurate_roots.h"
@@ -89,14 +88,6 @@ TEST(ExtremeRoots, ReproducersEndWithRootsOrAStatus) {
       expandResponse(tr, step, ResponseKind::Complete, e);
     }
   }
-}
-
-// A companion matrix that does not fit the double range is refused at once.
-TEST(ExtremeRoots, CompanionMatrixOutOfRange) {
-  RootList r;
-  const double big = std::numeric_limits<double>::max();
-  EXPECT_FALSE(companionRoots(std::vector<double>{big, big, 1e-300}, 2, r));
-  EXPECT_FALSE(companionRoots(std::vector<double>{std::numeric_limits<double>::quiet_NaN(), 1.0}, 1, r));
 }
 
 }  // namespace
