@@ -350,13 +350,17 @@ void evaluate(const std::vector<mpf_class>& c, const MpfComplex& z, MpfComplex& 
 
 // The Aberth-Ehrlich iteration on all roots at once: each correction is
 // Newton's step, kept away from the other approximations, so that a cluster
-// of roots separates. True when every correction fell below the precision.
+// of roots separates. True when every correction fell below the precision,
+// or below half of it and three more sweeps were made (the digits that a
+// cluster leaves are then found).
 bool aberth(const std::vector<mpf_class>& c, std::vector<MpfComplex>& z, mp_bitcnt_t precision, int iterations) {
   const std::size_t d = z.size();
   MpfComplex value(precision), slope(precision), w(precision), sum(precision), u(precision), inv(precision),
       step(precision);
-  mpf_class limit(1, precision);
+  mpf_class limit(1, precision), loose(1, precision), worst(0, precision);
   mpf_div_2exp(limit.get_mpf_t(), limit.get_mpf_t(), 2 * (precision - 8));
+  mpf_div_2exp(loose.get_mpf_t(), loose.get_mpf_t(), precision);
+  int after = -1;  // sweeps made since the corrections fell below half the precision
   const MpfComplex one = [&] {
     MpfComplex o(precision);
     o.re = 1;
@@ -364,6 +368,7 @@ bool aberth(const std::vector<mpf_class>& c, std::vector<MpfComplex>& z, mp_bitc
   }();
   for (int it = 0; it < iterations; ++it) {
     bool converged = true;
+    worst = 0;
     for (std::size_t i = 0; i < d; ++i) {
       evaluate(c, z[i], value, slope);
       if (value.re == 0 && value.im == 0) continue;
@@ -391,7 +396,9 @@ bool aberth(const std::vector<mpf_class>& c, std::vector<MpfComplex>& z, mp_bitc
       z[i].re -= step.re;
       z[i].im -= step.im;
       const mpf_class size = z[i].re * z[i].re + z[i].im * z[i].im;
-      if (step.re * step.re + step.im * step.im > limit * size) converged = false;
+      const mpf_class change = step.re * step.re + step.im * step.im;
+      if (change > limit * size) converged = false;
+      if (change > worst * size) worst = change / size;
       // Diverging, or running into a root at 0, which the polynomials here
       // never have: no use going on.
       long e = 0;
@@ -399,6 +406,8 @@ bool aberth(const std::vector<mpf_class>& c, std::vector<MpfComplex>& z, mp_bitc
       if (size == 0 || e > kExponentLimit || e < -kExponentLimit) return false;
     }
     if (converged) return true;
+    if (after >= 0 || worst < loose) ++after;
+    if (after >= 3) return true;
   }
   return false;
 }
