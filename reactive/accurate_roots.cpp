@@ -18,32 +18,13 @@ using Wide = long double;
 // p_k 2^(t (k - m)) as doubles, the coefficients of p(2^t z) / 2^(t m);
 // false unless each one is a finite number, 0 exactly where p_k is 0.
 bool doubleCoefficients(const ExactPolynomial& p, int t, std::vector<double>& coef) {
-  const long m = static_cast<long>(p.size()) - 1;
-  coef.assign(p.size(), 0.0);
-  for (std::size_t k = 0; k < p.size(); ++k) {
-    mpq_class c = p[k];
-    const long e = static_cast<long>(t) * (static_cast<long>(k) - m);
-    if (e > 0) mpq_mul_2exp(c.get_mpq_t(), c.get_mpq_t(), static_cast<mp_bitcnt_t>(e));
-    if (e < 0) mpq_div_2exp(c.get_mpq_t(), c.get_mpq_t(), static_cast<mp_bitcnt_t>(-e));
-    coef[k] = ratioToDouble(c);
-    if (!std::isfinite(coef[k]) || (coef[k] == 0.0) != (c == 0)) return false;
+  const ExactPolynomial q = scaled(p, t, static_cast<long>(t) * (static_cast<long>(p.size()) - 1));
+  coef.assign(q.size(), 0.0);
+  for (std::size_t k = 0; k < q.size(); ++k) {
+    coef[k] = ratioToDouble(q[k]);
+    if (!std::isfinite(coef[k]) || (coef[k] == 0.0) != (q[k] == 0)) return false;
   }
   return true;
-}
-
-// The exponent t of the scale 2^t that brings the roots of the monic p to a
-// size near 1: the geometric mean of its nonzero roots, from its lowest
-// nonzero coefficient (their product).
-int scaleExponent(const ExactPolynomial& p) {
-  const long m = static_cast<long>(p.size()) - 1;
-  for (long k = 0; k < m; ++k) {
-    const mpq_class& c = p[static_cast<std::size_t>(k)];
-    if (c == 0) continue;
-    const long bits = static_cast<long>(mpz_sizeinbase(c.get_num_mpz_t(), 2)) -
-                      static_cast<long>(mpz_sizeinbase(c.get_den_mpz_t(), 2));
-    return static_cast<int>(std::lround(static_cast<double>(bits) / static_cast<double>(m - k)));
-  }
-  return 0;
 }
 
 bool finderRoots(const ExactPolynomial& p, int t, std::vector<WideComplex>& z) {
@@ -68,7 +49,7 @@ bool finderRoots(const ExactPolynomial& p, int t, std::vector<WideComplex>& z) {
 // else those of the simultaneous iteration, by size.
 bool approximateRoots(const ExactPolynomial& p, std::vector<WideComplex>& z) {
   if (finderRoots(p, 0, z)) return true;
-  const int t = scaleExponent(p);
+  const int t = rootScaleExponent(p);
   if (t != 0 && finderRoots(p, t, z)) return true;
   if (!simultaneousRoots(p, z)) return false;
   std::sort(z.begin(), z.end(), [](const WideComplex& a, const WideComplex& b) {

@@ -1,6 +1,7 @@
 #include "reactive/exact_polynomial.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include "core/network/mersenne_field.h"
@@ -214,6 +215,32 @@ int signAt(const std::vector<mpz_class>& p, const mpz_class& a, const mpz_class&
     v += term;
   }
   return sgn(v);
+}
+
+ExactPolynomial scaled(const ExactPolynomial& p, int t, long a) {
+  ExactPolynomial out = p;
+  for (std::size_t k = 0; k < out.size(); ++k) {
+    const long e = static_cast<long>(t) * static_cast<long>(k) - a;
+    if (e > 0) mpq_mul_2exp(out[k].get_mpq_t(), out[k].get_mpq_t(), static_cast<mp_bitcnt_t>(e));
+    if (e < 0) mpq_div_2exp(out[k].get_mpq_t(), out[k].get_mpq_t(), static_cast<mp_bitcnt_t>(-e));
+  }
+  return out;
+}
+
+long binaryExponent(const mpq_class& q) {
+  return static_cast<long>(mpz_sizeinbase(q.get_num_mpz_t(), 2)) - static_cast<long>(mpz_sizeinbase(q.get_den_mpz_t(), 2));
+}
+
+int rootScaleExponent(const ExactPolynomial& p0) {
+  const ExactPolynomial p = trimmed(p0);
+  const long m = static_cast<long>(p.size()) - 1;
+  for (long k = 0; k < m; ++k) {
+    const mpq_class& c = p[static_cast<std::size_t>(k)];
+    if (c == 0) continue;
+    const long bits = binaryExponent(c) - binaryExponent(p.back());
+    return static_cast<int>(std::lround(static_cast<double>(bits) / static_cast<double>(m - k)));
+  }
+  return 0;
 }
 
 std::vector<ExactPolynomial> squarefreeFactors(const ExactPolynomial& p0) {

@@ -18,7 +18,8 @@ FrequencyQuantity frequencyQuantityOf(std::string_view code) {
 }
 
 double gainPhaseAt(const TransferFunction& tf, double frequency, FrequencyQuantity quantity) {
-  const double w = std::fabs(frequency);
+  // On the scaled variable of tf (s itself for every ordinary circuit).
+  const double w = std::ldexp(std::fabs(frequency), -tf.frequencyScale);
   double nr = 0.0, ni = 0.0, dr = 0.0, di = 0.0;
   double t = 1.0;  // w^k
   // j^k for k mod 4 = 0, 1, 2, 3
@@ -34,7 +35,11 @@ double gainPhaseAt(const TransferFunction& tf, double frequency, FrequencyQuanti
     di += im * den * t;
     t *= w;
   }
-  if (quantity == FrequencyQuantity::Gain) return 20.0 * (std::log10(std::hypot(nr, ni)) - std::log10(std::hypot(dr, di)));
+  if (quantity == FrequencyQuantity::Gain) {
+    double gain = 20.0 * (std::log10(std::hypot(nr, ni)) - std::log10(std::hypot(dr, di)));
+    if (tf.numScale != tf.denScale) gain += 20.0 * std::log10(2.0) * static_cast<double>(tf.numScale - tf.denScale);
+    return gain;
+  }
   double p = degrees(nr, ni) - degrees(dr, di);
   if (p > 180.0) p -= 360.0;
   if (p < -180.0) p += 360.0;

@@ -12,6 +12,7 @@
 
 #include "reactive/exact_pencil.h"
 #include "reactive/exact_polynomial.h"
+#include "reactive/mpf_complex.h"
 
 namespace zarb {
 namespace {
@@ -309,45 +310,6 @@ bool realRoots(const ExactPolynomial& f, const std::vector<Wide>& hints, std::ve
 // Non-real roots: numbers of any precision and range, the iteration, and the
 // discs that prove a root.
 
-struct MpfComplex {
-  mpf_class re, im;
-  explicit MpfComplex(mp_bitcnt_t precision) : re(0, precision), im(0, precision) {}
-};
-
-void multiply(const MpfComplex& a, const MpfComplex& b, MpfComplex& out) {
-  const mpf_class re = a.re * b.re - a.im * b.im;
-  out.im = a.re * b.im + a.im * b.re;
-  out.re = re;
-}
-
-// a / b; false when b is 0.
-bool quotient(const MpfComplex& a, const MpfComplex& b, MpfComplex& out) {
-  const mpf_class n = b.re * b.re + b.im * b.im;
-  if (n == 0) return false;
-  const mpf_class re = (a.re * b.re + a.im * b.im) / n;
-  out.im = (a.im * b.re - a.re * b.im) / n;
-  out.re = re;
-  return true;
-}
-
-// f(z) and f'(z) by Horner's rule (c ascending, real).
-void evaluate(const std::vector<mpf_class>& c, const MpfComplex& z, MpfComplex& value, MpfComplex& slope) {
-  const mp_bitcnt_t precision = z.re.get_prec();
-  value.re = c.back();
-  value.im = 0;
-  slope.re = 0;
-  slope.im = 0;
-  MpfComplex t(precision);
-  for (std::size_t k = c.size() - 1; k-- > 0;) {
-    multiply(slope, z, t);
-    slope.re = t.re + value.re;
-    slope.im = t.im + value.im;
-    multiply(value, z, t);
-    value.re = t.re + c[k];
-    value.im = t.im;
-  }
-}
-
 // The Aberth-Ehrlich iteration on all roots at once: each correction is
 // Newton's step, kept away from the other approximations, so that a cluster
 // of roots separates. True when every correction fell below the precision,
@@ -410,12 +372,6 @@ bool aberth(const std::vector<mpf_class>& c, std::vector<MpfComplex>& z, mp_bitc
     if (after >= 3) return true;
   }
   return false;
-}
-
-std::vector<mpf_class> mpfCoefficients(const ExactPolynomial& f, mp_bitcnt_t precision) {
-  std::vector<mpf_class> c;
-  for (const mpq_class& q : f) c.emplace_back(q, precision);
-  return c;
 }
 
 // Starting values of Bini: on circles whose radii the upper convex hull of

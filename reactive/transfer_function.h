@@ -23,11 +23,19 @@ using ExactPolynomial = std::vector<mpq_class>;          // ascending, exact rat
 // transfer function, such as the current of a capacitor across the input
 // source). Every entry above its degree is 0. Each coefficient is the exact
 // rational rounded once to the nearest double, so an exact zero is 0.
+// Where a coefficient does not fit the doubles (beyond their range, or among
+// the subnormal numbers), both polynomials are held on the scaled variable
+// s = 2^frequencyScale z, each over a power of two of its own:
+// N(s) = 2^numScale sum num[k] z^k, D(s) = 2^denScale sum den[k] z^k (den then
+// is monic no more). The three scales are 0 for every other circuit.
 struct TransferFunction {
   int order = 0;      // degree of D: the number of independent states
   int numDegree = 0;  // degree of N (0 for a constant or for N = 0)
   Polynomial num{};
   Polynomial den{};
+  int frequencyScale = 0;
+  long numScale = 0;
+  long denScale = 0;
 };
 
 // The degree of p: the highest index with a nonzero coefficient (0 for a constant or 0).
@@ -38,7 +46,7 @@ int polynomialDegree(const ExactPolynomial& p);
 // p rounded once, coefficient by coefficient; entries beyond kPolynomialSize are dropped.
 Polynomial rounded(const ExactPolynomial& p);
 
-// tf from exact N and monic D.
+// tf from exact N and monic D, scaled where a coefficient needs it.
 TransferFunction roundedTransferFunction(const ExactPolynomial& num, const ExactPolynomial& den);
 
 // The transfer function of a state model, exactly: D(s) = det(sI - A) and

@@ -18,6 +18,7 @@ constexpr std::string_view kFailureText[] = {
     "Denominator polynomial could not be factored",
     "Numerator order too high",
     "More than a double pole",
+    "Pole beyond the double-precision range",
 };
 
 constexpr std::string_view title(ResponseKind kind) {
@@ -120,7 +121,11 @@ ResponseStatus expandResponse(const TransientRun& run, const InputFunction& inpu
   const int n = std::max(polynomialDegree(den), 0);
 
   RootList roots;
-  if (n >= 1 && accurateRoots(den, roots) != RootStatus::Ok) return ResponseStatus::NotFactored;
+  if (n >= 1) {
+    const RootStatus found = accurateRoots(den, roots);
+    if (found == RootStatus::BeyondRange) return ResponseStatus::PoleBeyondRange;
+    if (found != RootStatus::Ok) return ResponseStatus::NotFactored;
+  }
   PoleList& poles = out.poles;
   for (int k = 0; k < n; ++k) poles.pole[static_cast<std::size_t>(k + 1)] = {roots.re[k], roots.im[k]};
   for (std::size_t i = 0; i < 2; ++i)
@@ -140,6 +145,7 @@ ResponseStatus expandResponse(const TransientRun& run, const InputFunction& inpu
   // The improper part: an impulse and its derivatives at t = 0.
   ExactPolynomial improper, proper;
   divide(total, q, improper, proper);
+  out.improper = improper;
   if (!improper.empty() && improper[0] != 0) {
     out.impulse = true;
     out.k0 = ratioToDouble(improper[0]);
@@ -175,8 +181,7 @@ ResponseStatus expandResponse(const TransientRun& run, const InputFunction& inpu
     }
   }
   groupPoles(poles);
-  const ResponsePolynomial numerator = rounded(proper);
-  computeResidues(poles, numerator, out.residues);
+  computeResidues(poles, proper, q, out.residues);
 
   // Exact zeros: a pole that is a root of the common factor of the proper
   // numerator and Q is a mode this response does not excite.

@@ -1,5 +1,6 @@
 #include "tr/time_response.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/console/format.h"
@@ -10,6 +11,12 @@
 #include "tr/transient_run.h"
 
 namespace zarb {
+
+namespace {
+
+constexpr double kLn2 = 0.69314718055994530942;
+
+}  // namespace
 
 double responseAt(const ResponseExpansion& e, double t) {
   double y = 0.0;
@@ -24,16 +31,24 @@ double responseAt(const ResponseExpansion& e, double t) {
     // K(k+i) t^(r-1-i) / (r-1-i)!, by Horner's rule in t (K for a simple
     // pole, K t + K' for a double one).
     const int r = multiplicity(e.poles, k);
-    ComplexValue a = e.residues[k];
+    // The run's coefficients over its largest binary exponent (0 for every
+    // residue a double holds), which goes into the exponential.
+    int scale = e.residues[k].exponent;
+    for (int i = 1; i < r; ++i) scale = std::max(scale, e.residues[k + i].exponent);
+    auto scaled = [&](const Residue& c) -> ComplexValue {
+      if (c.exponent == scale) return c;
+      return {std::ldexp(c.re, c.exponent - scale), std::ldexp(c.im, c.exponent - scale)};
+    };
+    ComplexValue a = scaled(e.residues[k]);
     for (int i = 1; i < r; ++i) {
       const double f = t / (r - i);
-      const ComplexValue next = e.residues[k + i];
+      const ComplexValue next = scaled(e.residues[k + i]);
       a = {a.re * f + next.re, a.im * f + next.im};
     }
     if (!pair) a.im = 0.0;
     k += pair ? 2 * r : r;  // a pair's conjugate run follows its own
     if (a.re == 0.0 && a.im == 0.0) continue;  // a mode not excited adds nothing, even where e^(p t) overflows
-    const double growth = std::exp(sigma * t);
+    const double growth = std::exp(sigma * t + scale * kLn2);
     const double wave = pair ? a.re * std::cos(omega * t) - a.im * std::sin(omega * t) : a.re;
     y += (pair ? 2.0 : 1.0) * growth * wave;
   }
