@@ -42,6 +42,15 @@ bool finderRoots(const ExactPolynomial& p, int t, std::vector<WideComplex>& z) {
   return true;
 }
 
+// Smallest first; a conjugate pair together, the positive imaginary part first.
+void sortBySize(std::vector<WideComplex>& z) {
+  std::sort(z.begin(), z.end(), [](const WideComplex& a, const WideComplex& b) {
+    if (std::abs(a) != std::abs(b)) return std::abs(a) < std::abs(b);
+    if (a.real() != b.real()) return a.real() < b.real();
+    return a.imag() > b.imag();
+  });
+}
+
 // Approximations of the roots of the monic p, in the order they print in:
 // the finder's on the coefficients as doubles when these hold p (the order
 // of every ordinary circuit); where they cannot, or the finder fails, its
@@ -52,11 +61,7 @@ bool approximateRoots(const ExactPolynomial& p, std::vector<WideComplex>& z) {
   const int t = rootScaleExponent(p);
   if (t != 0 && finderRoots(p, t, z)) return true;
   if (!simultaneousRoots(p, z)) return false;
-  std::sort(z.begin(), z.end(), [](const WideComplex& a, const WideComplex& b) {
-    if (std::abs(a) != std::abs(b)) return std::abs(a) < std::abs(b);
-    if (a.real() != b.real()) return a.real() < b.real();
-    return a.imag() > b.imag();
-  });
+  sortBySize(z);
   return true;
 }
 
@@ -79,15 +84,20 @@ ExactPolynomial axisFactor(const ExactPolynomial& p) {
 }
 
 // Every root of p as a multiset: each square-free factor's roots, settled
-// exactly, as often as the factor divides p.
-bool exactRoots(const ExactPolynomial& p, const std::vector<WideComplex>& order, std::vector<WideComplex>& out) {
+// exactly, as often as the factor divides p. order: approximations of p's
+// roots; where there are none (a repeated root that no approximation of p
+// resolved), those of the factors, by size, take their place.
+bool exactRoots(const ExactPolynomial& p, std::vector<WideComplex>& order, std::vector<WideComplex>& out) {
   const bool simple = squarefree(p);
   const std::vector<ExactPolynomial> factors = simple ? std::vector<ExactPolynomial>{p} : squarefreeFactors(p);
+  const bool ordered = !order.empty();
   for (std::size_t i = 0; i < factors.size(); ++i) {
     const ExactPolynomial& f = factors[i];
     if (polynomialDegree(f) < 1) continue;
     std::vector<WideComplex> hints = order;
     if (!simple && !approximateRoots(f, hints)) return false;
+    if (!ordered)
+      for (const WideComplex& h : hints) order.insert(order.end(), i + 1, h);
     const int axisPairs = polynomialDegree(axisFactor(f)) / 2;
     std::vector<WideComplex> settled;
     if (!settleRoots(f, hints, std::max(axisPairs, 0), settled)) return false;
@@ -137,8 +147,11 @@ RootStatus accurateRoots(const ExactPolynomial& p0, RootList& roots) {
   for (mpq_class& c : monicP) c /= p.back();
 
   std::vector<WideComplex> order, exact;
-  if (!approximateRoots(monicP, order) || static_cast<int>(order.size()) != m || !exactRoots(monicP, order, exact))
-    return RootStatus::NoConvergence;
+  if (!approximateRoots(monicP, order)) order.clear();
+  if (order.empty() && squarefree(monicP)) return RootStatus::NoConvergence;
+  const bool resolved = !order.empty();
+  if (!exactRoots(monicP, order, exact) || static_cast<int>(order.size()) != m) return RootStatus::NoConvergence;
+  if (!resolved) sortBySize(order);
   // Each root of the printed order takes the nearest exact one not yet taken.
   std::vector<WideComplex> result;
   std::vector<bool> used(exact.size(), false);
