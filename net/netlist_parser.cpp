@@ -420,6 +420,8 @@ class Parser {
             if (!parens) break;
             return refuse(c.line, c.tokens[0] + ": '" + c.tokens[i] + "' is not a number");
           }
+          if (!fitsCircuitFile(*x))
+            return refuse(c.line, c.tokens[0] + ": '" + c.tokens[i] + "' is beyond the range of the circuit files");
           s.args.push_back(*x);
           ++i;
         }
@@ -481,7 +483,17 @@ class Parser {
     return true;
   }
 
+  // The input of the transient program, from the source's waveform; what it
+  // holds (the cosine's w^2 among them) must fit the circuit files too.
   bool readWaveform(const Pending& p, const SourceValues& s, InputFunction& input) {
+    if (!waveformInput(p, s, input)) return false;
+    if (!isFinite(input))
+      return refuse(p.line, p.name + ": the input this " + (s.wave.empty() ? std::string("step") : s.wave) +
+                                " waveform makes is beyond the range of the circuit files");
+    return true;
+  }
+
+  bool waveformInput(const Pending& p, const SourceValues& s, InputFunction& input) {
     const std::vector<double>& a = s.args;
     auto arg = [&](std::size_t i) { return i < a.size() ? a[i] : 0.0; };
     auto toFloat = [](double x) { return static_cast<float>(x); };
