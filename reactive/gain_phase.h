@@ -14,10 +14,13 @@ enum class FrequencyQuantity : std::uint8_t { Gain, Phase };  // the codes "F " 
 FrequencyQuantity frequencyQuantityOf(std::string_view code);
 
 // Gain in dB, 20 (log10|N| - log10|D|), or phase in degrees in [-180, 180],
-// of N(jw)/D(jw) at the angular frequency |frequency|. Where |N| is exactly 0
-// the gain is -infinity, where |D| is exactly 0 +infinity, and NaN where both
-// are (the caller prints a line of its own for a value that is not finite).
-// The phase of 0 is 0.
+// of N(jw)/D(jw) at the angular frequency |frequency|, from the exact
+// polynomials: N(jw) and D(jw) are exact (w is a double, a dyadic rational),
+// and each result is their exact gain or phase rounded once, in any range,
+// with no digit lost to cancellation (a gain a hair from 0 dB included).
+// Where |N| is exactly 0 the gain is -infinity, where |D| is exactly 0
+// +infinity, and NaN where both are (the caller prints a line of its own for
+// a value that is not finite). The phase of 0 is 0.
 double gainPhaseAt(const TransferFunction& tf, double frequency, FrequencyQuantity quantity);
 
 }  // namespace zarb

@@ -56,6 +56,8 @@ TransferFunction roundedTransferFunction(const ExactPolynomial& num, const Exact
   TransferFunction tf;
   tf.order = std::max(polynomialDegree(den), 0);
   tf.numDegree = std::max(polynomialDegree(num), 0);
+  tf.exactNum = trimmed(num);
+  tf.exactDen = trimmed(den);
   if (fitsDoubles(num) && fitsDoubles(den)) {
     tf.num = rounded(num);
     tf.den = rounded(den);

@@ -36,6 +36,9 @@ struct TransferFunction {
   int frequencyScale = 0;
   long numScale = 0;
   long denScale = 0;
+  // The same polynomials exactly, which the gain and phase are taken from.
+  ExactPolynomial exactNum;
+  ExactPolynomial exactDen;
 };
 
 // The degree of p: the highest index with a nonzero coefficient (0 for a constant or 0).

@@ -28,19 +28,20 @@ bool conjugate(ComplexValue first, ComplexValue second) {
   return first.re == second.re && first.im == -second.im && first.im != 0.0;
 }
 
-constexpr mp_bitcnt_t kPrecision = 256;
+constexpr mp_bitcnt_t kFirstPrecision = 256, kLastPrecision = 8192;
 constexpr int kNewtonSteps = 60;
+constexpr long kGuardBits = 80;  // what a sum may not lose of the precision
 
 // p refined by Newton's method on f, whose roots are simple, in the
 // precision of the expansion; a real pole stays real, an imaginary one
 // imaginary. The start is kept where the iteration leaves it for another
 // root (one nearer to another pole than to p).
-MpfComplex refined(const std::vector<mpf_class>& f, ComplexValue p, double nearest) {
-  MpfComplex z(kPrecision), value(kPrecision), slope(kPrecision), step(kPrecision);
+MpfComplex refined(const std::vector<mpf_class>& f, ComplexValue p, double nearest, mp_bitcnt_t precision) {
+  MpfComplex z(precision), value(precision), slope(precision), step(precision);
   z.re = p.re;
   z.im = p.im;
-  mpf_class limit(1, kPrecision);
-  mpf_div_2exp(limit.get_mpf_t(), limit.get_mpf_t(), 2 * (kPrecision - 8));
+  mpf_class limit(1, precision);
+  mpf_div_2exp(limit.get_mpf_t(), limit.get_mpf_t(), 2 * (precision - 8));
   for (int i = 0; i < kNewtonSteps; ++i) {
     evaluate(f, z, value, slope);
     if ((value.re == 0 && value.im == 0) || !quotient(value, slope, step)) break;
@@ -59,25 +60,49 @@ MpfComplex refined(const std::vector<mpf_class>& f, ComplexValue p, double neare
   return z;
 }
 
-// The Taylor coefficients of p at z, of s^0 .. s^count-1 in (s - z).
-std::vector<MpfComplex> taylor(const ExactPolynomial& p, const MpfComplex& z, std::size_t count) {
-  std::vector<MpfComplex> c;
+// The Taylor coefficients of p at z, of (s - z)^0 .. (s - z)^(count-1),
+// each with its size: the same sums over the magnitudes |p_k| |z|^k, to which
+// the value compares as what cancellation left of it.
+struct Taylor {
+  std::vector<MpfComplex> value;
+  std::vector<mpf_class> size;
+};
+
+Taylor taylor(const ExactPolynomial& p, const MpfComplex& z, std::size_t count) {
+  const mp_bitcnt_t precision = z.re.get_prec();
+  Taylor out;
+  std::vector<MpfComplex>& c = out.value;
+  std::vector<mpf_class>& m = out.size;
   for (const mpq_class& q : p) {
-    MpfComplex v(kPrecision);
-    v.re = mpf_class(q, kPrecision);
+    MpfComplex v(precision);
+    v.re = mpf_class(q, precision);
+    m.push_back(abs(v.re));
     c.push_back(std::move(v));
   }
-  MpfComplex t(kPrecision);
+  const mpf_class r = sqrt(mpf_class(z.re * z.re + z.im * z.im, precision));
+  MpfComplex t(precision);
   // Repeated synthetic division by (s - z): after pass i, c[i] is the i-th coefficient.
   for (std::size_t i = 0; i < count && i + 1 < c.size(); ++i)
     for (std::size_t j = c.size() - 1; j-- > i;) {
       multiply(z, c[j + 1], t);
       c[j].re += t.re;
       c[j].im += t.im;
+      m[j] += r * m[j + 1];
     }
-  while (c.size() < count) c.emplace_back(kPrecision);
-  c.resize(count, MpfComplex(kPrecision));
-  return c;
+  c.resize(count, MpfComplex(precision));
+  m.resize(count, mpf_class(0, precision));
+  return out;
+}
+
+// How many bits of the precision the sum kept: its size over its value.
+long bitsLost(const MpfComplex& value, const mpf_class& size) {
+  if (size == 0) return 0;
+  const mpf_class magnitude = abs(value.re) + abs(value.im);
+  if (magnitude == 0) return std::numeric_limits<long>::max();
+  long es = 0, ev = 0;
+  mpf_get_d_2exp(&es, size.get_mpf_t());
+  mpf_get_d_2exp(&ev, magnitude.get_mpf_t());
+  return es - ev;
 }
 
 // x rounded once to the nearest double.
@@ -138,8 +163,39 @@ void groupPoles(PoleList& poles) {
   }
 }
 
+namespace {
+
+// The Taylor coefficients at the pole p of numerator / R, R = denominator /
+// (s - p)^r: false when the sums lost more than the precision can spare.
+bool expandAt(const ExactPolynomial& numerator, const ExactPolynomial& denominator, const ExactPolynomial& simple,
+              ComplexValue p, double nearest, std::size_t r, const bool* zero, mp_bitcnt_t precision,
+              std::vector<MpfComplex>& a) {
+  const MpfComplex z = refined(mpfCoefficients(simple, precision), p, nearest, precision);
+  const Taylor t = taylor(numerator, z, r);
+  Taylor q = taylor(denominator, z, 2 * r);
+  const long spare = static_cast<long>(precision) - kGuardBits;
+  bool kept = bitsLost(q.value[r], q.size[r]) < spare;
+  for (std::size_t i = 0; i < r && kept; ++i)
+    if (!zero[i]) kept = bitsLost(t.value[i], t.size[i]) < spare;
+  q.value.erase(q.value.begin(), q.value.begin() + static_cast<long>(r));
+  a.assign(r, MpfComplex(precision));
+  MpfComplex sum(precision), product(precision);
+  for (std::size_t i = 0; i < r; ++i) {
+    sum = t.value[i];
+    for (std::size_t l = 0; l < i; ++l) {
+      multiply(a[l], q.value[i - l], product);
+      sum.re -= product.re;
+      sum.im -= product.im;
+    }
+    if (!quotient(sum, q.value[0], a[i])) a[i] = MpfComplex(precision);
+  }
+  return kept;
+}
+
+}  // namespace
+
 void computeResidues(const PoleList& poles, const ExactPolynomial& numerator, const ExactPolynomial& denominator,
-                     ResidueList& residue) {
+                     const ZeroResidues& zeros, ResidueList& residue) {
   const auto& p = poles.pole;
   const int m = poles.count;
   residue = {};
@@ -147,7 +203,6 @@ void computeResidues(const PoleList& poles, const ExactPolynomial& numerator, co
   // The poles are the simple roots of the square-free part of the denominator.
   ExactPolynomial simple, rest;
   divide(denominator, gcd(denominator, derivative(denominator)), simple, rest);
-  const std::vector<mpf_class> f = mpfCoefficients(simple, kPrecision);
   for (int k = 1; k <= m;) {
     const int r = multiplicity(poles, k);
     const auto order = static_cast<std::size_t>(r);
@@ -157,24 +212,12 @@ void computeResidues(const PoleList& poles, const ExactPolynomial& numerator, co
         const double d = magnitude(p[k].re - p[j].re, p[k].im - p[j].im);
         if (d > 0.0 && (nearest == 0.0 || d < nearest)) nearest = d;
       }
-    const MpfComplex z = refined(f, p[k], nearest);
-    // numerator / R at z, R = denominator / (s - z)^r: the Taylor series of
-    // R are those of the denominator from the power r on.
-    const std::vector<MpfComplex> t = taylor(numerator, z, order);
-    std::vector<MpfComplex> q = taylor(denominator, z, 2 * order);
-    q.erase(q.begin(), q.begin() + static_cast<long>(order));
-    std::vector<MpfComplex> a(order, MpfComplex(kPrecision));
-    MpfComplex sum(kPrecision), product(kPrecision);
-    for (std::size_t i = 0; i < order; ++i) {
-      sum = t[i];
-      for (std::size_t l = 0; l < i; ++l) {
-        multiply(a[l], q[i - l], product);
-        sum.re -= product.re;
-        sum.im -= product.im;
-      }
-      if (!quotient(sum, q[0], a[i])) a[i] = MpfComplex(kPrecision);
-      residue[static_cast<std::size_t>(k) + i] = residueOf(a[i]);
-    }
+    const bool* zero = &zeros[static_cast<std::size_t>(k)];
+    std::vector<MpfComplex> a;
+    for (mp_bitcnt_t precision = kFirstPrecision; precision <= kLastPrecision; precision *= 2)
+      if (expandAt(numerator, denominator, simple, p[k], nearest, order, zero, precision, a)) break;
+    for (std::size_t i = 0; i < order; ++i)
+      if (!zero[i]) residue[static_cast<std::size_t>(k) + i] = residueOf(a[i]);
     k += r;
   }
 }

@@ -67,13 +67,17 @@ void groupPoles(PoleList& poles);
 // 1/(s-p). A simple pole is the case r = 1, however close it lies to
 // another one: the exact expansion, whose large terms of opposite sign add up
 // to the response. Each pole is first refined on the exact denominator in
-// 256-bit arithmetic (its double the start), and every sum is taken there,
-// so the coefficients are those of the exact expansion rounded once, in any
-// range. No residue is set to 0 here: the response program decides exact
-// zeros (modes the input or the initial state does not excite) by exact
-// arithmetic.
+// 256-bit arithmetic (its double the start), and every sum is taken there;
+// where the sums that matter (the numerator's value, the denominator's
+// coefficient of (s-p)^r) lose more digits to cancellation than that leaves,
+// the pole is done again in 512, 1024, ... 8192 bits. So the coefficients are
+// those of the exact expansion rounded once, in any range. The zeros, which
+// the response program decides by exact arithmetic (modes the input or the
+// initial state does not excite), are left 0.
+// zeros: the residues known to be exactly 0, left 0.
+using ZeroResidues = std::array<bool, kPoleListCapacity + 1>;
 void computeResidues(const PoleList& poles, const ExactPolynomial& numerator, const ExactPolynomial& denominator,
-                     ResidueList& k);
+                     const ZeroResidues& zeros, ResidueList& k);
 
 // The class of pole k as it prints (its parts rounded to single precision):
 // 1 at the origin, 2 real, 3 imaginary, 4 complex.

@@ -181,7 +181,6 @@ ResponseStatus expandResponse(const TransientRun& run, const InputFunction& inpu
     }
   }
   groupPoles(poles);
-  computeResidues(poles, proper, q, out.residues);
 
   // Exact zeros: a pole that is a root of the common factor of the proper
   // numerator and Q is a mode this response does not excite.
@@ -207,14 +206,16 @@ ResponseStatus expandResponse(const TransientRun& run, const InputFunction& inpu
   // the first g of its run, are 0. A double pole's 1/(s-p) coefficient is 0
   // also where its slope vanishes.
   const std::array<bool, kPoleListCapacity + 1> flatSlope = vanishingSlopes(proper, q, doubled, poles);
+  ZeroResidues zeros{};
   for (int k = 1; k <= poles.count;) {
     const int r = multiplicity(poles, k);
     int marks = 0;
     for (int i = 0; i < r; ++i) marks += zeroMarks[static_cast<std::size_t>(k + i)];
-    for (int i = 0; i < std::min(marks, r); ++i) out.residues[static_cast<std::size_t>(k + i)] = {};
-    if (r == 2 && flatSlope[static_cast<std::size_t>(k)]) out.residues[static_cast<std::size_t>(k) + 1] = {};
+    for (int i = 0; i < std::min(marks, r); ++i) zeros[static_cast<std::size_t>(k + i)] = true;
+    if (r == 2 && flatSlope[static_cast<std::size_t>(k)]) zeros[static_cast<std::size_t>(k) + 1] = true;
     k += r;
   }
+  computeResidues(poles, proper, q, zeros, out.residues);
   return ResponseStatus::Ok;
 }
 

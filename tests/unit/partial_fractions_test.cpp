@@ -171,7 +171,7 @@ TEST(ComputeResidues, MatchesExactPartialFractions) {
     }
     list.count = static_cast<int>(c.poles.size());
     ResidueList k;
-    computeResidues(list, exact(c.n), denominatorOf(list), k);
+    computeResidues(list, exact(c.n), denominatorOf(list), {}, k);
     for (std::size_t i = 0; i < c.residues.size(); ++i) {
       EXPECT_NEAR(k[i + 1].re, c.residues[i].real(), 1e-13) << c.what << " K" << i + 1;
       EXPECT_NEAR(k[i + 1].im, c.residues[i].imag(), 1e-13) << c.what << " K" << i + 1;
@@ -208,7 +208,7 @@ TEST(ComputeResidues, ClosePolesAreSimplePoles) {
     for (C v : c.poles) list.pole[static_cast<std::size_t>(++list.count)] = {v.real(), v.imag()};
     groupPoles(list);
     ResidueList k;
-    computeResidues(list, exact(c.n), denominatorOf(list), k);
+    computeResidues(list, exact(c.n), denominatorOf(list), {}, k);
     for (std::size_t i = 0; i < c.residues.size(); ++i) {
       const double tolerance = 1e-9 * std::abs(c.residues[i]);
       EXPECT_NEAR(k[i + 1].re, c.residues[i].real(), tolerance) << c.what << " K" << i + 1;
@@ -226,20 +226,20 @@ TEST(ComputeResidues, ExactExpansionInAnyRange) {
   // (s+1)(s+1+2^-50): 1 over it is 2^50/(s+1) - 2^50/(s+1+2^-50).
   PoleList close = poleList({-1.0, -1.0 - std::ldexp(1.0, -50)});
   ResidueList k;
-  computeResidues(close, ExactPolynomial{1}, denominatorOf(close), k);
+  computeResidues(close, ExactPolynomial{1}, denominatorOf(close), {}, k);
   EXPECT_EQ(k[1].re, std::ldexp(1.0, 50));
   EXPECT_EQ(k[2].re, -std::ldexp(1.0, 50));
   // The buffered RC sections of 1.0000001 and 0.9999999 (32-bit values):
   // a/((s+1)(s+a)) with a = 1/(1 - 2^-46), not a double: K = +-a/(a - 1) = +-2^46.
   const mpq_class a = 1 / (1 - mpq_class(1) / (mpz_class(1) << 46));
   PoleList rc = poleList({-1.0, -ratioToDouble(a)});
-  computeResidues(rc, ExactPolynomial{a}, product(ExactPolynomial{1, 1}, ExactPolynomial{a, 1}), k);
+  computeResidues(rc, ExactPolynomial{a}, product(ExactPolynomial{1, 1}, ExactPolynomial{a, 1}), {}, k);
   EXPECT_EQ(k[1].re, std::ldexp(1.0, 46));
   EXPECT_EQ(k[2].re, -std::ldexp(1.0, 46));
   EXPECT_EQ(k[1].exponent, 0);
   // 10^400 / ((s+1)(s+2)): +-10^400, a binary exponent apart.
   PoleList two = poleList({-1.0, -2.0});
-  computeResidues(two, ExactPolynomial{mpq_class(big)}, denominatorOf(two), k);
+  computeResidues(two, ExactPolynomial{mpq_class(big)}, denominatorOf(two), {}, k);
   EXPECT_NEAR(k[1].re, 0.8533668389533203, 1e-15);  // 10^400 / 2^1329
   EXPECT_EQ(k[1].exponent, 1329);
   EXPECT_EQ(k[2].re, -k[1].re);
