@@ -137,14 +137,35 @@ ExactPolynomial reflected(const ExactPolynomial& p) {
   return q;
 }
 
+namespace {
+
+// p times the positive rational that makes it a primitive integer
+// polynomial: its signs everywhere are p's, its numbers as small as can be.
+ExactPolynomial primitive(const ExactPolynomial& p) {
+  mpz_class scale = 1, content = 0;
+  for (const mpq_class& c : p) mpz_lcm(scale.get_mpz_t(), scale.get_mpz_t(), c.get_den_mpz_t());
+  std::vector<mpz_class> n;
+  for (const mpq_class& c : p) {
+    n.push_back(c.get_num() * (scale / c.get_den()));
+    mpz_gcd(content.get_mpz_t(), content.get_mpz_t(), n.back().get_mpz_t());
+  }
+  ExactPolynomial out;
+  for (const mpz_class& v : n) out.emplace_back(content == 0 ? v : mpz_class(v / content));
+  return out;
+}
+
+}  // namespace
+
 std::vector<ExactPolynomial> sturmChain(const ExactPolynomial& p) {
-  std::vector<ExactPolynomial> chain{p, derivative(p)};
+  // Each member up to a positive factor, which changes no sign: primitive
+  // integer polynomials, whose sizes grow far less than the remainders'.
+  std::vector<ExactPolynomial> chain{primitive(p), primitive(derivative(p))};
   while (chain.back().size() > 1) {
     ExactPolynomial q, r;
     divide(chain[chain.size() - 2], chain.back(), q, r);
     if (r.empty()) break;
     for (mpq_class& c : r) c = -c;
-    chain.push_back(r);
+    chain.push_back(primitive(r));
   }
   return chain;
 }

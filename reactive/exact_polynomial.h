@@ -23,7 +23,8 @@ bool squarefree(const ExactPolynomial& p);
 // Whether a and b have no common root: the same way.
 bool coprime(const ExactPolynomial& a, const ExactPolynomial& b);
 // The Sturm sequence of p (of degree >= 1): p, p', then the negated
-// remainders down to the last nonzero one.
+// remainders down to the last nonzero one, each times a positive factor
+// that makes it a primitive integer polynomial.
 std::vector<ExactPolynomial> sturmChain(const ExactPolynomial& p);
 // The number of distinct real roots of p in (-infinity, 0), by the Sturm
 // sequence (exact).

@@ -39,16 +39,16 @@ Parts atJOmega(const std::vector<mpz_class>& p, const mpz_class& a, mp_bitcnt_t 
   return out;
 }
 
-// log10 of a positive rational, in any range, to the accuracy of a double:
-// near 1 from q - 1, so that no digit cancels.
-double log10Of(const mpq_class& q) {
-  const mpq_class d = q - 1;
-  if (abs(d) < mpq_class(1, 2)) return std::log1p(ratioToDouble(d)) / std::log(10.0);
-  const long e = binaryExponent(q);
-  mpq_class m = q;
-  if (e > 0) mpq_div_2exp(m.get_mpq_t(), m.get_mpq_t(), static_cast<mp_bitcnt_t>(e));
-  if (e < 0) mpq_mul_2exp(m.get_mpq_t(), m.get_mpq_t(), static_cast<mp_bitcnt_t>(-e));
-  return std::log10(ratioToDouble(m)) + static_cast<double>(e) * std::log10(2.0);
+// log10 (a / b) for positive integers, in any range, to the accuracy of a
+// double: near 1 from (a - b) / b, so that no digit cancels.
+double log10Of(const mpz_class& a, const mpz_class& b) {
+  const mpz_class d = a - b;
+  if (2 * abs(d) < b) return std::log1p(ratioToDouble(d, b)) / std::log(10.0);
+  const long e = static_cast<long>(mpz_sizeinbase(a.get_mpz_t(), 2)) - static_cast<long>(mpz_sizeinbase(b.get_mpz_t(), 2));
+  mpz_class x = a, y = b;
+  if (e > 0) y <<= static_cast<mp_bitcnt_t>(e);
+  if (e < 0) x <<= static_cast<mp_bitcnt_t>(-e);
+  return std::log10(ratioToDouble(x, y)) + static_cast<double>(e) * std::log10(2.0);
 }
 
 // The angle of x + j y in degrees, 0 when both are exactly 0; from the two
@@ -85,23 +85,28 @@ FrequencyQuantity frequencyQuantityOf(std::string_view code) {
   return code == "F " ? FrequencyQuantity::Gain : FrequencyQuantity::Phase;
 }
 
-double gainPhaseAt(const TransferFunction& tf, double frequency, FrequencyQuantity quantity) {
+FrequencyEvaluator::FrequencyEvaluator(const TransferFunction& tf) {
+  const ExactPolynomial num = exactOf(tf.exactNum, tf.num), den = exactOf(tf.exactDen, tf.den);
+  num_ = integerMultiple(num);
+  den_ = integerMultiple(den);
+  numScale_ = denominatorOf(num);
+  denScale_ = denominatorOf(den);
+  size_ = std::max(num.size(), den.size());
+}
+
+double FrequencyEvaluator::at(double frequency, FrequencyQuantity quantity) const {
   // w = a / 2^shift exactly.
   const mpq_class w(std::fabs(frequency));
   const mpz_class& a = w.get_num();
   const mp_bitcnt_t shift = w.get_den() == 1 ? 0 : mpz_scan1(w.get_den().get_mpz_t(), 0);
-  const ExactPolynomial exactNum = exactOf(tf.exactNum, tf.num);
-  const ExactPolynomial exactDen = exactOf(tf.exactDen, tf.den);
-  const std::size_t n = std::max(exactNum.size(), exactDen.size());
   // N and D times their common denominators and the same power of two.
-  const Parts num = atJOmega(integerMultiple(exactNum), a, shift, n);
-  const Parts den = atJOmega(integerMultiple(exactDen), a, shift, n);
+  const Parts num = atJOmega(num_, a, shift, size_);
+  const Parts den = atJOmega(den_, a, shift, size_);
   if (quantity == FrequencyQuantity::Gain) {
     const mpz_class n2 = num.re * num.re + num.im * num.im, d2 = den.re * den.re + den.im * den.im;
     if (n2 == 0) return d2 == 0 ? std::nan("") : -HUGE_VAL;
     if (d2 == 0) return HUGE_VAL;
-    const mpz_class ln = denominatorOf(exactNum), ld = denominatorOf(exactDen);
-    return 10.0 * log10Of(mpq_class(n2 * ld * ld, d2 * ln * ln));
+    return 10.0 * log10Of(n2 * denScale_ * denScale_, d2 * numScale_ * numScale_);
   }
   // The angle of N conj(D), the phase of H up to a positive factor, in
   // (-180, 180]: no digit cancels between the two angles. Where H is a
@@ -110,6 +115,10 @@ double gainPhaseAt(const TransferFunction& tf, double frequency, FrequencyQuanti
   const mpz_class hr = num.re * den.re + num.im * den.im, hi = num.im * den.re - num.re * den.im;
   if (hi == 0 && hr < 0) return degrees(num.re, num.im) - degrees(den.re, den.im) >= 0.0 ? 180.0 : -180.0;
   return degrees(hr, hi);
+}
+
+double gainPhaseAt(const TransferFunction& tf, double frequency, FrequencyQuantity quantity) {
+  return FrequencyEvaluator(tf).at(frequency, quantity);
 }
 
 }  // namespace zarb

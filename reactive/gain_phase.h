@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "reactive/transfer_function.h"
 
@@ -22,5 +23,18 @@ FrequencyQuantity frequencyQuantityOf(std::string_view code);
 // +infinity, and NaN where both are (the caller prints a line of its own for
 // a value that is not finite). The phase of 0 is 0.
 double gainPhaseAt(const TransferFunction& tf, double frequency, FrequencyQuantity quantity);
+
+// The same at many frequencies of one transfer function (a sweep): its
+// polynomials made integer once.
+class FrequencyEvaluator {
+ public:
+  explicit FrequencyEvaluator(const TransferFunction& tf);
+  double at(double frequency, FrequencyQuantity quantity) const;
+
+ private:
+  std::vector<mpz_class> num_, den_;  // N and D times their common denominators
+  mpz_class numScale_, denScale_;     // those denominators
+  std::size_t size_ = 0;
+};
 
 }  // namespace zarb

@@ -24,8 +24,11 @@ static_assert(std::numeric_limits<Wide>::digits >= 64, "the exact conversions ta
 constexpr int kMaxBisections = 20000;  // Sturm bisections of one polynomial
 constexpr int kNewtonSteps = 12;       // extended-precision polish of a candidate
 constexpr int kAberthIterations = 400;
+constexpr int kStallSweeps = 12;  // without progress, before the precision is called used up
 constexpr mp_bitcnt_t kFirstPrecision = 128, kLastPrecision = 2048;
-constexpr long kExponentLimit = 1L << 24;  // of the binary exponent of an approximation
+constexpr mp_bitcnt_t kHintPrecision = 512;  // of the approximations without starting values
+constexpr long kExponentLimit = 1L << 24;
+constexpr double kInfinity = std::numeric_limits<double>::infinity();  // of the binary exponent of an approximation
 
 // ---------------------------------------------------------------------------
 // The boundary between floating and exact values: only finite values cross it.
@@ -96,34 +99,93 @@ mpq_class rootBound(const ExactPolynomial& p) {
 // sequence at rational points, each an integer polynomial evaluated exactly
 // (dyadic points, the usual ones here, by shifts).
 
+// The sign of one integer polynomial at rational points: from its value in
+// 128 bits where that exceeds the bound of its rounding errors (the sum of
+// the magnitudes of its terms, times 2^-100, is far above them), exactly
+// where it does not.
+class ExactSign {
+ public:
+  explicit ExactSign(std::vector<mpz_class> p) : exact_(std::move(p)) {
+    for (const mpz_class& c : exact_) {
+      rounded_.emplace_back(c, kFilterBits);
+      magnitude_.emplace_back(abs(rounded_.back()));
+    }
+  }
+  int at(const mpq_class& x) const {
+    if (exact_.empty()) return 0;
+    const mpf_class point(x, kFilterBits), size(abs(point));
+    mpf_class value(rounded_.back()), bound(magnitude_.back());
+    for (std::size_t k = exact_.size() - 1; k-- > 0;) {
+      value = value * point + rounded_[k];
+      bound = bound * size + magnitude_[k];
+    }
+    mpf_div_2exp(bound.get_mpf_t(), bound.get_mpf_t(), 100);
+    if (value > bound) return 1;
+    if (-value > bound) return -1;
+    return signAt(exact_, x.get_num(), x.get_den());
+  }
+  int at(double x) const { return at(mpq_class(x)); }
+  const std::vector<mpz_class>& polynomial() const { return exact_; }
+
+  // Newton's method on the real axis in 128 bits from x, which long double
+  // cannot do for a root whose condition is poor (a ladder's highest pole).
+  double polished(double x) const {
+    mpf_class z(x, kFilterBits), value(0, kFilterBits), slope(0, kFilterBits);
+    for (int i = 0; i < 8 && exact_.size() > 1; ++i) {
+      value = rounded_.back();
+      slope = 0;
+      for (std::size_t k = exact_.size() - 1; k-- > 0;) {
+        slope = slope * z + value;
+        value = value * z + rounded_[k];
+      }
+      if (slope == 0) break;
+      z -= value / slope;
+    }
+    const double out = z.get_d();
+    return std::isfinite(out) ? out : x;
+  }
+
+  // Whether f changes sign across the half-ulps around x: a root lies
+  // there, and x is the double nearest to it.
+  bool brackets(double x) const {
+    const mpq_class at(x), lower(std::nextafter(x, -kInfinity)), higher(std::nextafter(x, kInfinity));
+    return this->at(mpq_class((lower + at) / 2)) * this->at(mpq_class((at + higher) / 2)) < 0;
+  }
+
+ private:
+  static constexpr mp_bitcnt_t kFilterBits = 128;
+  std::vector<mpz_class> exact_;
+  std::vector<mpf_class> rounded_, magnitude_;
+};
+
+// The signs of f and of its Sturm sequence.
 class ExactSigns {
  public:
   ExactSigns() = default;
   explicit ExactSigns(const ExactPolynomial& f) {
     if (polynomialDegree(f) < 1) {
-      chain_.push_back(integerMultiple(f));
+      members_.emplace_back(integerMultiple(f));
       return;
     }
-    for (const ExactPolynomial& member : sturmChain(f)) chain_.push_back(integerMultiple(member));
+    for (const ExactPolynomial& member : sturmChain(f)) members_.emplace_back(integerMultiple(member));
   }
-  int sign(const mpq_class& x) const { return signAt(chain_.front(), x.get_num(), x.get_den()); }
-  int sign(double x) const { return sign(mpq_class(x)); }
+  int sign(const mpq_class& x) const { return members_.front().at(x); }
+  int sign(double x) const { return members_.front().at(x); }
   // Sign changes of the Sturm sequence at x; the distinct roots in (a, b]
   // are variations(a) - variations(b).
   int variations(const mpq_class& x) const {
     int count = 0, last = 0;
-    for (const std::vector<mpz_class>& member : chain_) {
-      const int s = signAt(member, x.get_num(), x.get_den());
+    for (const ExactSign& member : members_) {
+      const int s = member.at(x);
       if (s == 0) continue;
       if (last != 0 && s != last) ++count;
       last = s;
     }
     return count;
   }
-  const std::vector<mpz_class>& integerPolynomial() const { return chain_.front(); }
 
  private:
-  std::vector<std::vector<mpz_class>> chain_;
+  std::vector<ExactSign> members_;
 };
 
 // ---------------------------------------------------------------------------
@@ -134,7 +196,17 @@ struct RealIsolation {
   ExactSigns signs;                   // of rest
   std::vector<mpq_class> exactRoots;  // met exactly at a split point
   std::vector<std::pair<mpq_class, mpq_class>> intervals;  // each holds one root of rest, not at its ends
+  // Intervals of several roots that all round to the same double (ends
+  // included): the double and how many roots it stands for.
+  std::vector<std::pair<double, int>> clusters;
 };
+
+// Whether every point of [a, b] rounds to one double (rounding is monotone:
+// the ends decide), a normal one or an end of the normal range.
+bool oneDouble(const mpq_class& a, const mpq_class& b) {
+  const double x = ratioToDouble(a);
+  return x == ratioToDouble(b) && std::isfinite(x);
+}
 
 // Splits (-bound, bound) at the given points (those inside it) and bisects
 // every part whose Sturm count is 2 or more until each holds one root. A
@@ -154,6 +226,7 @@ bool isolateRealRoots(const ExactPolynomial& f, std::vector<mpq_class> points, R
   for (int round = 0; round <= degree; ++round) {
     out.signs = ExactSigns(out.rest);
     out.intervals.clear();
+    out.clusters.clear();
     if (polynomialDegree(out.rest) < 1) return true;
     auto divideOut = [&](const mpq_class& x) {
       ExactPolynomial q, r;
@@ -176,6 +249,13 @@ bool isolateRealRoots(const ExactPolynomial& f, std::vector<mpq_class> points, R
       const int count = v[i] - v[i + 1];
       if (count <= 1) {
         if (count == 1) out.intervals.emplace_back(points[i], points[i + 1]);
+        ++i;
+        continue;
+      }
+      // Roots closer than the doubles tell apart need no more bisections:
+      // each of them is the double they all round to.
+      if (oneDouble(points[i], points[i + 1])) {
+        out.clusters.emplace_back(ratioToDouble(points[i]), count);
         ++i;
         continue;
       }
@@ -209,8 +289,6 @@ double doubleOfKey(std::int64_t key) {
   std::memcpy(&x, &bits, sizeof x);
   return x;
 }
-
-constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
 // Of the neighbouring doubles u < v, the one nearer to the root of f in
 // (a, b), which lies in [u, v]; sa is the sign of f at a. A root exactly
@@ -297,6 +375,10 @@ bool realRoots(const ExactPolynomial& f, const std::vector<Wide>& hints, std::ve
     roots.push_back(d ? static_cast<Wide>(*d) : wideOf(x));
   }
   const mpq_class largest(DBL_MAX), smallest(DBL_MIN);
+  for (const auto& [x, count] : iso.clusters) {
+    const bool normal = std::isnormal(x) && std::fabs(x) < DBL_MAX;
+    roots.insert(roots.end(), static_cast<std::size_t>(count), normal ? static_cast<Wide>(x) : hintFor(hints, mpq_class(x), mpq_class(x)));
+  }
   for (const auto& [a, b] : iso.intervals) {
     const bool huge = b <= -largest || a >= largest;
     const bool tiny = a >= -smallest && b <= smallest;
@@ -315,7 +397,8 @@ bool realRoots(const ExactPolynomial& f, const std::vector<Wide>& hints, std::ve
 // of roots separates. True when every correction fell below the precision,
 // or below half of it and three more sweeps were made (the digits that a
 // cluster leaves are then found).
-bool aberth(const std::vector<mpf_class>& c, std::vector<MpfComplex>& z, mp_bitcnt_t precision, int iterations) {
+bool aberth(const std::vector<mpf_class>& c, std::vector<MpfComplex>& z, mp_bitcnt_t precision, int iterations,
+            long* reached = nullptr) {
   const std::size_t d = z.size();
   MpfComplex value(precision), slope(precision), w(precision), sum(precision), u(precision), inv(precision),
       step(precision);
@@ -323,6 +406,8 @@ bool aberth(const std::vector<mpf_class>& c, std::vector<MpfComplex>& z, mp_bitc
   mpf_div_2exp(limit.get_mpf_t(), limit.get_mpf_t(), 2 * (precision - 8));
   mpf_div_2exp(loose.get_mpf_t(), loose.get_mpf_t(), precision);
   int after = -1;  // sweeps made since the corrections fell below half the precision
+  mpf_class best(1, precision);
+  int stalled = 0;  // sweeps since the worst correction last halved
   const MpfComplex one = [&] {
     MpfComplex o(precision);
     o.re = 1;
@@ -368,8 +453,17 @@ bool aberth(const std::vector<mpf_class>& c, std::vector<MpfComplex>& z, mp_bitc
       if (size == 0 || e > kExponentLimit || e < -kExponentLimit) return false;
     }
     if (converged) return true;
+    if (reached) mpf_get_d_2exp(reached, worst.get_mpf_t());
     if (after >= 0 || worst < loose) ++after;
     if (after >= 3) return true;
+    // No progress for a while: the precision is used up (the caller may
+    // go on with more).
+    if (worst * 4 < best) {
+      best = worst;
+      stalled = 0;
+    } else if (++stalled > kStallSweeps) {
+      return false;
+    }
   }
   return false;
 }
@@ -591,6 +685,55 @@ bool complexRoots(const ExactPolynomial& f, const std::vector<mpz_class>& F, con
   return best != Proof::None;
 }
 
+// The usual case, without the Sturm sequence: the candidates above the axis
+// proved by discs with their conjugates below it, and each candidate on the
+// axis the double nearest to a root by a sign change of f across the
+// half-ulps around it (or f exactly 0 there); distinct doubles hold distinct
+// roots, and with the discs they account for every root of f. False where
+// that does not work out, for the exact isolation to take over.
+bool quickRoots(const ExactPolynomial& f, const std::vector<WideComplex>& hints, int axisPairs,
+                std::vector<WideComplex>& roots) {
+  const ExactSign sign(integerMultiple(f));
+  std::vector<Wide> wf;
+  for (const mpq_class& q : f) wf.push_back(wideOf(q));
+  std::vector<Candidate> candidates;
+  std::vector<double> reals;
+  int above = 0, below = 0;
+  for (const WideComplex& h : hints) {
+    if (h.imag() == 0) {
+      double x = static_cast<double>(polish(wf, h).real());
+      if (x != 0.0 && std::isnormal(x) && !sign.brackets(x)) {
+        x = sign.polished(x);
+        // mpf rounds toward 0: the neighbours may hold the root's double.
+        for (double next : {std::nextafter(x, -kInfinity), std::nextafter(x, kInfinity)})
+          if (!sign.brackets(x) && std::isnormal(next) && sign.brackets(next)) x = next;
+      }
+      if (x != 0.0 ? !std::isnormal(x) || std::fabs(x) == DBL_MAX : sign.at(0.0) != 0) return false;
+      reals.push_back(x);
+      continue;
+    }
+    const WideComplex z = polish(wf, h);
+    if (!finite(z)) return false;
+    (z.imag() > 0 ? above : below) += 1;
+    candidates.push_back({exactOf(z.real()), exactOf(z.imag()), z});
+  }
+  if (above != below) return false;
+  std::vector<WideComplex> upper;
+  if (above > 0 && proveDiscs(sign.polynomial(), candidates, above, axisPairs, upper) != Proof::Accurate) return false;
+  std::sort(reals.begin(), reals.end());
+  for (std::size_t i = 0; i < reals.size(); ++i) {
+    const double x = reals[i];
+    if (i > 0 && !(reals[i - 1] < x)) return false;
+    if (x != 0.0 && !sign.brackets(x)) return false;  // f(0) = 0 was seen above
+  }
+  for (double x : reals) roots.emplace_back(x, 0);
+  for (const WideComplex& u : upper) {
+    roots.push_back(u);
+    roots.push_back(std::conj(u));
+  }
+  return true;
+}
+
 }  // namespace
 
 long double wideOf(const mpq_class& q) {
@@ -618,6 +761,7 @@ bool settleRoots(const ExactPolynomial& f, const std::vector<WideComplex>& hints
   if (d < 1 || static_cast<int>(hints.size()) != d) return false;
   for (const WideComplex& h : hints)
     if (!finite(h)) return false;
+  if (quickRoots(f, hints, axisPairs, roots)) return true;
   std::vector<Wide> realParts;
   for (const WideComplex& h : hints) realParts.push_back(h.real());
   std::vector<Wide> reals;
@@ -652,9 +796,24 @@ bool simultaneousRoots(const ExactPolynomial& f, std::vector<WideComplex>& roots
   while (zeros + 1 < f.size() && f[zeros] == 0) ++zeros;
   roots.assign(zeros, WideComplex(0, 0));
   if (zeros + 1 == f.size()) return true;
-  const std::vector<mpf_class> c = mpfCoefficients(ExactPolynomial(f.begin() + static_cast<long>(zeros), f.end()), kFirstPrecision);
-  std::vector<MpfComplex> z = startingValues(c, kFirstPrecision);
-  if (!aberth(c, z, kFirstPrecision, kAberthIterations)) return false;
+  // Where the precision runs out before the iteration converges (the terms
+  // of a polynomial whose roots spread over many decades cancel), it goes
+  // on from where it stands with twice as many bits.
+  const ExactPolynomial g(f.begin() + static_cast<long>(zeros), f.end());
+  std::vector<MpfComplex> z = startingValues(mpfCoefficients(g, kFirstPrecision), kFirstPrecision);
+  // A cluster of roots closer than any of these precisions separates
+  // converges slowly: approximations that stand still within 2^-60 of
+  // their size are good enough for the exact isolation that follows.
+  bool converged = false;
+  long reached = 0;
+  for (mp_bitcnt_t precision = kFirstPrecision; !converged && precision <= kHintPrecision; precision *= 2) {
+    for (MpfComplex& m : z) {
+      m.re.set_prec(precision);
+      m.im.set_prec(precision);
+    }
+    converged = aberth(mpfCoefficients(g, precision), z, precision, kAberthIterations, &reached) || reached < -120;
+  }
+  if (!converged) return false;
   for (const MpfComplex& m : z) {
     const WideComplex w(wideOfMpf(m.re), wideOfMpf(m.im));
     if (!finite(w)) return false;

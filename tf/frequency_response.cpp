@@ -84,9 +84,10 @@ void frequencySweep(const TransferFunction& tf, Code2 kind, double low, double h
   // 180 degrees of the last finite one, the first in (-180, 180].
   const bool unwrap = quantity == FrequencyQuantity::Phase;
   std::optional<double> lastPhase;
+  const FrequencyEvaluator evaluator(tf);
   for (int i = 0; i <= pointCount; ++i) {
     const double x = logLow + (logHigh - logLow) * i / pointCount;
-    double v = gainPhaseAt(tf, std::pow(10.0, x), quantity);
+    double v = evaluator.at(std::pow(10.0, x), quantity);
     if (unwrap && std::isfinite(v)) {
       if (lastPhase) v += 360.0 * std::round((*lastPhase - v) / 360.0);
       lastPhase = v;
