@@ -19,6 +19,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/console/console.h"
@@ -438,19 +439,30 @@ Expansion exactExpansion(const ResponseExpansion& e, const QPoly& t, const QPoly
 }
 
 // Splits a term line at its texts: what is left are its numbers, in order.
-std::vector<std::string> numbersOf(std::string line) {
-  const char* texts[] = {" * t ) * COS ( ", " * t * EXP ( ", " * t   +   ", " * EXP ( ", " * COS ( ",
-                         " * t ) ",         " * t )",         " * t ",       " )",        "--> "};
-  for (const char* text : texts)
-    for (std::size_t at; (at = line.find(text)) != std::string::npos;) line.replace(at, std::string(text).size(), "|");
+std::vector<std::string> numbersOf(const std::string& line) {
+  constexpr std::string_view texts[] = {" * t ) * COS ( ", " * t * EXP ( ", " * t   +   ", " * EXP ( ", " * COS ( ",
+                                        " * t ) ",         " * t )",         " * t ",       " )",        "--> "};
   std::vector<std::string> out;
-  std::size_t start = 0;
-  for (std::size_t end = 0; end <= line.size(); ++end)
-    if (end == line.size() || line[end] == '|') {
-      std::string piece = line.substr(start, end - start);
-      if (piece.find_first_not_of(' ') != std::string::npos) out.push_back(piece);
-      start = end + 1;
+  std::string piece;
+  auto flush = [&] {
+    if (piece.find_first_not_of(' ') != std::string::npos) out.push_back(piece);
+    piece.clear();
+  };
+  for (std::size_t i = 0; i < line.size();) {
+    std::size_t matched = 0;
+    for (std::string_view text : texts)
+      if (line.compare(i, text.size(), text) == 0) {
+        matched = text.size();
+        break;
+      }
+    if (matched > 0) {
+      flush();
+      i += matched;
+    } else {
+      piece += line[i++];
     }
+  }
+  flush();
   return out;
 }
 
