@@ -10,7 +10,8 @@
 
 #include "reactive/accurate_roots.h"
 #include "reactive/reactive_model.h"
-#include "reactive/state_model.h"
+#include "reactive/reactive_analysis.h"
+#include "tf/tf_run.h"
 #include "tests/unit/test_circuit.h"
 #include "tr/response_terms.h"
 #include "tr/time_response.h"
@@ -45,11 +46,11 @@ void transferPolesAndZeros(benchmark::State& state) {
   RootList poles, zeros;
   for (auto _ : state) {
     DeviceList list = circuit;
-    ReactiveReport report;
-    bool ok = buildReactiveModel(list, Program::TF, net, report) &&
-              analyseReactive(net, list.output, Program::TF, analysis, report);
+    RunReport report;
+    bool ok = buildReactiveModel(list, kTransferRules, net, report) &&
+              analyseReactive(net, list.output, kTransferRules, analysis, report);
     ok = ok && accurateRoots(analysis.den, poles) != RootStatus::NoConvergence;
-    ok = ok && (polynomialDegree(analysis.num) < 1 || accurateRoots(analysis.num, zeros) != RootStatus::NoConvergence);
+    ok = ok && (exactDegree(analysis.num) < 1 || accurateRoots(analysis.num, zeros) != RootStatus::NoConvergence);
     if (!ok || analysis.tf.order != 10) state.SkipWithError("the analysis failed");
     benchmark::DoNotOptimize(zeros);
   }
@@ -61,11 +62,11 @@ BENCHMARK(transferPolesAndZeros)->Unit(benchmark::kMillisecond);
 // terms), or 6 (the complete response plotted at 200 points).
 void transientCommand(benchmark::State& state) {
   static ReactiveNetwork net;
-  static TransientRun run;
+  static ReactiveAnalysis analysis;
   DeviceList list = extremeCircuit(9, 34);
-  ReactiveReport report;
-  if (!buildReactiveModel(list, Program::TR, net, report) ||
-      !analyseReactive(net, list.output, Program::TR, run.analysis, report) || run.analysis.tf.order != 9)
+  RunReport report;
+  if (!buildReactiveModel(list, kTransientRules, net, report) ||
+      !analyseReactive(net, list.output, kTransientRules, analysis, report) || analysis.tf.order != 9)
     state.SkipWithError("the model was not built");
   InputFunction step;
   setPowerInput(step, 2, 1.0f);
@@ -75,7 +76,7 @@ void transientCommand(benchmark::State& state) {
   TimePlotData plot;
   for (auto _ : state) {
     ResponseExpansion expansion;
-    if (expandResponse(run, step, kind, expansion) != ResponseStatus::Ok) state.SkipWithError("no expansion");
+    if (expandResponse(analysis, step, kind, expansion) != ResponseStatus::Ok) state.SkipWithError("no expansion");
     if (command == 6) benchmark::DoNotOptimize(sampleResponse(expansion, time, plot, [](int) {}));
     benchmark::DoNotOptimize(expansion.residues);
   }

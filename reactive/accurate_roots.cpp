@@ -77,7 +77,7 @@ ExactPolynomial withoutZeroRoots(ExactPolynomial p) {
 ExactPolynomial axisFactor(const ExactPolynomial& p) {
   if (coprime(p, reflected(p))) return {};
   ExactPolynomial h = withoutZeroRoots(gcd(p, reflected(p)));
-  if (polynomialDegree(h) < 2) return {};
+  if (exactDegree(h) < 2) return {};
   ExactPolynomial q, r;
   divide(h, gcd(h, derivative(h)), q, r);
   return q;
@@ -93,12 +93,12 @@ bool exactRoots(const ExactPolynomial& p, std::vector<WideComplex>& order, std::
   const bool ordered = !order.empty();
   for (std::size_t i = 0; i < factors.size(); ++i) {
     const ExactPolynomial& f = factors[i];
-    if (polynomialDegree(f) < 1) continue;
+    if (exactDegree(f) < 1) continue;
     std::vector<WideComplex> hints = order;
     if (!simple && !approximateRoots(f, hints)) return false;
     if (!ordered)
       for (const WideComplex& h : hints) order.insert(order.end(), i + 1, h);
-    const int axisPairs = polynomialDegree(axisFactor(f)) / 2;
+    const int axisPairs = exactDegree(axisFactor(f)) / 2;
     std::vector<WideComplex> settled;
     if (!settleRoots(f, hints, std::max(axisPairs, 0), settled)) return false;
     for (const WideComplex& w : settled) out.insert(out.end(), i + 1, w);

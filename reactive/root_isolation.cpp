@@ -163,7 +163,7 @@ class ExactSigns {
  public:
   ExactSigns() = default;
   explicit ExactSigns(const ExactPolynomial& f) {
-    if (polynomialDegree(f) < 1) {
+    if (exactDegree(f) < 1) {
       members_.emplace_back(integerMultiple(f));
       return;
     }
@@ -222,12 +222,12 @@ bool isolateRealRoots(const ExactPolynomial& f, std::vector<mpq_class> points, R
   std::sort(points.begin(), points.end());
   points.erase(std::unique(points.begin(), points.end()), points.end());
   int bisections = 0;
-  const int degree = polynomialDegree(f);
+  const int degree = exactDegree(f);
   for (int round = 0; round <= degree; ++round) {
     out.signs = ExactSigns(out.rest);
     out.intervals.clear();
     out.clusters.clear();
-    if (polynomialDegree(out.rest) < 1) return true;
+    if (exactDegree(out.rest) < 1) return true;
     auto divideOut = [&](const mpq_class& x) {
       ExactPolynomial q, r;
       divide(out.rest, ExactPolynomial{-x, 1}, q, r);
@@ -757,7 +757,7 @@ long double wideOf(const mpq_class& q) {
 bool settleRoots(const ExactPolynomial& f, const std::vector<WideComplex>& hints, int axisPairs,
                  std::vector<WideComplex>& roots) {
   roots.clear();
-  const int d = polynomialDegree(f);
+  const int d = exactDegree(f);
   if (d < 1 || static_cast<int>(hints.size()) != d) return false;
   for (const WideComplex& h : hints)
     if (!finite(h)) return false;
@@ -781,7 +781,7 @@ bool settleRoots(const ExactPolynomial& f, const std::vector<WideComplex>& hints
 bool positiveRealRoots(const ExactPolynomial& g, const std::vector<long double>& hints, std::vector<long double>& roots) {
   roots.clear();
   std::vector<Wide> all;
-  if (polynomialDegree(g) < 1 || !realRoots(g, hints, all)) return false;
+  if (exactDegree(g) < 1 || !realRoots(g, hints, all)) return false;
   for (Wide x : all)
     if (x > 0) roots.push_back(x);
   std::sort(roots.begin(), roots.end());
@@ -790,7 +790,7 @@ bool positiveRealRoots(const ExactPolynomial& g, const std::vector<long double>&
 
 bool simultaneousRoots(const ExactPolynomial& f, std::vector<WideComplex>& roots) {
   roots.clear();
-  if (polynomialDegree(f) < 1) return false;
+  if (exactDegree(f) < 1) return false;
   // Roots at 0 are exact; the iteration finds the others.
   std::size_t zeros = 0;
   while (zeros + 1 < f.size() && f[zeros] == 0) ++zeros;

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core/console/console.h"
-#include "reactive/exact_decimal.h"
+#include "core/console/printable.h"
 
 namespace zarb {
 namespace {
@@ -17,8 +17,8 @@ FormatItem coefficient(const ExactPolynomial& p, int k) {
 }  // namespace
 
 void showTransferFunction(Console& con, const ExactPolynomial& num, const ExactPolynomial& den) {
-  const int order = std::max(polynomialDegree(den), 0);
-  const int numDegree = std::max(polynomialDegree(num), 0);
+  const int order = std::max(exactDegree(den), 0);
+  const int numDegree = std::max(exactDegree(num), 0);
   con.setTextMode();
   con.line("General form of  Nth  order transfer function : ");
   con.emptyLine();

@@ -127,7 +127,7 @@ Residue residueOf(const MpfComplex& a) {
 
 }  // namespace
 
-void multiplyQuadratic(ResponsePolynomial& p, const Quadratic& q) {
+void multiplyQuadratic(Polynomial& p, const Quadratic& q) {
   for (std::size_t a = 11; a >= 2; --a) p[a] = p[a] * q[0] + p[a - 1] * q[1] + p[a - 2] * q[2];
   p[1] = p[1] * q[0] + p[0] * q[1];
   p[0] = p[0] * q[0];
@@ -199,7 +199,7 @@ void computeResidues(const PoleList& poles, const ExactPolynomial& numerator, co
   const auto& p = poles.pole;
   const int m = poles.count;
   residue = {};
-  if (m == 0 || polynomialDegree(denominator) < 1) return;
+  if (m == 0 || exactDegree(denominator) < 1) return;
   // The poles are the simple roots of the square-free part of the denominator.
   ExactPolynomial simple, rest;
   divide(denominator, gcd(denominator, derivative(denominator)), simple, rest);
@@ -222,18 +222,16 @@ void computeResidues(const PoleList& poles, const ExactPolynomial& numerator, co
   }
 }
 
-int poleClass(const PoleList& poles, int k) {
+PoleClass poleClass(const PoleList& poles, int k) {
   const ComplexValue p = poles.pole[k];
   const bool realZero = single(p.re) == 0.0f;
   const bool imagZero = single(p.im) == 0.0f;
-  return realZero ? (imagZero ? 1 : 3) : (imagZero ? 2 : 4);
+  if (realZero) return imagZero ? PoleClass::Origin : PoleClass::Imaginary;
+  return imagZero ? PoleClass::Real : PoleClass::Complex;
 }
 
-int termShape(const PoleList& poles, int k) { return poleClass(poles, k) + (poles.doubleFlag[k] ? 4 : 0); }
+TermShape termShape(const PoleList& poles, int k) { return {poleClass(poles, k), poles.doubleFlag[k]}; }
 
-int termAdvance(int shape) {
-  constexpr int kAdvance[] = {0, 1, 1, 2, 2, 2, 2, 4, 4};
-  return kAdvance[shape];
-}
+int termAdvance(TermShape shape) { return (isPair(shape.pole) ? 2 : 1) * (shape.doubled ? 2 : 1); }
 
 }  // namespace zarb

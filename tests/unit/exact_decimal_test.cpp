@@ -1,5 +1,6 @@
 // Exact values print from their own digits where a double cannot hold them.
-#include "reactive/exact_decimal.h"
+#include "core/console/printable.h"
+#include "core/exact/exact_decimal.h"
 
 #include <gtest/gtest.h>
 

@@ -24,14 +24,15 @@
 
 #include "core/console/console.h"
 #include "core/console/format.h"
-#include "reactive/exact_decimal.h"
+#include "core/console/printable.h"
 #include "reactive/exact_polynomial.h"
 #include "reactive/gain_phase.h"
 #include "reactive/reactive_model.h"
-#include "reactive/show_roots.h"
-#include "reactive/state_model.h"
+#include "tf/show_roots.h"
+#include "reactive/reactive_analysis.h"
 #include "tests/unit/mna_oracle.h"
 #include "tf/frequency_response.h"
+#include "tf/tf_run.h"
 #include "tf/transfer_display.h"
 #include "tr/response_terms.h"
 #include "tr/time_response.h"
@@ -380,10 +381,10 @@ void checkTransferProgram(const Circuit& c, Stats& stats) {
   if (!test::buildMna(c.devs, c.nodes, c.outDevice, c.outKind, mna)) return;
   DeviceList list = listOf(c);
   ReactiveNetwork net;
-  ReactiveReport report;
+  RunReport report;
   ReactiveAnalysis a;
-  if (!buildReactiveModel(list, Program::TF, net, report)) return;
-  const bool ours = analyseReactive(net, list.output, Program::TF, a, report);
+  if (!buildReactiveModel(list, kTransferRules, net, report)) return;
+  const bool ours = analyseReactive(net, list.output, kTransferRules, a, report);
   QPoly num, den;
   if (!test::oracleTransfer(mna, num, den)) {
     EXPECT_FALSE(ours);
@@ -474,9 +475,9 @@ void checkTerms(const ResponseExpansion& e, const Expansion& x, const QPoly& t, 
   for (const Complex& k : x.coefficients) largest = std::max(largest, mpf_class(abs(k.re) + abs(k.im)));
   std::size_t line = 0;
   for (int k = 1; k <= e.poles.count;) {
-    const int shape = termShape(e.poles, k);
-    const int pair = shape % 4 == 3 || shape % 4 == 0 ? 2 : 1;
-    for (int row = 0; row < (shape > 4 ? 2 : 1); ++row, ++line) {
+    const TermShape shape = termShape(e.poles, k);
+    const int pair = isPair(shape.pole) ? 2 : 1;
+    for (int row = 0; row < (shape.doubled ? 2 : 1); ++row, ++line) {
       ASSERT_LT(line, records.size());
       const std::vector<std::string> numbers = numbersOf(records[line].text);
       const auto i = static_cast<std::size_t>(k - 1 + row);
@@ -496,7 +497,7 @@ void checkTerms(const ResponseExpansion& e, const Expansion& x, const QPoly& t, 
       if (first->digits == 0 && kind != ResponseKind::ZeroInput) {
         RootList r;
         bool found = residue;
-        if (!found && polynomialDegree(common) >= 1 && accurateRoots(common, r) == RootStatus::Ok)
+        if (!found && exactDegree(common) >= 1 && accurateRoots(common, r) == RootStatus::Ok)
           for (int j = 0; j < r.count; ++j)
             found = found || std::abs(std::complex<double>(r.re[static_cast<std::size_t>(j)] - e.poles.pole[k].re,
                                                            r.im[static_cast<std::size_t>(j)] - e.poles.pole[k].im)) <=
@@ -516,7 +517,7 @@ void checkTerms(const ResponseExpansion& e, const Expansion& x, const QPoly& t, 
         }
       }
       // The pole's parts: sigma where the shape has an exponential, omega for a pair.
-      const bool exponential = shape == 2 || shape == 4 || shape == 6 || shape == 8;
+      const bool exponential = hasRealPart(shape.pole);
       std::size_t n = 1;
       if (exponential) {
         EXPECT_TRUE(printsExactly(numbers.at(n++), pole.re, why)) << "sigma: " << why;
@@ -608,10 +609,10 @@ void checkTransientProgram(const Circuit& c, Stats& stats) {
   if (!test::oracleTransfer(mna, num, den) || test::degreeOf(den) < 1) return;
   DeviceList list = listOf(c);
   ReactiveNetwork net;
-  ReactiveReport report;
-  TransientRun run;
-  if (!buildReactiveModel(list, Program::TR, net, report) ||
-      !analyseReactive(net, list.output, Program::TR, run.analysis, report))
+  RunReport report;
+  ReactiveAnalysis analysis;
+  if (!buildReactiveModel(list, kTransientRules, net, report) ||
+      !analyseReactive(net, list.output, kTransientRules, analysis, report))
     return;
   InputFunction step;
   setPowerInput(step, 2, 1.0f);
@@ -623,7 +624,7 @@ void checkTransientProgram(const Circuit& c, Stats& stats) {
   for (ResponseKind kind : {ResponseKind::ZeroInput, ResponseKind::ZeroState, ResponseKind::Complete}) {
     SCOPED_TRACE(kind == ResponseKind::ZeroInput ? "zero input" : kind == ResponseKind::ZeroState ? "zero state" : "complete");
     ResponseExpansion e;
-    const ResponseStatus status = expandResponse(run, step, kind, e);
+    const ResponseStatus status = expandResponse(analysis, step, kind, e);
     if (status == ResponseStatus::PoleBeyondRange) {
       ++stats.beyondRange;
       return;

@@ -78,14 +78,10 @@ TEST(ExtremeRoots, ReproducersEndWithRootsOrAStatus) {
         EXPECT_TRUE(finite(poles)) << c.what;
       }
       if (program != Program::TR) continue;
-      TransientRun tr;
-      tr.analysis = run.analysis;
-      tr.model = run.model;
-      tr.tf = run.tf;
       InputFunction step;
       setPowerInput(step, 2, 1.0f);
       ResponseExpansion e;
-      expandResponse(tr, step, ResponseKind::Complete, e);
+      expandResponse(run.analysis, step, ResponseKind::Complete, e);
     }
   }
 }

@@ -1,0 +1,42 @@
+#include "tf/show_roots.h"
+
+#include "core/console/console.h"
+
+namespace zarb {
+
+RootStatus showRoots(Console& con, const ExactPolynomial& p, RootSelection which) {
+  con.line("Please stand by ...");
+  const bool poles = which == RootSelection::Poles;
+  const std::string_view heading = poles ? "Poles of the system :" : "Zeros of the system :";
+  const int degree = exactDegree(p);
+  RootStatus status = RootStatus::Ok;
+  con.emptyLine();
+  if (degree <= 0) {
+    con.line(heading);
+    con.emptyLine();
+    con.line("None found");
+  } else {
+    RootList roots;
+    status = accurateRoots(p, roots);
+    if (status != RootStatus::Ok && status != RootStatus::BeyondRange) {
+      con.line("Algorithm could not find factors");
+    } else {
+      con.line(heading);
+      con.emptyLine();
+      for (int i = 0; i < roots.count; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        if (roots.beyondRange[k])
+          con.line("Root beyond the double-precision range");
+        else
+          con.print("(1X, G10.4, '    +    j * ', G10.4)", {roots.re[k], roots.im[k]});
+      }
+      if (status == RootStatus::BeyondRange) status = RootStatus::Ok;  // shown all the same
+    }
+  }
+  con.emptyLine();
+  con.prompt(" Press <RETURN> to continue");
+  con.readLine();
+  return status;
+}
+
+}  // namespace zarb
