@@ -30,7 +30,9 @@
 #include "reactive/reactive_model.h"
 #include "tf/show_roots.h"
 #include "reactive/reactive_analysis.h"
+#include "tests/unit/console_capture.h"
 #include "tests/unit/mna_oracle.h"
+#include "tests/unit/reactive_circuit.h"
 #include "tf/frequency_response.h"
 #include "tf/tf_run.h"
 #include "tf/transfer_display.h"
@@ -162,22 +164,7 @@ long double wide(const mpf_class& x) {
 std::string field(const char* format, const FormatItem& item) { return formatRecord(format, {item}).text; }
 
 // The output of a display routine, with RETURN for its prompts.
-std::string captured(const std::function<void(Console&)>& show) {
-  std::FILE* in = std::tmpfile();
-  std::FILE* out = std::tmpfile();
-  std::fputs("\n\n\n", in);
-  std::rewind(in);
-  {
-    Console con(in, out, ConsoleMode::Plain);
-    show(con);
-  }
-  std::rewind(out);
-  std::string text;
-  for (int ch; (ch = std::fgetc(out)) != EOF;) text += static_cast<char>(ch);
-  std::fclose(in);
-  std::fclose(out);
-  return text;
-}
+std::string captured(const std::function<void(Console&)>& show) { return test::consoleOutput("\n\n\n", show); }
 
 std::vector<std::string> linesOf(const std::string& text) {
   std::vector<std::string> lines;
@@ -380,11 +367,14 @@ void checkTransferProgram(const Circuit& c, Stats& stats) {
   test::Mna mna;
   if (!test::buildMna(c.devs, c.nodes, c.outDevice, c.outKind, mna)) return;
   DeviceList list = listOf(c);
-  ReactiveNetwork net;
-  RunReport report;
-  ReactiveAnalysis a;
-  if (!buildReactiveModel(list, kTransferRules, net, report)) return;
-  const bool ours = analyseReactive(net, list.output, kTransferRules, a, report);
+  {
+    ReactiveNetwork net;
+    RunReport report;
+    if (!buildReactiveModel(list, kTransferRules, net, report)) return;  // refused (limits)
+  }
+  const test::ReactiveRun run(list, Program::TF);
+  const bool ours = run.ok;
+  const ReactiveAnalysis& a = run.analysis;
   QPoly num, den;
   if (!test::oracleTransfer(mna, num, den)) {
     EXPECT_FALSE(ours);
@@ -608,12 +598,9 @@ void checkTransientProgram(const Circuit& c, Stats& stats) {
   QPoly num, den;
   if (!test::oracleTransfer(mna, num, den) || test::degreeOf(den) < 1) return;
   DeviceList list = listOf(c);
-  ReactiveNetwork net;
-  RunReport report;
-  ReactiveAnalysis analysis;
-  if (!buildReactiveModel(list, kTransientRules, net, report) ||
-      !analyseReactive(net, list.output, kTransientRules, analysis, report))
-    return;
+  const test::ReactiveRun run(list, Program::TR);
+  if (!run.ok) return;
+  const ReactiveAnalysis& analysis = run.analysis;
   InputFunction step;
   setPowerInput(step, 2, 1.0f);
   // T / Q = (N / D) / s, its proper part.

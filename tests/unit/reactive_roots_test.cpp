@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/console/console.h"
+#include "tests/unit/console_capture.h"
 #include "tf/show_roots.h"
 
 namespace zarb {
@@ -173,20 +174,7 @@ TEST(PolynomialRoots, AgreeWithAnIndependentFinder) {
 }
 
 std::string runShowRoots(const ExactPolynomial& p, RootSelection which, RootStatus& status) {
-  std::FILE* in = std::tmpfile();
-  std::FILE* out = std::tmpfile();
-  std::fputs("\n", in);
-  std::rewind(in);
-  {
-    Console con(in, out, ConsoleMode::Plain);
-    status = showRoots(con, p, which);
-  }
-  std::rewind(out);
-  std::string text;
-  for (int ch; (ch = std::fgetc(out)) != EOF;) text += static_cast<char>(ch);
-  std::fclose(in);
-  std::fclose(out);
-  return text;
+  return test::consoleOutput("\n", [&](Console& con) { status = showRoots(con, p, which); });
 }
 
 TEST(ShowRoots, PolesZerosAndNoneFound) {
