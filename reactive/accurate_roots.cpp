@@ -8,6 +8,7 @@
 
 #include "reactive/exact_pencil.h"
 #include "reactive/exact_polynomial.h"
+#include "reactive/real_roots.h"
 #include "reactive/root_isolation.h"
 
 namespace zarb {

@@ -1,10 +1,9 @@
 // Exact isolation of the roots of a square-free polynomial with rational
-// coefficients: its real roots by bisection on exact signs within the Sturm
-// count, never an interval that can hold two of them, each then given as the
-// double nearest to it; its other roots in discs proved to hold one root
-// each, found by a simultaneous iteration in growing precision. No tolerance
-// decides anything; every loop has a bound, and a polynomial whose roots the
-// bounds do not separate gets false.
+// coefficients: its real roots by exact signs (real_roots.h), its other
+// roots in discs proved to hold one root each, found by a simultaneous
+// iteration in growing precision. No tolerance decides anything; every loop
+// has a bound, and a polynomial whose roots the bounds do not separate gets
+// false.
 #pragma once
 
 #include <complex>
@@ -26,18 +25,10 @@ using WideComplex = std::complex<long double>;
 bool settleRoots(const ExactPolynomial& f, const std::vector<WideComplex>& hints, int axisPairs,
                  std::vector<WideComplex>& roots);
 
-// The positive real roots of the square-free g (degree >= 1) in ascending
-// order, each the double nearest to it (in extended precision beyond the
-// double range); hints as above, any number of them.
-bool positiveRealRoots(const ExactPolynomial& g, const std::vector<long double>& hints, std::vector<long double>& roots);
-
 // Approximations of all roots of f (degree >= 1), from no starting values,
 // for a polynomial that the double-precision finder cannot do: a
 // simultaneous iteration whose numbers have no range limit. False if it did
 // not converge.
 bool simultaneousRoots(const ExactPolynomial& f, std::vector<WideComplex>& roots);
-
-// q as an extended-precision number (infinite or 0 beyond its range).
-long double wideOf(const mpq_class& q);
 
 }  // namespace zarb
