@@ -19,6 +19,7 @@ constexpr std::string_view kFailureText[] = {
     "Numerator order too high",
     "More than a double pole",
     "Pole beyond the double-precision range",
+    "Poles too close together for double precision",
 };
 
 constexpr std::string_view title(ResponseKind kind) {
@@ -165,6 +166,7 @@ ResponseStatus expandResponse(const ReactiveAnalysis& a, const InputFunction& in
     const std::vector<ExactPolynomial> factors = squarefreeFactors(q);
     for (std::size_t i = factors.size(); i-- > 1;) {
       if (factors[i].size() <= 1) continue;
+      out.exactMultiplicity = std::max(out.exactMultiplicity, static_cast<int>(i) + 1);
       if (i == 1) doubled = factors[1];
       RootList repeated;
       if (accurateRoots(factors[i], repeated) != RootStatus::Ok) return ResponseStatus::NotFactored;
@@ -224,8 +226,10 @@ TermsShown responseTerms(Session& s, ResponseKind kind) {
   ResponseExpansion expansion;
   ResponseStatus status = expandResponse(transientStorage(s).analysis, s.input, kind, expansion);
   // The plot draws every pole; the printed layout has no shape beyond a double one.
+  // Distinct poles that round to one double look like a multiple one: the
+  // exact multiplicity tells the two apart.
   if (status == ResponseStatus::Ok && highestMultiplicity(expansion.poles) > 2)
-    status = ResponseStatus::MoreThanDoublePole;
+    status = expansion.exactMultiplicity > 2 ? ResponseStatus::MoreThanDoublePole : ResponseStatus::PolesTooClose;
   if (status != ResponseStatus::Ok) {
     con.line(responseFailureText(status));
     return TermsShown::Failed;

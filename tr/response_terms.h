@@ -18,7 +18,8 @@ enum class ResponseStatus : std::uint8_t {
   NotFactored,        // "Denominator polynomial could not be factored"
   NumeratorTooHigh,   // "Numerator order too high"
   MoreThanDoublePole,  // "More than a double pole"
-  PoleBeyondRange      // "Pole beyond the double-precision range": a pole a double cannot hold
+  PoleBeyondRange,     // "Pole beyond the double-precision range": a pole a double cannot hold
+  PolesTooClose        // "Poles too close together for double precision": distinct poles, one double
 };
 
 // The response as a sum of terms, or the first failure in the order above

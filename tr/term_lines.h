@@ -24,6 +24,9 @@ struct ResponseExpansion {
   // The same weights exactly, as they print: improper[k] that of the k-th
   // derivative (k0 first).
   ExactPolynomial improper;
+  // The highest multiplicity of a pole, found exactly (the runs of poles
+  // hold as many: distinct poles that round to one double make longer ones).
+  int exactMultiplicity = 1;
 };
 
 // The term records in pole order, then (for an impulse or its derivatives) a

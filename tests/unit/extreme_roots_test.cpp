@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "reactive/accurate_roots.h"
+#include "reactive/exact_polynomial.h"
 #include "tests/unit/reactive_circuit.h"
 #include "tr/response_terms.h"
 
@@ -84,6 +85,29 @@ TEST(ExtremeRoots, ReproducersEndWithRootsOrAStatus) {
       expandResponse(run.analysis, step, ResponseKind::Complete, e);
     }
   }
+}
+
+// Distinct poles closer together than the doubles tell apart (sections of
+// 1.4e-45 and 3.4e38 ohms and farads, coupled ever so weakly) round to one
+// double: the grouping sees a run of them, the exact multiplicity says they
+// are simple, and the printed terms say which it is.
+TEST(ExtremeRoots, DistinctPolesThatRoundToOneDouble) {
+  std::vector<Dev> devs{{"VS", 1, 0}};
+  for (int k = 1; k <= 9; ++k) {
+    const bool odd = k % 2 == 1;
+    devs.push_back({"RES", k, k + 1, odd ? 1.4e-45f : 3.4e38f});
+    devs.push_back({"CAP", k + 1, 0, odd ? 3.4e38f : 1.4e-45f});
+  }
+  DeviceList list = test::reactiveList(devs, 19, test::kVoltage);
+  test::ReactiveRun run(list, Program::TR);
+  ASSERT_TRUE(run.ok);
+  EXPECT_TRUE(squarefree(run.analysis.den));
+  InputFunction step;
+  setPowerInput(step, 2, 1.0f);
+  ResponseExpansion e;
+  ASSERT_EQ(expandResponse(run.analysis, step, ResponseKind::Complete, e), ResponseStatus::Ok);
+  EXPECT_GT(highestMultiplicity(e.poles), 2);
+  EXPECT_EQ(e.exactMultiplicity, 1);
 }
 
 }  // namespace
