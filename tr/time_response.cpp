@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/console/format.h"
+#include "core/exact/exact_polynomial.h"
 #include "core/console/progress_counter.h"
 #include "core/console/session.h"
 #include "plot/plot_commands.h"
@@ -84,6 +85,17 @@ TimeStatus sampleResponse(const ResponseExpansion& expansion, const TimeRun& run
   plot.pointCount = static_cast<std::int16_t>(n);
   const bool impulse = expansion.impulse || expansion.derivativeCount > 0;
   plot.impulseWeight = impulse ? std::optional<double>(expansion.impulse ? expansion.k0 : 0.0) : std::nullopt;
+  plot.impulseWeightExponent = 0;
+  // A weight no double holds: its binary exponent apart, for the label.
+  if (expansion.impulse && !expansion.improper.empty() && !std::isnormal(expansion.k0)) {
+    const mpq_class& k0 = expansion.improper[0];
+    const long e = binaryExponent(k0);
+    mpq_class m = k0;
+    if (e > 0) mpq_div_2exp(m.get_mpq_t(), m.get_mpq_t(), static_cast<mp_bitcnt_t>(e));
+    if (e < 0) mpq_mul_2exp(m.get_mpq_t(), m.get_mpq_t(), static_cast<mp_bitcnt_t>(-e));
+    plot.impulseWeight = ratioToDouble(m);
+    plot.impulseWeightExponent = static_cast<int>(e);
+  }
   plot.impulseDerivatives = expansion.derivativeCount;
   return status;
 }

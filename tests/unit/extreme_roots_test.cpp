@@ -10,7 +10,9 @@
 #include "reactive/accurate_roots.h"
 #include "reactive/exact_polynomial.h"
 #include "tests/unit/reactive_circuit.h"
+#include "core/console/printable.h"
 #include "tr/response_terms.h"
+#include "tr/time_response.h"
 
 namespace zarb {
 namespace {
@@ -108,6 +110,29 @@ TEST(ExtremeRoots, DistinctPolesThatRoundToOneDouble) {
   ASSERT_EQ(expandResponse(run.analysis, step, ResponseKind::Complete, e), ResponseStatus::Ok);
   EXPECT_GT(highestMultiplicity(e.poles), 2);
   EXPECT_EQ(e.exactMultiplicity, 1);
+}
+
+// An impulse whose weight no double holds (nine gains of 3.4e38 in a row):
+// the term prints its digits and the plot's label too, never Infinity.
+TEST(ExtremeRoots, ImpulseWeightBeyondTheDoubleRange) {
+  std::vector<Dev> devs{{"VS", 1, 0}};
+  for (int k = 1; k <= 9; ++k) devs.push_back({"VVS", k + 1, 0, 3.4e38f, 0.0f, k});
+  devs.push_back({"CAP", 10, 0, 1.0f});
+  devs.push_back({"RES", 10, 0, 1.0f});
+  DeviceList list = test::reactiveList(devs, 11, test::kVoltage);
+  test::ReactiveRun run(list, Program::TR);
+  ASSERT_TRUE(run.ok);
+  InputFunction impulse;
+  setUnitImpulse(impulse);
+  ResponseExpansion e;
+  ASSERT_EQ(expandResponse(run.analysis, impulse, ResponseKind::Complete, e), ResponseStatus::Ok);
+  const std::vector<Record> lines = termRecords(e);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back().text, " --> 0.607+347 times an impulse function");
+  TimePlotData plot;
+  sampleResponse(e, TimeRun{50, 1.0}, plot, [](int) {});
+  ASSERT_TRUE(plot.impulseWeight);
+  EXPECT_EQ(formatRecord("(1P,E9.2)", {printable(*plot.impulseWeight, plot.impulseWeightExponent)}).text, " 6.07+346");
 }
 
 }  // namespace
