@@ -68,15 +68,6 @@ std::optional<double> normalDouble(const mpq_class& q) {
   return d;
 }
 
-mpq_class power2(long e) {
-  mpq_class q(1);
-  if (e >= 0)
-    mpq_mul_2exp(q.get_mpq_t(), q.get_mpq_t(), static_cast<mp_bitcnt_t>(e));
-  else
-    mpq_div_2exp(q.get_mpq_t(), q.get_mpq_t(), static_cast<mp_bitcnt_t>(-e));
-  return q;
-}
-
 // A power of two above every root of the monic p (its Cauchy bound).
 mpq_class rootBound(const ExactPolynomial& p) {
   long top = 0;
@@ -86,7 +77,7 @@ mpq_class rootBound(const ExactPolynomial& p) {
                       static_cast<long>(mpz_sizeinbase(p[k].get_den_mpz_t(), 2)) + 1;
     top = std::max(top, bits);
   }
-  return power2(top + 1);
+  return powerOfTwo(top + 1);
 }
 
 // The signs of f and of its Sturm sequence at rational points, each member

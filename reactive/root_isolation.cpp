@@ -27,15 +27,6 @@ constexpr long kExponentLimit = 1L << 24;    // of the binary exponent of an app
 
 bool finite(const WideComplex& z) { return std::isfinite(z.real()) && std::isfinite(z.imag()); }
 
-mpq_class power2(long e) {
-  mpq_class q(1);
-  if (e >= 0)
-    mpq_mul_2exp(q.get_mpq_t(), q.get_mpq_t(), static_cast<mp_bitcnt_t>(e));
-  else
-    mpq_div_2exp(q.get_mpq_t(), q.get_mpq_t(), static_cast<mp_bitcnt_t>(-e));
-  return q;
-}
-
 // ---------------------------------------------------------------------------
 // Non-real roots: numbers of any precision and range, the iteration, and the
 // discs that prove a root.
@@ -222,7 +213,7 @@ Proof proveDiscs(const std::vector<mpz_class>& F, std::vector<Candidate> candida
   std::vector<bool> onAxis(candidates.size(), false);
   for (int k = 0; k < axisPairs && k < pairs; ++k) onAxis[byAxis[static_cast<std::size_t>(k)]] = true;
   const mpq_class apart(2401, 10000);  // 0.49^2: discs of neighbours stay apart
-  const mpq_class fine = power2(-108);
+  const mpq_class fine = powerOfTwo(-108);
   bool accurate = true;
   for (std::size_t i = 0; i < candidates.size(); ++i) {
     const Candidate& c = candidates[i];

@@ -90,10 +90,7 @@ TimeStatus sampleResponse(const ResponseExpansion& expansion, const TimeRun& run
   if (expansion.impulse && !expansion.improper.empty() && !std::isnormal(expansion.k0)) {
     const mpq_class& k0 = expansion.improper[0];
     const long e = binaryExponent(k0);
-    mpq_class m = k0;
-    if (e > 0) mpq_div_2exp(m.get_mpq_t(), m.get_mpq_t(), static_cast<mp_bitcnt_t>(e));
-    if (e < 0) mpq_mul_2exp(m.get_mpq_t(), m.get_mpq_t(), static_cast<mp_bitcnt_t>(-e));
-    plot.impulseWeight = ratioToDouble(m);
+    plot.impulseWeight = ratioToDouble(k0 * powerOfTwo(-e));
     plot.impulseWeightExponent = static_cast<int>(e);
   }
   plot.impulseDerivatives = expansion.derivativeCount;

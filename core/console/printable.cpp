@@ -18,12 +18,7 @@ FormatItem printable(double m, int e) {
   if (e == 0 || m == 0.0 || !std::isfinite(m)) return m;
   const double r = std::ldexp(m, e);
   if (std::isnormal(r)) return r;
-  mpq_class q(m);
-  if (e > 0)
-    mpq_mul_2exp(q.get_mpq_t(), q.get_mpq_t(), static_cast<mp_bitcnt_t>(e));
-  else
-    mpq_div_2exp(q.get_mpq_t(), q.get_mpq_t(), static_cast<mp_bitcnt_t>(-e));
-  return decimalOf(q);
+  return decimalOf(mpq_class(m) * powerOfTwo(e));
 }
 
 }  // namespace zarb

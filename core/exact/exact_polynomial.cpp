@@ -294,6 +294,15 @@ long binaryExponent(const mpq_class& q) {
   return static_cast<long>(mpz_sizeinbase(q.get_num_mpz_t(), 2)) - static_cast<long>(mpz_sizeinbase(q.get_den_mpz_t(), 2));
 }
 
+mpq_class powerOfTwo(long e) {
+  mpq_class q(1);
+  if (e >= 0)
+    mpq_mul_2exp(q.get_mpq_t(), q.get_mpq_t(), static_cast<mp_bitcnt_t>(e));
+  else
+    mpq_div_2exp(q.get_mpq_t(), q.get_mpq_t(), static_cast<mp_bitcnt_t>(-e));
+  return q;
+}
+
 int rootScaleExponent(const ExactPolynomial& p0) {
   const ExactPolynomial p = trimmed(p0);
   const long m = static_cast<long>(p.size()) - 1;

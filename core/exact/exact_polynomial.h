@@ -72,6 +72,8 @@ ExactPolynomial scaled(const ExactPolynomial& p, int t, long a);
 int rootScaleExponent(const ExactPolynomial& p);
 // The binary exponent of q (not 0): 2^(e-1) <= |q| < 2^(e+1).
 long binaryExponent(const mpq_class& q);
+// 2^e, exactly.
+mpq_class powerOfTwo(long e);
 
 // Yun's square-free factorisation: p = c * prod factors[i]^(i+1), each
 // factor monic and square-free (a factor of degree 0 is 1).
