@@ -1,4 +1,5 @@
-// Roots of an exact polynomial to the full accuracy of a double.
+// Roots of an exact polynomial to the full accuracy of a double, in any
+// range of its coefficients.
 #pragma once
 
 #include "reactive/polynomial_roots.h"
@@ -6,21 +7,20 @@
 
 namespace zarb {
 
-// The roots of p (of degree 1 .. kMaxRootDegree): found by polynomialRoots on
-// the rounded coefficients, in its order, or, where it does not converge, as
-// the eigenvalues of the companion matrix (shifted QR, which does not fail on
-// clusters); then each polished by Newton's method in extended precision on
-// the square-free factor of p it is a root of (Yun's factorisation, exact),
-// so that an exact repeated root comes out as equal values and a simple one
-// to the last bit a double can hold. Which roots are real is decided exactly
-// on each square-free factor: a real root has imaginary part 0 and is the
-// double nearest to it, the others come as exact conjugate pairs. Status as
-// polynomialRoots for the degree.
+// The roots of p (of degree 1 .. kMaxRootDegree), in the order of
+// polynomialRoots on the rounded coefficients; where those do not hold p
+// (beyond the range of doubles) or the finder fails, in its order on the
+// scaled variable s = 2^t z, t chosen from the exact coefficients so that
+// the scaled ones lie near 1, or else in the order of a simultaneous
+// iteration without range limits, by size. Each root is then settled on the
+// square-free factor of p it belongs to (Yun's factorisation, exact), so an
+// exact repeated root comes out as equal values: a real root, isolated by
+// exact signs, is the double nearest to it; a non-real one is proved by a
+// disc and comes with its exact conjugate; one on the imaginary axis has
+// real part 0. A root with a nonzero part outside the normal doubles is
+// marked beyondRange (its parts 0) and the status is BeyondRange; otherwise
+// as polynomialRoots for the degree, NoConvergence when no approximation was
+// found or the bounds of the exact isolation were reached.
 RootStatus accurateRoots(const ExactPolynomial& p, RootList& roots);
-
-// The eigenvalues of the companion matrix of the monic polynomial with
-// ascending coefficients coef[0..m] (coef[m] = 1); false if the QR iteration
-// did not converge.
-bool companionRoots(std::span<const double> coef, int m, RootList& roots);
 
 }  // namespace zarb

@@ -128,7 +128,7 @@ void transferMenu(Session& s, const TfStorage& st) {
       gainAtFrequency(con, tf);
       redraw = false;
     } else if (command == "T " || command == "  ") {
-      showTransferFunction(con, tf);
+      showTransferFunction(con, st.analysis.num, st.analysis.den);
     } else if (command == "P " || command == "Z ") {
       const RootSelection which = command == "P " ? RootSelection::Poles : RootSelection::Zeros;
       redraw = showRoots(con, which == RootSelection::Poles ? st.analysis.den : st.analysis.num, which) == RootStatus::Ok;
