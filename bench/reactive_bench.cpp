@@ -7,7 +7,7 @@
 
 #include "bench/bench_circuit.h"
 
-#include "reactive/accurate_roots.h"
+#include "core/exact/accurate_roots.h"
 #include "reactive/reactive_model.h"
 #include "tf/tf_run.h"
 #include "reactive/reactive_analysis.h"

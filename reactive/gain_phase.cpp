@@ -4,8 +4,8 @@
 #include <cmath>
 #include <vector>
 
-#include "reactive/exact_pencil.h"
-#include "reactive/exact_polynomial.h"
+#include "core/exact/pencil.h"
+#include "core/exact/exact_polynomial.h"
 
 namespace zarb {
 namespace {

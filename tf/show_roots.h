@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "reactive/accurate_roots.h"
+#include "core/exact/accurate_roots.h"
 #include "reactive/transfer_function.h"
 
 namespace zarb {

@@ -7,7 +7,7 @@
 #include "core/console/console.h"
 #include "core/console/session.h"
 #include "plot/plot_commands.h"
-#include "reactive/accurate_roots.h"
+#include "core/exact/accurate_roots.h"
 #include "reactive/gain_phase.h"
 #include "tf/show_roots.h"
 #include "tf/elapsed_time.h"

@@ -5,9 +5,9 @@
 #include <limits>
 #include <utility>
 
-#include "reactive/exact_pencil.h"
-#include "reactive/exact_polynomial.h"
-#include "reactive/mpf_complex.h"
+#include "core/exact/pencil.h"
+#include "core/exact/exact_polynomial.h"
+#include "core/exact/mpf_complex.h"
 
 namespace zarb {
 namespace {

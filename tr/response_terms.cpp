@@ -6,7 +6,7 @@
 #include "core/console/session.h"
 #include <algorithm>
 
-#include "reactive/accurate_roots.h"
+#include "core/exact/accurate_roots.h"
 #include "core/exact/pencil.h"
 #include "core/exact/exact_polynomial.h"
 

@@ -25,7 +25,7 @@
 #include "core/console/console.h"
 #include "core/console/format.h"
 #include "core/console/printable.h"
-#include "reactive/exact_polynomial.h"
+#include "core/exact/exact_polynomial.h"
 #include "reactive/gain_phase.h"
 #include "reactive/reactive_model.h"
 #include "tf/show_roots.h"

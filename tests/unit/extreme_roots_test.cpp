@@ -7,8 +7,8 @@
 #include <cmath>
 #include <vector>
 
-#include "reactive/accurate_roots.h"
-#include "reactive/exact_polynomial.h"
+#include "core/exact/accurate_roots.h"
+#include "core/exact/exact_polynomial.h"
 #include "tests/unit/reactive_circuit.h"
 #include "core/console/printable.h"
 #include "tr/response_terms.h"

@@ -7,8 +7,8 @@
 #include <initializer_list>
 #include <vector>
 
-#include "reactive/exact_pencil.h"
-#include "reactive/exact_polynomial.h"
+#include "core/exact/pencil.h"
+#include "core/exact/exact_polynomial.h"
 
 namespace zarb {
 namespace {

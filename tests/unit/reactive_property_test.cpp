@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "core/console/format.h"
-#include "reactive/accurate_roots.h"
+#include "core/exact/accurate_roots.h"
 #include "core/exact/exact_polynomial.h"
 #include "reactive/gain_phase.h"
 #include "reactive/reactive_model.h"

@@ -1,4 +1,4 @@
-#include "reactive/polynomial_roots.h"
+#include "core/exact/polynomial_roots.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 
 #include "core/console/console.h"
 #include "tests/unit/console_capture.h"
-#include "reactive/exact_polynomial.h"
+#include "core/exact/exact_polynomial.h"
 #include "tf/show_roots.h"
 
 namespace zarb {

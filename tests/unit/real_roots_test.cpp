@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "reactive/accurate_roots.h"
+#include "core/exact/accurate_roots.h"
 #include "core/exact/exact_polynomial.h"
 
 namespace zarb {

@@ -1,4 +1,4 @@
-#include "reactive/real_roots.h"
+#include "core/exact/real_roots.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -8,7 +8,7 @@
 #include <optional>
 #include <utility>
 
-#include "reactive/mpf_complex.h"
+#include "core/exact/mpf_complex.h"
 
 namespace zarb {
 

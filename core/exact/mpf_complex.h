@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "reactive/transfer_function.h"
+#include "core/exact/exact_polynomial.h"
 
 namespace zarb {
 

@@ -9,7 +9,7 @@
 #include <complex>
 #include <vector>
 
-#include "reactive/transfer_function.h"
+#include "core/exact/exact_polynomial.h"
 
 namespace zarb {
 

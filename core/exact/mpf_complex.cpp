@@ -1,4 +1,4 @@
-#include "reactive/mpf_complex.h"
+#include "core/exact/mpf_complex.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,8 +2,8 @@
 // range of its coefficients.
 #pragma once
 
-#include "reactive/polynomial_roots.h"
-#include "reactive/transfer_function.h"
+#include "core/exact/polynomial_roots.h"
+#include "core/exact/exact_polynomial.h"
 
 namespace zarb {
 

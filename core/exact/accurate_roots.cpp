@@ -1,4 +1,4 @@
-#include "reactive/accurate_roots.h"
+#include "core/exact/accurate_roots.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -6,10 +6,10 @@
 #include <complex>
 #include <vector>
 
-#include "reactive/exact_pencil.h"
-#include "reactive/exact_polynomial.h"
-#include "reactive/real_roots.h"
-#include "reactive/root_isolation.h"
+#include "core/exact/pencil.h"
+#include "core/exact/exact_polynomial.h"
+#include "core/exact/real_roots.h"
+#include "core/exact/root_isolation.h"
 
 namespace zarb {
 namespace {

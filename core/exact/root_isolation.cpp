@@ -1,4 +1,4 @@
-#include "reactive/root_isolation.h"
+#include "core/exact/root_isolation.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -7,9 +7,9 @@
 #include <numbers>
 #include <utility>
 
-#include "reactive/exact_polynomial.h"
-#include "reactive/mpf_complex.h"
-#include "reactive/real_roots.h"
+#include "core/exact/exact_polynomial.h"
+#include "core/exact/mpf_complex.h"
+#include "core/exact/real_roots.h"
 
 namespace zarb {
 namespace {
