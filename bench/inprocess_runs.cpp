@@ -26,7 +26,7 @@
 
 #include "bench/bench_circuit.h"
 #include "core/circuit/input_function.h"
-#include "reactive/accurate_roots.h"
+#include "core/exact/accurate_roots.h"
 #include "reactive/reactive_model.h"
 #include "reactive/reactive_analysis.h"
 #include "tf/tf_run.h"
