@@ -4,7 +4,7 @@
 
 namespace zarb {
 
-RootStatus showRoots(Console& con, const ExactPolynomial& p, RootSelection which) {
+RootStatus showRoots(Console& con, const ExactPolynomial& p, RootSelection which, RootMemo& memo) {
   con.line("Please stand by ...");
   const bool poles = which == RootSelection::Poles;
   const std::string_view heading = poles ? "Poles of the system :" : "Zeros of the system :";
@@ -17,7 +17,7 @@ RootStatus showRoots(Console& con, const ExactPolynomial& p, RootSelection which
     con.line("None found");
   } else {
     RootList roots;
-    status = accurateRoots(p, roots);
+    status = memo.roots(p, roots);
     if (status != RootStatus::Ok && status != RootStatus::BeyondRange) {
       con.line("Algorithm could not find factors");
     } else {
