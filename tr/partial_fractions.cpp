@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <limits>
 #include <utility>
 
@@ -68,14 +69,15 @@ struct Taylor {
   std::vector<mpf_class> size;
 };
 
-Taylor taylor(const ExactPolynomial& p, const MpfComplex& z, std::size_t count) {
+// p: the polynomial's coefficients in the precision of z.
+Taylor taylor(const std::vector<mpf_class>& p, const MpfComplex& z, std::size_t count) {
   const mp_bitcnt_t precision = z.re.get_prec();
   Taylor out;
   std::vector<MpfComplex>& c = out.value;
   std::vector<mpf_class>& m = out.size;
-  for (const mpq_class& q : p) {
+  for (const mpf_class& q : p) {
     MpfComplex v(precision);
-    v.re = mpf_class(q, precision);
+    v.re = q;
     m.push_back(abs(v.re));
     c.push_back(std::move(v));
   }
@@ -167,12 +169,29 @@ namespace {
 
 // The Taylor coefficients at the pole p of numerator / R, R = denominator /
 // (s - p)^r: false when the sums lost more than the precision can spare.
-bool expandAt(const ExactPolynomial& numerator, const ExactPolynomial& denominator, const ExactPolynomial& simple,
-              ComplexValue p, double nearest, std::size_t r, const bool* zero, mp_bitcnt_t precision,
+// The polynomials of an expansion in one precision, converted once for all
+// its poles.
+struct InPrecision {
+  mp_bitcnt_t precision = 0;
+  std::vector<mpf_class> numerator, denominator, simple;
+};
+
+const InPrecision& inPrecision(std::deque<InPrecision>& made, const ExactPolynomial& numerator,
+                               const ExactPolynomial& denominator, const ExactPolynomial& simple,
+                               mp_bitcnt_t precision) {
+  for (const InPrecision& p : made)
+    if (p.precision == precision) return p;
+  made.push_back({precision, mpfCoefficients(numerator, precision), mpfCoefficients(denominator, precision),
+                  mpfCoefficients(simple, precision)});
+  return made.back();
+}
+
+bool expandAt(const InPrecision& c, ComplexValue p, double nearest, std::size_t r, const bool* zero,
               std::vector<MpfComplex>& a) {
-  const MpfComplex z = refined(mpfCoefficients(simple, precision), p, nearest, precision);
-  const Taylor t = taylor(numerator, z, r);
-  Taylor q = taylor(denominator, z, 2 * r);
+  const mp_bitcnt_t precision = c.precision;
+  const MpfComplex z = refined(c.simple, p, nearest, precision);
+  const Taylor t = taylor(c.numerator, z, r);
+  Taylor q = taylor(c.denominator, z, 2 * r);
   const long spare = static_cast<long>(precision) - kGuardBits;
   bool kept = bitsLost(q.value[r], q.size[r]) < spare;
   for (std::size_t i = 0; i < r && kept; ++i)
@@ -200,9 +219,11 @@ void computeResidues(const PoleList& poles, const ExactPolynomial& numerator, co
   const int m = poles.count;
   residue = {};
   if (m == 0 || exactDegree(denominator) < 1) return;
-  // The poles are the simple roots of the square-free part of the denominator.
-  ExactPolynomial simple, rest;
-  divide(denominator, gcd(denominator, derivative(denominator)), simple, rest);
+  // The poles are the simple roots of the square-free part of the denominator
+  // (the denominator itself, most often).
+  ExactPolynomial simple = trimmed(denominator), rest;
+  if (!squarefree(denominator)) divide(denominator, gcd(denominator, derivative(denominator)), simple, rest);
+  std::deque<InPrecision> precisions;
   for (int k = 1; k <= m;) {
     const int r = multiplicity(poles, k);
     const auto order = static_cast<std::size_t>(r);
@@ -215,7 +236,8 @@ void computeResidues(const PoleList& poles, const ExactPolynomial& numerator, co
     const bool* zero = &zeros[static_cast<std::size_t>(k)];
     std::vector<MpfComplex> a;
     for (mp_bitcnt_t precision = kFirstPrecision; precision <= kLastPrecision; precision *= 2)
-      if (expandAt(numerator, denominator, simple, p[k], nearest, order, zero, precision, a)) break;
+      if (expandAt(inPrecision(precisions, numerator, denominator, simple, precision), p[k], nearest, order, zero, a))
+        break;
     for (std::size_t i = 0; i < order; ++i)
       if (!zero[i]) residue[static_cast<std::size_t>(k) + i] = residueOf(a[i]);
     k += r;
