@@ -1,0 +1,157 @@
+#include "core/exact/wide_arithmetic.h"
+
+#include <cmath>
+#include <limits>
+
+namespace zarb {
+namespace {
+
+static_assert(std::numeric_limits<Wide>::digits >= 64, "the bounds take 64-bit significands");
+
+constexpr Wide kRound = 0x1p-64L;  // one rounding to nearest
+// Within these the transformations are exact: no product overflows in the
+// split, none underflows below the normal numbers.
+constexpr Wide kLargest = 0x1p16000L, kSmallest = 0x1p-15000L;
+
+// a + b = s + e exactly.
+void twoSum(Wide a, Wide b, Wide& s, Wide& e) {
+  s = a + b;
+  const Wide bb = s - a;
+  e = (a - (s - bb)) + (b - bb);
+}
+
+// a = hi + lo, each half of the significand (Veltkamp).
+void split(Wide a, Wide& hi, Wide& lo) {
+  const Wide c = (0x1p32L + 1) * a;
+  hi = c - (c - a);
+  lo = a - hi;
+}
+
+// a b = p + e exactly (Dekker).
+void twoProduct(Wide a, Wide b, Wide& p, Wide& e) {
+  p = a * b;
+  Wide ah = 0, al = 0, bh = 0, bl = 0;
+  split(a, ah, al);
+  split(b, bh, bl);
+  e = al * bl - (((p - ah * bh) - al * bh) - ah * bl);
+}
+
+// gamma_k = k u / (1 - k u).
+Wide gamma(std::size_t k) {
+  const Wide ku = static_cast<Wide>(k) * kRound;
+  return ku / (1 - ku);
+}
+
+// What the compensated rule leaves beside the last rounding, for n
+// coefficients summing to size (Graillat, Langlois and Louvet: gamma_2n^2
+// of it; the coefficients' second halves and their roundings add less than
+// (n + 2) 2^-124 of it), doubled for safety, with a floor for the
+// numbers below the normal range.
+Wide compensatedBound(std::size_t n, Wide size) {
+  const Wide g = gamma(2 * n);
+  return 2 * (g * g + static_cast<Wide>(n + 2) * 0x1p-124L) * size * 1.01L + static_cast<Wide>(n) * 0x1p-16300L;
+}
+
+bool inRange(Wide size) { return std::isfinite(size) && size <= kLargest && (size == 0 || size >= kSmallest); }
+
+}  // namespace
+
+bool wideArithmetic() {
+  static const bool held = [] {
+    volatile Wide one = 1, tiny = 0x1p-63L;
+    return (one + tiny) - one == tiny;
+  }();
+  return held;
+}
+
+bool widePairOf(const mpz_class& x, WidePair& out) {
+  out = {};
+  if (x == 0) return true;
+  const std::size_t bits = mpz_sizeinbase(x.get_mpz_t(), 2);
+  if (bits > 16000) return false;
+  mpz_class top, part;
+  const long below = static_cast<long>(bits) - 128;  // the 128 leading bits stand at 2^below
+  mpz_abs(top.get_mpz_t(), x.get_mpz_t());
+  if (below > 0)
+    mpz_tdiv_q_2exp(top.get_mpz_t(), top.get_mpz_t(), static_cast<mp_bitcnt_t>(below));
+  else
+    mpz_mul_2exp(top.get_mpz_t(), top.get_mpz_t(), static_cast<mp_bitcnt_t>(-below));
+  mpz_tdiv_q_2exp(part.get_mpz_t(), top.get_mpz_t(), 64);
+  const Wide hi = std::ldexp(static_cast<Wide>(mpz_get_ui(part.get_mpz_t())), static_cast<int>(below + 64));
+  mpz_tdiv_r_2exp(part.get_mpz_t(), top.get_mpz_t(), 64);
+  const Wide lo = std::ldexp(static_cast<Wide>(mpz_get_ui(part.get_mpz_t())), static_cast<int>(below));
+  out = x < 0 ? WidePair{-hi, -lo} : WidePair{hi, lo};
+  return true;
+}
+
+bool widePairsOf(const std::vector<mpz_class>& p, std::vector<WidePair>& out) {
+  out.assign(p.size(), {});
+  for (std::size_t k = 0; k < p.size(); ++k)
+    if (!widePairOf(p[k], out[k])) return false;
+  return true;
+}
+
+std::optional<Bounded> compensatedValue(const std::vector<WidePair>& p, Wide x) {
+  if (p.empty()) return Bounded{};
+  Wide s = p.back().hi, c = p.back().lo, size = std::fabs(p.back().hi);
+  const Wide ax = std::fabs(x);
+  for (std::size_t k = p.size() - 1; k-- > 0;) {
+    Wide product = 0, pe = 0, se = 0;
+    twoProduct(s, x, product, pe);
+    twoSum(product, p[k].hi, s, se);
+    c = c * x + (pe + se + p[k].lo);
+    size = size * ax + std::fabs(p[k].hi);
+  }
+  if (!inRange(size) || !std::isfinite(s) || !std::isfinite(c)) return std::nullopt;
+  const Wide v = s + c;
+  return Bounded{v, kRound * std::fabs(v) * (1 + 4 * kRound) + compensatedBound(p.size(), size)};
+}
+
+bool compensatedValueAtJw(const std::vector<WidePair>& p, Wide w, Bounded& re, Bounded& im) {
+  Wide vr = 0, vi = 0, cr = 0, ci = 0, size = 0;
+  for (std::size_t k = p.size(); k-- > 0;) {
+    // (vr + j vi) j w = -vi w + j vr w, then the coefficient.
+    Wide pr = 0, er = 0, pi = 0, ei = 0, sr = 0, es = 0;
+    twoProduct(-vi, w, pr, er);
+    twoProduct(vr, w, pi, ei);
+    twoSum(pr, p[k].hi, sr, es);
+    const Wide nextCr = -ci * w + (er + es + p[k].lo);
+    ci = cr * w + ei;
+    cr = nextCr;
+    vr = sr;
+    vi = pi;
+    size = size * w + std::fabs(p[k].hi);
+  }
+  if (!inRange(size) || !std::isfinite(vr + cr) || !std::isfinite(vi + ci)) return false;
+  // Two interleaved real sums of the same sizes: the bound of one for each.
+  const Wide rest = 2 * compensatedBound(p.size(), size);
+  const Wide r = vr + cr, i = vi + ci;
+  re = {r, kRound * std::fabs(r) * (1 + 4 * kRound) + rest};
+  im = {i, kRound * std::fabs(i) * (1 + 4 * kRound) + rest};
+  return true;
+}
+
+std::optional<int> signOf(const Bounded& v) {
+  if (v.value > v.error) return 1;
+  if (-v.value > v.error) return -1;
+  return std::nullopt;
+}
+
+Bounded times(const Bounded& x, const Bounded& y) {
+  const Wide v = x.value * y.value;
+  return {v, (std::fabs(x.value) * y.error + std::fabs(y.value) * x.error + x.error * y.error + kRound * std::fabs(v)) *
+                 (1 + 8 * kRound)};
+}
+
+Bounded plus(const Bounded& x, const Bounded& y) {
+  const Wide v = x.value + y.value;
+  return {v, (x.error + y.error + kRound * std::fabs(v)) * (1 + 8 * kRound)};
+}
+
+std::optional<double> sharedDouble(Wide lo, Wide hi) {
+  const double a = static_cast<double>(lo), b = static_cast<double>(hi);
+  if (a != b || !std::isfinite(a)) return std::nullopt;
+  return a;
+}
+
+}  // namespace zarb
