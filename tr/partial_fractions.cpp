@@ -83,13 +83,16 @@ Taylor taylor(const std::vector<mpf_class>& p, const MpfComplex& z, std::size_t 
   }
   const mpf_class r = sqrt(mpf_class(z.re * z.re + z.im * z.im, precision));
   MpfComplex t(precision);
+  mpf_class grown(0, precision);  // r m[j + 1], in the precision of m[j] as the expression would take it
   // Repeated synthetic division by (s - z): after pass i, c[i] is the i-th coefficient.
   for (std::size_t i = 0; i < count && i + 1 < c.size(); ++i)
     for (std::size_t j = c.size() - 1; j-- > i;) {
       multiply(z, c[j + 1], t);
       c[j].re += t.re;
       c[j].im += t.im;
-      m[j] += r * m[j + 1];
+      grown.set_prec(m[j].get_prec());
+      mpf_mul(grown.get_mpf_t(), r.get_mpf_t(), m[j + 1].get_mpf_t());
+      m[j] += grown;
     }
   c.resize(count, MpfComplex(precision));
   m.resize(count, mpf_class(0, precision));
