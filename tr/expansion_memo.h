@@ -23,8 +23,9 @@ enum class ResponseStatus : std::uint8_t {
 };
 
 // Each expansion made since the run was built, for its response kind and the
-// input it was made for, and the roots of the polynomials they took apart
-// (their denominators share the circuit's).
+// input it was made for, the roots of the polynomials they took apart (their
+// denominators share the circuit's) and their poles refined in high
+// precision (the zero-state and complete responses share a denominator).
 struct ExpansionMemo {
   struct Entry {
     ResponseKind kind;
@@ -33,10 +34,12 @@ struct ExpansionMemo {
     ResponseExpansion expansion;
   };
   RootMemo roots;
+  PoleRefinements refinements;
   std::vector<Entry> entries;
 
   void clear() {
     roots.clear();
+    refinements.clear();
     entries.clear();
   }
 };

@@ -189,12 +189,35 @@ const InPrecision& inPrecision(std::deque<InPrecision>& made, const ExactPolynom
   return made.back();
 }
 
-bool expandAt(const InPrecision& c, ComplexValue p, double nearest, std::size_t r, const bool* zero,
-              std::vector<MpfComplex>& a) {
+// The pole refined and the denominator's Taylor sums there: from what is
+// kept, or made (and kept).
+const RefinedPole& refinedPole(const InPrecision& c, const ExactPolynomial& denominator, ComplexValue p, double nearest,
+                               std::size_t count, PoleRefinements& kept) {
+  for (const RefinedPole& e : kept)
+    if (e.precision == c.precision && e.count == count && e.nearest == nearest && e.start.re == p.re &&
+        e.start.im == p.im && e.denominator == denominator)
+      return e;
+  RefinedPole e;
+  e.denominator = denominator;
+  e.start = p;
+  e.nearest = nearest;
+  e.precision = c.precision;
+  e.count = count;
+  e.z = refined(c.simple, p, nearest, c.precision);
+  Taylor q = taylor(c.denominator, e.z, count);
+  e.taylor = std::move(q.value);
+  e.sizes = std::move(q.size);
+  kept.push_back(std::move(e));
+  return kept.back();
+}
+
+bool expandAt(const InPrecision& c, const ExactPolynomial& denominator, ComplexValue p, double nearest, std::size_t r,
+              const bool* zero, PoleRefinements& refinements, std::vector<MpfComplex>& a) {
   const mp_bitcnt_t precision = c.precision;
-  const MpfComplex z = refined(c.simple, p, nearest, precision);
+  const RefinedPole& pole = refinedPole(c, denominator, p, nearest, 2 * r, refinements);
+  const MpfComplex& z = pole.z;
   const Taylor t = taylor(c.numerator, z, r);
-  Taylor q = taylor(c.denominator, z, 2 * r);
+  Taylor q{pole.taylor, pole.sizes};
   const long spare = static_cast<long>(precision) - kGuardBits;
   bool kept = bitsLost(q.value[r], q.size[r]) < spare;
   for (std::size_t i = 0; i < r && kept; ++i)
@@ -217,7 +240,9 @@ bool expandAt(const InPrecision& c, ComplexValue p, double nearest, std::size_t 
 }  // namespace
 
 void computeResidues(const PoleList& poles, const ExactPolynomial& numerator, const ExactPolynomial& denominator,
-                     const ZeroResidues& zeros, ResidueList& residue) {
+                     const ZeroResidues& zeros, ResidueList& residue, PoleRefinements* kept) {
+  PoleRefinements own;
+  PoleRefinements& refinements = kept ? *kept : own;
   const auto& p = poles.pole;
   const int m = poles.count;
   residue = {};
@@ -239,7 +264,8 @@ void computeResidues(const PoleList& poles, const ExactPolynomial& numerator, co
     const bool* zero = &zeros[static_cast<std::size_t>(k)];
     std::vector<MpfComplex> a;
     for (mp_bitcnt_t precision = kFirstPrecision; precision <= kLastPrecision; precision *= 2)
-      if (expandAt(inPrecision(precisions, numerator, denominator, simple, precision), p[k], nearest, order, zero, a))
+      if (expandAt(inPrecision(precisions, numerator, denominator, simple, precision), denominator, p[k], nearest, order,
+                   zero, refinements, a))
         break;
     for (std::size_t i = 0; i < order; ++i)
       if (!zero[i]) residue[static_cast<std::size_t>(k) + i] = residueOf(a[i]);

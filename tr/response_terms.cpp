@@ -117,12 +117,13 @@ std::string_view responseFailureText(ResponseStatus status) { return kFailureTex
 
 ResponseStatus expandResponse(const ReactiveAnalysis& a, const InputFunction& input, ResponseKind kind,
                               ResponseExpansion& out) {
-  RootMemo memo;
+  ExpansionMemo memo;
   return expandResponse(a, input, kind, out, memo);
 }
 
 ResponseStatus expandResponse(const ReactiveAnalysis& a, const InputFunction& input, ResponseKind kind,
-                              ResponseExpansion& out, RootMemo& memo) {
+                              ResponseExpansion& out, ExpansionMemo& expansions) {
+  RootMemo& memo = expansions.roots;
   out = ResponseExpansion{};
   const ExactPolynomial& den = a.den;
   const int n = std::max(exactDegree(den), 0);
@@ -223,7 +224,7 @@ ResponseStatus expandResponse(const ReactiveAnalysis& a, const InputFunction& in
     if (r == 2 && flatSlope[static_cast<std::size_t>(k)]) zeros[static_cast<std::size_t>(k) + 1] = true;
     k += r;
   }
-  computeResidues(poles, proper, q, zeros, out.residues);
+  computeResidues(poles, proper, q, zeros, out.residues, &expansions.refinements);
   return ResponseStatus::Ok;
 }
 
@@ -234,7 +235,7 @@ ResponseStatus runExpansion(Session& s, ResponseKind kind, ResponseExpansion& ou
       out = e.expansion;
       return e.status;
     }
-  const ResponseStatus status = expandResponse(st.analysis, s.input, kind, out, st.expansions.roots);
+  const ResponseStatus status = expandResponse(st.analysis, s.input, kind, out, st.expansions);
   st.expansions.entries.push_back({kind, s.input, status, out});
   return status;
 }

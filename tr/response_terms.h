@@ -19,9 +19,10 @@ namespace zarb {
 // The printed terms and the samples of a plot (time_response.h) both read it.
 // The expansion holds poles of any multiplicity; only the printed terms
 // refuse one beyond a double pole (MoreThanDoublePole).
-// The roots it isolates come from (and go to) the memo.
+// The roots it isolates and the poles it refines come from (and go to) the
+// memo's.
 ResponseStatus expandResponse(const ReactiveAnalysis& a, const InputFunction& input, ResponseKind kind,
-                              ResponseExpansion& out, RootMemo& roots);
+                              ResponseExpansion& out, ExpansionMemo& memo);
 ResponseStatus expandResponse(const ReactiveAnalysis& a, const InputFunction& input, ResponseKind kind,
                               ResponseExpansion& out);
 
