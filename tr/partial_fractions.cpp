@@ -252,23 +252,39 @@ void computeResidues(const PoleList& poles, const ExactPolynomial& numerator, co
   ExactPolynomial simple = trimmed(denominator), rest;
   if (!squarefree(denominator)) divide(denominator, gcd(denominator, derivative(denominator)), simple, rest);
   std::deque<InPrecision> precisions;
+  std::vector<MpfComplex> a;
+  int last = 0;  // the run before k, whose coefficients a holds
   for (int k = 1; k <= m;) {
     const int r = multiplicity(poles, k);
     const auto order = static_cast<std::size_t>(r);
+    const bool* zero = &zeros[static_cast<std::size_t>(k)];
+    // The run of the conjugate of the last pole: its coefficients are the
+    // conjugates of that pole's, to the last bit (every step above is
+    // symmetric in the sign of the imaginary parts: the denominator is real).
+    if (last != 0 && p[k].im != 0.0 && p[k].re == p[last].re && p[k].im == -p[last].im &&
+        multiplicity(poles, last) == r &&
+        std::equal(zero, zero + r, &zeros[static_cast<std::size_t>(last)])) {
+      for (std::size_t i = 0; i < order; ++i) {
+        a[i].im = -a[i].im;
+        if (!zero[i]) residue[static_cast<std::size_t>(k) + i] = residueOf(a[i]);
+      }
+      last = 0;
+      k += r;
+      continue;
+    }
     double nearest = 0.0;
     for (int j = 1; j <= m; ++j)
       if (j < k || j >= k + r) {
         const double d = magnitude(p[k].re - p[j].re, p[k].im - p[j].im);
         if (d > 0.0 && (nearest == 0.0 || d < nearest)) nearest = d;
       }
-    const bool* zero = &zeros[static_cast<std::size_t>(k)];
-    std::vector<MpfComplex> a;
     for (mp_bitcnt_t precision = kFirstPrecision; precision <= kLastPrecision; precision *= 2)
       if (expandAt(inPrecision(precisions, numerator, denominator, simple, precision), denominator, p[k], nearest, order,
                    zero, refinements, a))
         break;
     for (std::size_t i = 0; i < order; ++i)
       if (!zero[i]) residue[static_cast<std::size_t>(k) + i] = residueOf(a[i]);
+    last = k;
     k += r;
   }
 }
