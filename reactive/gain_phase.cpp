@@ -111,10 +111,21 @@ double FrequencyEvaluator::at(double frequency, FrequencyQuantity quantity) cons
 // about a hundred, and near 0 dB) returns nothing.
 std::optional<double> FrequencyEvaluator::wideAt(double frequency, FrequencyQuantity quantity) const {
   if (!wide_) return std::nullopt;
-  constexpr long double kRound = 0x1p-64L, kTruncated = 0x1p-63L;
   const long double w = std::fabs(frequency);
-  Bounded nr, ni, dr, di;
-  if (!compensatedValueAtJw(numWide_, w, nr, ni) || !compensatedValueAtJw(denWide_, w, dr, di)) return std::nullopt;
+  // The plain Horner sums settle most frequencies; the compensated ones
+  // most of the rest.
+  for (const auto values : {plainValueAtJw, compensatedValueAtJw}) {
+    Bounded nr, ni, dr, di;
+    if (!values(numWide_, w, nr, ni) || !values(denWide_, w, dr, di)) continue;
+    if (const std::optional<double> v = fromBounded(nr, ni, dr, di, frequency, quantity)) return v;
+  }
+  return std::nullopt;
+}
+
+std::optional<double> FrequencyEvaluator::fromBounded(const Bounded& nr, const Bounded& ni, const Bounded& dr,
+                                                      const Bounded& di, double frequency,
+                                                      FrequencyQuantity quantity) const {
+  constexpr long double kRound = 0x1p-64L, kTruncated = 0x1p-63L;
   // A positive integer known to lie in the bounded interval: its bits
   // (floor(log2) + 1), where the interval holds no power of two.
   auto bitsOf = [](const Bounded& x) -> std::optional<long> {

@@ -40,6 +40,9 @@ class FrequencyEvaluator {
   std::optional<double> wideAt(double frequency, FrequencyQuantity quantity) const;
 
  private:
+  // The exact route's steps from bounded values of N(jw) and D(jw).
+  std::optional<double> fromBounded(const Bounded& nr, const Bounded& ni, const Bounded& dr, const Bounded& di,
+                                    double frequency, FrequencyQuantity quantity) const;
   std::vector<mpz_class> num_, den_;  // N and D times their common denominators
   mpz_class numScale_, denScale_;     // those denominators
   std::size_t size_ = 0;

@@ -131,6 +131,23 @@ bool compensatedValueAtJw(const std::vector<WidePair>& p, Wide w, Bounded& re, B
   return true;
 }
 
+bool plainValueAtJw(const std::vector<WidePair>& p, Wide w, Bounded& re, Bounded& im) {
+  Wide vr = 0, vi = 0, size = 0;
+  for (std::size_t k = p.size(); k-- > 0;) {
+    const Wide nextVr = -vi * w + p[k].hi;
+    vi = vr * w;
+    vr = nextVr;
+    size = size * w + std::fabs(p[k].hi);
+  }
+  if (!inRange(size) || !std::isfinite(vr) || !std::isfinite(vi)) return false;
+  // Each part a real Horner sum of every other coefficient: gamma_2n of the
+  // terms' size, and 2^-63 for the coefficients cut to their first halves.
+  const Wide rest = (gamma(2 * p.size()) + 0x1p-63L) * size * 1.01L + static_cast<Wide>(p.size()) * 0x1p-16300L;
+  re = {vr, rest};
+  im = {vi, rest};
+  return true;
+}
+
 std::optional<int> signOf(const Bounded& v) {
   if (v.value > v.error) return 1;
   if (-v.value > v.error) return -1;

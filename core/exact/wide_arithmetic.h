@@ -46,8 +46,10 @@ struct Bounded {
 std::optional<Bounded> compensatedValue(const std::vector<WidePair>& p, Wide x);
 
 // p(jw) for the exact w >= 0, its real and imaginary parts, by the same rule
-// on v := v j w + p_k.
+// on v := v j w + p_k; and by the plain Horner rule (the first halves of the
+// coefficients only), cheaper and good where the terms cancel little.
 bool compensatedValueAtJw(const std::vector<WidePair>& p, Wide w, Bounded& re, Bounded& im);
+bool plainValueAtJw(const std::vector<WidePair>& p, Wide w, Bounded& re, Bounded& im);
 
 // The sign of a bounded value, where the bound settles it.
 std::optional<int> signOf(const Bounded& v);

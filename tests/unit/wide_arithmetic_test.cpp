@@ -70,8 +70,8 @@ TEST(WideArithmetic, SettledSignsAreTheExactSigns) {
   EXPECT_GT(settled, asked * 3 / 4);
 }
 
-// p(jw) against the exact parts, and the double both ends of an interval
-// share.
+// p(jw), plain and compensated, against the exact parts; and the double both
+// ends of an interval share.
 TEST(WideArithmetic, ValuesOnTheImaginaryAxisHoldTheExactParts) {
   if (!wideArithmetic()) GTEST_SKIP() << "long double carries no 64-bit significands here";
   std::mt19937_64 random(9);
@@ -85,16 +85,18 @@ TEST(WideArithmetic, ValuesOnTheImaginaryAxisHoldTheExactParts) {
     const double w = std::ldexp(std::fabs(static_cast<double>(static_cast<std::int64_t>(random()))), -62 + static_cast<int>(random() % 40));
     std::vector<WidePair> wide;
     ASSERT_TRUE(widePairsOf(p, wide));
-    Bounded re, im;
-    ASSERT_TRUE(compensatedValueAtJw(wide, w, re, im));
     mpq_class er = 0, ei = 0, power = 1;
     const mpq_class wq(w);
     for (std::size_t k = 0; k < p.size(); ++k, power *= wq) {
       const mpq_class term = mpq_class(p[k]) * power;
       (k % 2 == 0 ? er : ei) += (k % 4 < 2) ? term : mpq_class(-term);
     }
-    EXPECT_LE(abs(exactOfWide(re.value) - er), exactOfWide(re.error)) << trial;
-    EXPECT_LE(abs(exactOfWide(im.value) - ei), exactOfWide(im.error)) << trial;
+    for (const auto values : {plainValueAtJw, compensatedValueAtJw}) {
+      Bounded re, im;
+      ASSERT_TRUE(values(wide, w, re, im));
+      EXPECT_LE(abs(exactOfWide(re.value) - er), exactOfWide(re.error)) << trial;
+      EXPECT_LE(abs(exactOfWide(im.value) - ei), exactOfWide(im.error)) << trial;
+    }
   }
   EXPECT_EQ(sharedDouble(1.0L, 1.0L + 0x1p-60L), 1.0);
   EXPECT_EQ(sharedDouble(1.0L, 1.0L + 0x1p-52L), std::nullopt);
