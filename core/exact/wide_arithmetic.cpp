@@ -148,27 +148,5 @@ bool plainValueAtJw(const std::vector<WidePair>& p, Wide w, Bounded& re, Bounded
   return true;
 }
 
-std::optional<int> signOf(const Bounded& v) {
-  if (v.value > v.error) return 1;
-  if (-v.value > v.error) return -1;
-  return std::nullopt;
-}
-
-Bounded times(const Bounded& x, const Bounded& y) {
-  const Wide v = x.value * y.value;
-  return {v, (std::fabs(x.value) * y.error + std::fabs(y.value) * x.error + x.error * y.error + kRound * std::fabs(v)) *
-                 (1 + 8 * kRound)};
-}
-
-Bounded plus(const Bounded& x, const Bounded& y) {
-  const Wide v = x.value + y.value;
-  return {v, (x.error + y.error + kRound * std::fabs(v)) * (1 + 8 * kRound)};
-}
-
-std::optional<double> sharedDouble(Wide lo, Wide hi) {
-  const double a = static_cast<double>(lo), b = static_cast<double>(hi);
-  if (a != b || !std::isfinite(a)) return std::nullopt;
-  return a;
-}
 
 }  // namespace zarb

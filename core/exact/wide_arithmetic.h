@@ -9,6 +9,7 @@
 
 #include <gmpxx.h>
 
+#include <cmath>
 #include <optional>
 #include <vector>
 
@@ -52,15 +53,34 @@ bool compensatedValueAtJw(const std::vector<WidePair>& p, Wide w, Bounded& re, B
 bool plainValueAtJw(const std::vector<WidePair>& p, Wide w, Bounded& re, Bounded& im);
 
 // The sign of a bounded value, where the bound settles it.
-std::optional<int> signOf(const Bounded& v);
+inline std::optional<int> signOf(const Bounded& v) {
+  if (v.value > v.error) return 1;
+  if (-v.value > v.error) return -1;
+  return std::nullopt;
+}
 
 // x y and x + y, each with a bound of its error from those of x and y and
-// the one rounding.
-Bounded times(const Bounded& x, const Bounded& y);
-Bounded plus(const Bounded& x, const Bounded& y);
+// the one rounding (2^-64 of the result), widened for the roundings of the
+// bound itself.
+inline Bounded times(const Bounded& x, const Bounded& y) {
+  constexpr Wide kRound = 0x1p-64L;
+  const Wide v = x.value * y.value;
+  return {v, (std::fabs(x.value) * y.error + std::fabs(y.value) * x.error + x.error * y.error + kRound * std::fabs(v)) *
+                 (1 + 8 * kRound)};
+}
+
+inline Bounded plus(const Bounded& x, const Bounded& y) {
+  constexpr Wide kRound = 0x1p-64L;
+  const Wide v = x.value + y.value;
+  return {v, (x.error + y.error + kRound * std::fabs(v)) * (1 + 8 * kRound)};
+}
 
 // The double nearest to every number of [lo, hi], if they share one and it
 // is finite.
-std::optional<double> sharedDouble(Wide lo, Wide hi);
+inline std::optional<double> sharedDouble(Wide lo, Wide hi) {
+  const double a = static_cast<double>(lo), b = static_cast<double>(hi);
+  if (a != b || !std::isfinite(a)) return std::nullopt;
+  return a;
+}
 
 }  // namespace zarb
