@@ -261,9 +261,18 @@ class Elimination {
     const int n = pr_.size, R = pr_.rows, C = pr_.cols;
     // The pattern: entries that can be nonzero (stamped, or filled).
     std::vector<unsigned char> pa(static_cast<std::size_t>(R * C), 0), pb(pa.size(), 0), touched(pa.size(), 0);
-    for (const PencilStamp& st : problem_.stamps)
-      (st.power ? pb : pa)[static_cast<std::size_t>(st.row * C + st.col)] = 1;
     auto at = [C](int r, int c) { return static_cast<std::size_t>(r * C + c); };
+    // The same pattern as lists, by row and by column, for the counts.
+    std::vector<std::vector<int>> rowCols(static_cast<std::size_t>(R)), colRows(static_cast<std::size_t>(C));
+    auto mark = [&](int r, int c) {
+      if (pa[at(r, c)] || pb[at(r, c)]) return;
+      rowCols[static_cast<std::size_t>(r)].push_back(c);
+      colRows[static_cast<std::size_t>(c)].push_back(r);
+    };
+    for (const PencilStamp& st : problem_.stamps) {
+      mark(st.row, st.col);
+      (st.power ? pb : pa)[at(st.row, st.col)] = 1;
+    }
     std::vector<bool> rowDone(static_cast<std::size_t>(R), false), colDone(static_cast<std::size_t>(C), false);
     std::vector<int> rowOrder, colOrder;
     const u64 minusOne = f.neg(f.one());
@@ -272,8 +281,8 @@ class Elimination {
       for (int i = 0; i < n; ++i) {
         if (rowDone[static_cast<std::size_t>(i)] || pr_.sRow[static_cast<std::size_t>(i)]) continue;
         int count = 0;
-        for (int j = 0; j < n; ++j)
-          if (!colDone[static_cast<std::size_t>(j)] && A(i, j) != 0) ++count;
+        for (int j : rowCols[static_cast<std::size_t>(i)])
+          if (j < n && !colDone[static_cast<std::size_t>(j)] && A(i, j) != 0) ++count;
         if (count > 0 && count < best) {
           best = count;
           r = i;
@@ -281,10 +290,13 @@ class Elimination {
       }
       if (r < 0) break;
       best = 1 << 30;
-      for (int j = 0; j < n; ++j) {
-        if (colDone[static_cast<std::size_t>(j)] || A(r, j) == 0) continue;
+      // The columns in ascending order, as the first of the sparsest wins.
+      std::vector<int> candidates = rowCols[static_cast<std::size_t>(r)];
+      std::sort(candidates.begin(), candidates.end());
+      for (int j : candidates) {
+        if (j >= n || colDone[static_cast<std::size_t>(j)] || A(r, j) == 0) continue;
         int count = 0;
-        for (int i = 0; i < R; ++i)
+        for (int i : colRows[static_cast<std::size_t>(j)])
           if (!rowDone[static_cast<std::size_t>(i)] && (A(i, j) != 0 || B(i, j) != 0)) ++count;
         if (count < best) {
           best = count;
@@ -313,6 +325,7 @@ class Elimination {
         const bool sPart = pb[at(i, c)] != 0;
         for (std::size_t y = step.colsBegin; y < step.colsEnd; ++y) {
           const int j = plan.colList[y];
+          mark(i, j);
           pa[at(i, j)] = 1;
           touched[at(i, j)] = 1;
           if (sPart) pb[at(i, j)] = 1;
