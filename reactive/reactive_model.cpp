@@ -20,8 +20,8 @@ class Expansion : public ElementWriter {
 
   // A resistor; one of 0 ohms (a gain resistor of a zero gain in the
   // transient program) is a short.
-  int resistor(int index, int from, int to, double ohms) {
-    return ohms != 0.0 ? put(index, "RES", from, to, ohms) : shortCircuit(index, from, to);
+  int resistor(int index, int from, int to, double ohms, ElementOrigin origin = {}) {
+    return ohms != 0.0 ? tag(put(index, "RES", from, to, ohms), origin) : shortCircuit(index, from, to);
   }
 
   // The voltage-source model between p and q: NUL(p, a), RES(a, q) of 1 ohm,
@@ -48,6 +48,8 @@ bool expandDevice(Expansion& x, ReactiveNetwork& net, const DeviceList& list, in
   const int F = d.fromNode, T = d.toNode, O = d.outNode;
   const double v1 = d.value1, v2 = d.value2;
   const CatalogEntry* e = findDevice(d.codeText(), program);
+  const auto device = static_cast<std::int16_t>(k);
+  const ElementOrigin value{device, 1}, conductance{device, 1, -1};
   if (!x.takeNodes(0)) return false;
   if (!e) return x.put(k, d.codeText(), F, T) && x.finish();
   switch (e->kind) {
@@ -58,7 +60,7 @@ bool expandDevice(Expansion& x, ReactiveNetwork& net, const DeviceList& list, in
       return x.put(k, "CS ", F, T, 0.0) && x.finish();
     case DeviceKind::IND: {
       const int s = x.newState();
-      if (!x.put(k, "CS ", F, T, v1)) return false;
+      if (!x.tag(x.put(k, "CS ", F, T, v1), value)) return false;
       x.markDrive(k, s);
       x.markRate(k, s);
       if (s <= kMaxStates) net.x0[static_cast<std::size_t>(s)] = v2;
@@ -72,7 +74,7 @@ bool expandDevice(Expansion& x, ReactiveNetwork& net, const DeviceList& list, in
     }
     case DeviceKind::CAP: {
       const int s = x.newState();
-      if (!x.takeNodes(1) || !x.put(k, "NOR", F, T, v1)) return false;
+      if (!x.takeNodes(1) || !x.tag(x.put(k, "NOR", F, T, v1), value)) return false;
       const int source = x.voltageSourceModel(F, T, x.node(1), 0.0);
       x.markRate(k, s);
       x.markDrive(source, s);
@@ -91,10 +93,10 @@ bool expandDevice(Expansion& x, ReactiveNetwork& net, const DeviceList& list, in
       if (!x.takeNodes(4)) return false;
       const int a = x.node(1), b = x.node(2), c = x.node(3), dd = x.node(4);
       if (!(x.put(k, "NOR", O, 0) && x.put(0, "NUL", F, b) && x.put(0, "RES", a, b, 1.0) &&
-            x.put(0, "NOR", a, c) && x.put(0, "NOR", b, 0) && x.resistor(0, c, 0, v1) &&
+            x.put(0, "NOR", a, c) && x.put(0, "NOR", b, 0) && x.resistor(0, c, 0, v1, conductance) &&
             x.put(0, "NUL", T, a) && x.put(0, "NUL", c, O)))
         return false;
-      const int rate = x.put(0, "NOR", c, 0, 1.0 / v2, v2);  // im: the GBP itself, exact
+      const int rate = x.tag(x.put(0, "NOR", c, 0, 1.0 / v2, v2), {device, 2});  // im: the GBP itself, exact
       if (!rate || !x.put(0, "NUL", c, dd) || !x.put(0, "RES", dd, 0, 1.0)) return false;
       const int drive = x.put(0, "CS ", 0, dd);
       x.markRate(rate, s);
@@ -102,7 +104,7 @@ bool expandDevice(Expansion& x, ReactiveNetwork& net, const DeviceList& list, in
       return drive && x.finish();
     }
     case DeviceKind::RES:
-      return x.resistor(k, F, T, v1) && x.finish();
+      return x.resistor(k, F, T, v1, conductance) && x.finish();
     default:  // NUL, NOR and the controlled sources until the second pass
       return x.put(k, d.codeText(), F, T, v1) && x.finish();
   }
@@ -120,25 +122,27 @@ bool expandControlledSource(Expansion& x, const DeviceList& list, int k) {
   const int sensed = d.contDevice;  // range checked before the expansion
   const int CF = list.slot(sensed).fromNode, CT = list.slot(sensed).toNode;
   const double G = d.value1;
+  const auto device = static_cast<std::int16_t>(k);
+  const ElementOrigin gain{device, 1}, gainResistance{device, 1, -1};
   if (d.hasCode("VCS")) {
     if (!x.takeNodes(2)) return false;
     const int a = x.node(1), b = x.node(2);
     // A conductance of G (im holds it exactly): a zero gain is an infinite
     // resistance, no current.
-    return x.put(k, "NOR", F, a) && x.put(0, "NOR", T, b) && x.put(0, "RES", a, b, 1.0 / G, G) &&
+    return x.put(k, "NOR", F, a) && x.put(0, "NOR", T, b) && x.tag(x.put(0, "RES", a, b, 1.0 / G, G), gain) &&
            x.put(0, "NUL", a, CF) && x.put(0, "NUL", b, CT) && x.finish();
   }
   if (d.hasCode("CVS")) {
     if (!x.takeNodes(3)) return false;
     const int a = x.node(1), b = x.node(2), c = x.node(3);
     const int onward = x.reroute(sensed, c, CT);
-    return x.put(k, "NOR", F, T) && x.put(0, "NUL", F, a) && x.put(0, "NUL", T, b) && x.resistor(0, a, b, G) &&
+    return x.put(k, "NOR", F, T) && x.put(0, "NUL", F, a) && x.put(0, "NUL", T, b) && x.resistor(0, a, b, G, gainResistance) &&
            x.put(0, "NOR", a, c) && x.put(0, "NOR", b, onward) && x.put(0, "NUL", c, CT) && x.finish();
   }
   if (d.hasCode("VVS")) {
     if (!x.takeNodes(3)) return false;
     const int a = x.node(1), b = x.node(2), c = x.node(3);
-    return x.put(k, "NOR", F, T) && x.put(0, "NUL", F, a) && x.resistor(0, a, T, G) && x.put(0, "NOR", a, b) &&
+    return x.put(k, "NOR", F, T) && x.put(0, "NUL", F, a) && x.resistor(0, a, T, G, gainResistance) && x.put(0, "NOR", a, b) &&
            x.put(0, "NOR", T, c) && x.put(0, "RES", b, c, 1.0) && x.put(0, "NUL", b, CT) &&
            x.put(0, "NUL", c, CF) && x.finish();
   }
@@ -147,7 +151,7 @@ bool expandControlledSource(Expansion& x, const DeviceList& list, int k) {
   const int a = x.node(1), b = x.node(2), c = x.node(3), dd = x.node(4);
   const int onward = x.reroute(sensed, dd, CT);
   return x.put(k, "NOR", F, a) && x.put(0, "RES", a, T, 1.0) && x.put(0, "NUL", a, b) && x.put(0, "NUL", T, c) &&
-         x.resistor(0, b, c, G) && x.put(0, "NOR", b, dd) && x.put(0, "NOR", c, onward) &&
+         x.resistor(0, b, c, G, gainResistance) && x.put(0, "NOR", b, dd) && x.put(0, "NOR", c, onward) &&
          x.put(0, "NUL", dd, CT) && x.finish();
 }
 

@@ -24,6 +24,11 @@ int ElementWriter::put(int index, std::string_view kind, int from, int to, doubl
   return at;
 }
 
+int ElementWriter::tag(int index, ElementOrigin origin) {
+  if (index >= 1 && index <= elementLimit_) net_.element(index).origin = origin;
+  return index;
+}
+
 int ElementWriter::shortCircuit(int index, int from, int to) {
   if (shortCount_ >= static_cast<int>(shorts_.size())) return fail();
   shorts_[static_cast<std::size_t>(shortCount_++)] = {from, to};

@@ -29,6 +29,10 @@ class ElementWriter {
   // index written, 0 on failure.
   int put(int index, std::string_view kind, int from, int to, double re = 0.0, double im = 0.0);
 
+  // Records where the value of element index comes from; returns index (0
+  // stays 0, so it chains after put).
+  int tag(int index, ElementOrigin origin);
+
   // An element of zero resistance: a norator in its place carries its
   // current (so it can still be sensed) and a nullator, appended when the
   // device is done, holds its voltage at zero.

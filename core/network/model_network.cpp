@@ -60,20 +60,21 @@ class Expansion : public ElementWriter {
       : ElementWriter(net, elementLimit), domain_(domain), omega_(omega) {}
 
   // A resistor of the given resistance: DC holds the resistance, AC the
-  // admittance 1/ohms. im is the DC copy of a device's value2.
-  bool resistor(int index, int from, int to, double ohms, double im = 0.0) {
-    if (domain_ == Domain::AC) return admittance(index, "RES", from, to, 1.0 / ohms, 0.0);
+  // admittance 1/ohms. im is the DC copy of a device's value2. origin: where
+  // its conductance comes from.
+  bool resistor(int index, int from, int to, double ohms, double im = 0.0, ElementOrigin origin = {}) {
+    if (domain_ == Domain::AC) return admittance(index, "RES", from, to, 1.0 / ohms, 0.0, origin);
     if (std::isinf(1.0 / ohms)) return shortCircuit(index, from, to);
     // An infinite resistance carries no current: the open circuit of an OCR.
     if (std::isinf(ohms)) return put(index, "CS ", from, to);
-    return put(index, "RES", from, to, ohms, im);
+    return tag(put(index, "RES", from, to, ohms, im), origin);
   }
 
   // A resistor given by its conductance: DC holds the resistance 1/siemens,
   // AC the admittance itself.
-  bool conductor(int index, int from, int to, double siemens) {
-    if (domain_ == Domain::AC) return admittance(index, "RES", from, to, siemens, 0.0);
-    return resistor(index, from, to, 1.0 / siemens);
+  bool conductor(int index, int from, int to, double siemens, ElementOrigin origin) {
+    if (domain_ == Domain::AC) return admittance(index, "RES", from, to, siemens, 0.0, origin);
+    return resistor(index, from, to, 1.0 / siemens, 0.0, origin);
   }
 
   bool inductor(int index, int from, int to, double henrys) {
@@ -85,9 +86,10 @@ class Expansion : public ElementWriter {
   }
 
  private:
-  bool admittance(int index, std::string_view kind, int from, int to, double re, double im) {
+  bool admittance(int index, std::string_view kind, int from, int to, double re, double im,
+                  ElementOrigin origin = {}) {
     if (std::isinf(re) || std::isinf(im)) return shortCircuit(index, from, to);
-    return put(index, kind, from, to, re, im);
+    return tag(put(index, kind, from, to, re, im), origin);
   }
 
   Domain domain_;
@@ -103,6 +105,8 @@ bool expandDevice(Expansion& x, const DeviceList& list, const SlotMap& map, int 
   const double v1 = d.value1, v2 = d.value2;
   const bool dc = domain == Domain::DC;
   const CatalogEntry* e = entryOf(d, domain);
+  const auto device = static_cast<std::int16_t>(k);
+  const ElementOrigin value{device, 1}, conductance{device, 1, -1};
   if (!x.takeNodes(0)) return false;
   // Copied: NUL, NOR, the controlled sources (until the second pass) and any
   // code the program has no model for.
@@ -110,7 +114,7 @@ bool expandDevice(Expansion& x, const DeviceList& list, const SlotMap& map, int 
   if (!e) return copy();
   switch (e->kind) {
     case DeviceKind::CS:
-      if (dc) return x.put(s, "CS ", F, T, v1, v2) && x.finish();
+      if (dc) return x.tag(x.put(s, "CS ", F, T, v1, v2), value) && x.finish();
       return x.put(s, "CS ", F, T, phasorRe(v1, v2), phasorIm(v1, v2)) && x.finish();
     case DeviceKind::OCR:
       return x.put(s, "CS ", F, T, v1, v2) && x.finish();
@@ -119,14 +123,14 @@ bool expandDevice(Expansion& x, const DeviceList& list, const SlotMap& map, int 
       const int a = x.node(1);
       const double re = dc ? v1 : phasorRe(v1, v2), im = dc ? v2 : phasorIm(v1, v2);
       return x.put(s, "NOR", F, T) && x.put(0, "NUL", a, F) && x.resistor(0, a, T, 1.0) &&
-             x.put(0, "CS ", T, a, re, im) && x.finish();
+             x.tag(x.put(0, "CS ", T, a, re, im), dc ? value : ElementOrigin{}) && x.finish();
     }
     case DeviceKind::SCR:
       return x.put(s, "NOR", F, T) && x.put(0, "NUL", F, T) && x.finish();
     case DeviceKind::IOA:
       return x.put(s, "NOR", O, 0) && x.put(0, "NUL", T, F) && x.finish();
     case DeviceKind::RES:
-      return x.resistor(s, F, T, v1, dc ? v2 : 0.0) && x.finish();
+      return x.resistor(s, F, T, v1, dc ? v2 : 0.0, conductance) && x.finish();
     case DeviceKind::CAP:
       return x.capacitor(s, F, T, v1) && x.finish();
     case DeviceKind::IND:
@@ -174,10 +178,12 @@ bool expandControlledSource(Expansion& x, const DeviceList& list, const SlotMap&
   const int CF = list.slot(sensed).fromNode, CT = list.slot(sensed).toNode;
   const double G = d.value1, g = std::fabs(G);
   const bool pos = G >= 0.0;
+  // The gain enters as |G|, its sign as the ends of the sensing network.
+  const ElementOrigin gain{static_cast<std::int16_t>(k), 1, 1, !pos}, gainResistance{static_cast<std::int16_t>(k), 1, -1, !pos};
   if (d.hasCode("VCS")) {
     if (!x.takeNodes(2)) return false;
     const int a = x.node(1), b = x.node(2);
-    return x.put(s, "NOR", F, a) && x.put(0, "NOR", T, b) && x.conductor(0, a, b, g) &&
+    return x.put(s, "NOR", F, a) && x.put(0, "NOR", T, b) && x.conductor(0, a, b, g, gain) &&
            x.put(0, "NUL", a, pos ? CF : CT) && x.put(0, "NUL", b, pos ? CT : CF) && x.finish();
   }
   if (d.hasCode("CVS")) {
@@ -185,13 +191,13 @@ bool expandControlledSource(Expansion& x, const DeviceList& list, const SlotMap&
     const int a = x.node(1), b = x.node(2), c = x.node(3);
     const int onward = x.reroute(sensed, c, CT);
     return x.put(s, "NOR", F, T) && x.put(0, "NUL", F, a) && x.put(0, "NUL", T, b) &&
-           x.resistor(0, a, b, g) && x.put(0, "NOR", a, pos ? c : onward) &&
+           x.resistor(0, a, b, g, 0.0, gainResistance) && x.put(0, "NOR", a, pos ? c : onward) &&
            x.put(0, "NOR", b, pos ? onward : c) && x.put(0, "NUL", c, CT) && x.finish();
   }
   if (d.hasCode("VVS")) {
     if (!x.takeNodes(3)) return false;
     const int a = x.node(1), b = x.node(2), c = x.node(3);
-    return x.put(s, "NOR", F, T) && x.put(0, "NUL", F, a) && x.resistor(0, a, T, g) &&
+    return x.put(s, "NOR", F, T) && x.put(0, "NUL", F, a) && x.resistor(0, a, T, g, 0.0, gainResistance) &&
            x.put(0, "NOR", a, b) && x.put(0, "NOR", T, c) && x.resistor(0, b, c, 1.0) &&
            x.put(0, "NUL", b, pos ? CT : CF) && x.put(0, "NUL", c, pos ? CF : CT) && x.finish();
   }
@@ -200,7 +206,7 @@ bool expandControlledSource(Expansion& x, const DeviceList& list, const SlotMap&
   const int a = x.node(1), b = x.node(2), c = x.node(3), dd = x.node(4);
   const int onward = x.reroute(sensed, dd, CT);
   return x.put(s, "NOR", F, a) && x.resistor(0, a, T, 1.0) && x.put(0, "NUL", a, b) &&
-         x.put(0, "NUL", T, c) && x.resistor(0, b, c, g) && x.put(0, "NOR", b, pos ? dd : onward) &&
+         x.put(0, "NUL", T, c) && x.resistor(0, b, c, g, 0.0, gainResistance) && x.put(0, "NOR", b, pos ? dd : onward) &&
          x.put(0, "NOR", c, pos ? onward : dd) && x.put(0, "NUL", dd, CT) && x.finish();
 }
 

@@ -27,6 +27,19 @@ inline constexpr NetworkLimits kAcNetworkLimits{250, 25, 50};
 inline constexpr int kModelElementCapacity = 250;  // the largest elementLimit
 inline constexpr int kModelNodeLimit = 50;         // nodes 0..50 in every program
 
+// Where the value of an element comes from, for results in the element
+// symbols: the device and its value field (1: value1, 2: value2), and how the
+// element's quantity follows from the stored value v (v or 1/v, negated or
+// not). The quantity is a resistor's conductance, a current source's current,
+// and on the elements of a state its capacitance, inductance or GBP. device 0:
+// a value of the model itself (a 1-ohm resistor, a unit source).
+struct ElementOrigin {
+  std::int16_t device = 0;
+  std::int8_t field = 0;
+  std::int8_t power = 1;  // 1 or -1
+  bool negated = false;
+};
+
 // kind is one of "CS ", "RES", "NUL", "NOR", "CAP", "IND"; an element copied
 // from a device of any other code keeps that code and takes no part in the
 // solution. re/im: DC resistance in ohms (RES) or current in amps (CS); AC the
@@ -43,6 +56,7 @@ struct ModelElement {
   // that gives its derivative; always 0 in the DC and AC programs.
   std::int16_t driveState = 0;
   std::int16_t rateState = 0;
+  ElementOrigin origin;
 
   std::string_view kindText() const { return {kind.data(), kind.size()}; }
   bool hasKind(std::string_view kind3) const { return kindText() == kind3; }

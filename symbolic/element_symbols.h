@@ -1,0 +1,72 @@
+// The element symbols of a circuit: one for each device value that its
+// modelled network uses, named from the device list (R2, C4, E3, GBP5), and
+// the values the elements of the network carry in them.
+#pragma once
+
+#include <ginac/ginac.h>
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/circuit/device_catalog.h"
+#include "core/circuit/device_list.h"
+#include "core/network/model_network.h"
+
+namespace zarb {
+
+struct ElementSymbol {
+  int device = 0;
+  int field = 0;       // 1: value1, 2: value2
+  std::string name;    // "R2"
+  std::string latex;   // "R_{2}"
+  float stored = 0.0f; // the value the device holds
+  bool symbolic = true;
+};
+
+// In device order, and for one device value1 before value2: the order in
+// which formulas name them.
+using SymbolList = std::vector<ElementSymbol>;
+
+// The symbols of the values that the network's elements take from devices
+// (a device replaced by a short or an open circuit has none).
+SymbolList circuitSymbols(const ModelNetwork& network, const DeviceList& list, Program program);
+
+// The values of the elements: a symbolic device value as its symbol X, any
+// other as the exact rational the numeric engine uses. A value that enters as
+// 1/X is written with a symbol of its own for 1/X, so that the equations stay
+// polynomials; reciprocals() turns those back into 1/X.
+class ElementValues {
+ public:
+  ElementValues(const SymbolList& symbols, const DeviceList& list);
+
+  // The quantity of an element (ElementOrigin): from its origin, or else from
+  // the model's own value (a conductance 1/re, a current re).
+  GiNaC::ex conductance(const ModelElement& e) const;
+  GiNaC::ex current(const ModelElement& e) const;
+  // Capacitance, inductance or GBP of a state element.
+  GiNaC::ex stateValue(const ModelElement& e, double modelValue) const;
+
+  // Substitutions: each reciprocal symbol by 1/X; each symbol by its stored value.
+  const GiNaC::lst& reciprocals() const { return reciprocals_; }
+  const GiNaC::lst& storedValues() const { return storedValues_; }
+
+  const SymbolList& symbols() const { return symbols_; }
+  // The place of a symbol in the list, -1 for one not of it (s).
+  int order(const GiNaC::symbol& x) const;
+
+ private:
+  GiNaC::ex fromOrigin(const ElementOrigin& o) const;
+
+  SymbolList symbols_;
+  const DeviceList& list_;
+  std::map<std::pair<int, int>, std::size_t> index_;  // (device, field) to symbols_
+  std::vector<GiNaC::symbol> x_;
+  std::vector<GiNaC::symbol> inverse_;
+  std::map<GiNaC::ex, int, GiNaC::ex_is_less> order_;
+  GiNaC::lst reciprocals_;
+  GiNaC::lst storedValues_;
+};
+
+}  // namespace zarb

@@ -1,0 +1,277 @@
+#include "symbolic/formula_text.h"
+
+#include <algorithm>
+#include <sstream>
+#include <utility>
+
+#include "symbolic/symbolic_budget.h"
+
+namespace zarb {
+namespace {
+
+using GiNaC::ex;
+using GiNaC::numeric;
+
+// One term of an expanded polynomial: its number and its symbols with their
+// exponents, in the order of the symbols.
+struct Term {
+  numeric coefficient = 1;
+  std::vector<std::pair<int, std::pair<GiNaC::symbol, int>>> symbols;  // (place, (symbol, exponent))
+};
+
+}  // namespace
+
+namespace {
+
+template <class Order>
+void collectTerm(const ex& t, Term& out, const Order& place) {
+  if (GiNaC::is_a<numeric>(t)) {
+    out.coefficient *= GiNaC::ex_to<numeric>(t);
+  } else if (GiNaC::is_a<GiNaC::symbol>(t)) {
+    const auto& x = GiNaC::ex_to<GiNaC::symbol>(t);
+    out.symbols.push_back({place(x), {x, 1}});
+  } else if (GiNaC::is_a<GiNaC::power>(t) && GiNaC::is_a<GiNaC::symbol>(t.op(0))) {
+    const auto& x = GiNaC::ex_to<GiNaC::symbol>(t.op(0));
+    out.symbols.push_back({place(x), {x, GiNaC::ex_to<numeric>(t.op(1)).to_int()}});
+  } else if (GiNaC::is_a<GiNaC::mul>(t)) {
+    for (std::size_t i = 0; i < t.nops(); ++i) collectTerm(t.op(i), out, place);
+  }
+}
+
+// Descending in the exponent of the first symbol, then of the next, ...
+bool before(const Term& a, const Term& b) {
+  std::size_t i = 0, j = 0;
+  while (i < a.symbols.size() || j < b.symbols.size()) {
+    const int pa = i < a.symbols.size() ? a.symbols[i].first : 1 << 30;
+    const int pb = j < b.symbols.size() ? b.symbols[j].first : 1 << 30;
+    if (pa != pb) return pa < pb;  // the term holding the earlier symbol comes first
+    const int ea = a.symbols[i].second.second, eb = b.symbols[j].second.second;
+    if (ea != eb) return ea > eb;
+    ++i, ++j;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string FormulaPrinter::number(const numeric& n) const {
+  std::ostringstream out;
+  out << n;  // an integer or p/q, exactly
+  return out.str();
+}
+
+std::string FormulaPrinter::symbol(const GiNaC::symbol& x, int exponent) const {
+  const int place = values_.order(x);
+  std::string name;
+  if (place < 0)
+    name = x.get_name();
+  else
+    name = notation_ == Notation::Latex ? values_.symbols()[static_cast<std::size_t>(place)].latex
+                                        : values_.symbols()[static_cast<std::size_t>(place)].name;
+  if (exponent == 1) return name;
+  return notation_ == Notation::Latex ? name + "^{" + std::to_string(exponent) + "}" : name + "^" + std::to_string(exponent);
+}
+
+std::string FormulaPrinter::sum(const ex& polynomial) const {
+  const int symbolCount = static_cast<int>(values_.symbols().size());
+  auto place = [&](const GiNaC::symbol& x) {
+    const int p = values_.order(x);
+    return p < 0 ? symbolCount : p;
+  };
+  std::vector<Term> terms;
+  const ex p = GiNaC::expand(polynomial);
+  const std::size_t n = GiNaC::is_a<GiNaC::add>(p) ? p.nops() : 1;
+  for (std::size_t i = 0; i < n; ++i) {
+    Term t;
+    collectTerm(GiNaC::is_a<GiNaC::add>(p) ? p.op(i) : p, t, place);
+    std::sort(t.symbols.begin(), t.symbols.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    terms.push_back(t);
+  }
+  std::sort(terms.begin(), terms.end(), before);
+  const std::string times = notation_ == Notation::Latex ? " " : "*";
+  std::string out;
+  for (std::size_t i = 0; i < terms.size(); ++i) {
+    const Term& t = terms[i];
+    const bool negative = t.coefficient < 0;
+    const numeric magnitude = GiNaC::abs(t.coefficient);
+    if (i == 0)
+      out += negative ? "-" : "";
+    else
+      out += negative ? " - " : " + ";
+    std::vector<std::string> pieces;
+    if (magnitude != 1 || t.symbols.empty()) pieces.push_back(number(magnitude));
+    for (const auto& [where, xe] : t.symbols) pieces.push_back(symbol(xe.first, xe.second));
+    for (std::size_t j = 0; j < pieces.size(); ++j) out += (j ? times : "") + pieces[j];
+  }
+  return out.empty() ? "0" : out;
+}
+
+void FormulaPrinter::addFactors(const ex& polynomial, numeric& coefficient, std::vector<Factor>& into) const {
+  ex p = GiNaC::expand(polynomial);
+  if (GiNaC::is_a<numeric>(p)) {
+    coefficient *= GiNaC::ex_to<numeric>(p);
+    return;
+  }
+  const numeric content = p.integer_content();
+  coefficient *= content;
+  p = GiNaC::expand(p / content);
+  if (SymbolicBudget::terms(p) <= kFactorTerms) p = GiNaC::factor(p);
+  const std::size_t n = GiNaC::is_a<GiNaC::mul>(p) ? p.nops() : 1;
+  for (std::size_t i = 0; i < n; ++i) {
+    const ex f = GiNaC::is_a<GiNaC::mul>(p) ? p.op(i) : p;
+    if (GiNaC::is_a<numeric>(f)) {
+      coefficient *= GiNaC::ex_to<numeric>(f);
+      continue;
+    }
+    ex base = f;
+    int exponent = 1;
+    if (GiNaC::is_a<GiNaC::power>(f)) base = f.op(0), exponent = GiNaC::ex_to<numeric>(f.op(1)).to_int();
+    // A sum is written with its first term positive.
+    if (GiNaC::is_a<GiNaC::add>(base) && sum(base).front() == '-') {
+      base = GiNaC::expand(-base);
+      if (exponent % 2 != 0) coefficient = -coefficient;
+    }
+    into.push_back({base, exponent});
+  }
+}
+
+void FormulaPrinter::sortFactors(std::vector<Factor>& factors) const {
+  const int symbolCount = static_cast<int>(values_.symbols().size());
+  auto key = [&](const Factor& f) {
+    if (GiNaC::is_a<GiNaC::symbol>(f.base)) {
+      const int p = values_.order(GiNaC::ex_to<GiNaC::symbol>(f.base));
+      return std::pair<int, std::size_t>(p < 0 ? symbolCount : p, 0);
+    }
+    return std::pair<int, std::size_t>(symbolCount + 1, SymbolicBudget::terms(f.base));
+  };
+  std::stable_sort(factors.begin(), factors.end(), [&](const Factor& a, const Factor& b) {
+    const auto ka = key(a), kb = key(b);
+    if (ka != kb) return ka < kb;
+    return sum(a.base) < sum(b.base);
+  });
+}
+
+FormulaPrinter::Fraction FormulaPrinter::fraction(const ex& c) const {
+  Fraction f;
+  const ex nd = GiNaC::normal(c).numer_denom();
+  numeric top = 1, bottom = 1;
+  addFactors(nd.op(0), top, f.num);
+  addFactors(nd.op(1), bottom, f.den);
+  f.coefficient = top / bottom;
+  sortFactors(f.num);
+  sortFactors(f.den);
+  return f;
+}
+
+std::vector<FormulaPrinter::Part> FormulaPrinter::parts(const std::vector<Factor>& factors) const {
+  std::vector<Part> out;
+  for (const Factor& f : factors) {
+    if (GiNaC::is_a<GiNaC::symbol>(f.base)) {
+      out.push_back({symbol(GiNaC::ex_to<GiNaC::symbol>(f.base), f.exponent), false});
+      continue;
+    }
+    const std::string inner = sum(f.base);
+    if (f.exponent == 1) {
+      out.push_back({inner, true});
+    } else if (notation_ == Notation::Latex) {
+      out.push_back({"\\left(" + inner + "\\right)^{" + std::to_string(f.exponent) + "}", false});
+    } else {
+      out.push_back({"(" + inner + ")^" + std::to_string(f.exponent), false});
+    }
+  }
+  return out;
+}
+
+std::string FormulaPrinter::render(bool negative, const numeric& numerator, const std::vector<Part>& top,
+                                   const numeric& denominator, const std::vector<Part>& bottom) const {
+  const bool latex = notation_ == Notation::Latex;
+  // The pieces of a product; a sum among them is bracketed, and so is one
+  // standing alone unless bare allows it.
+  auto join = [&](std::vector<Part> pieces, const numeric& n, bool bare) {
+    if (n != 1) pieces.insert(pieces.begin(), Part{number(n), false});
+    if (pieces.empty()) return std::string("1");
+    std::string out;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+      std::string text = pieces[i].text;
+      if (pieces[i].sum && !(bare && pieces.size() == 1)) text = latex ? "\\left(" + text + "\\right)" : "(" + text + ")";
+      out += (i ? (latex ? " " : "*") : "") + text;
+    }
+    return out;
+  };
+  const std::string sign = negative ? "-" : "";
+  if (denominator == 1 && bottom.empty()) return sign + join(top, numerator, true);
+  if (latex) return sign + "\\frac{" + join(top, numerator, true) + "}{" + join(bottom, denominator, true) + "}";
+  // Plain text: a/b, a product below bracketed as a whole (join brackets a
+  // lone sum itself).
+  const std::size_t below = bottom.size() + (denominator != 1 ? 1 : 0);
+  const std::string lower = join(bottom, denominator, false);
+  return sign + join(top, numerator, false) + "/" + (below == 1 ? lower : "(" + lower + ")");
+}
+
+std::string FormulaPrinter::value(const ex& c) const {
+  if (c.is_zero()) return "0";
+  const Fraction f = fraction(c);
+  const bool negative = f.coefficient < 0;
+  const numeric m = GiNaC::abs(f.coefficient);
+  return render(negative, m.numer(), parts(f.num), m.denom(), parts(f.den));
+}
+
+std::string FormulaPrinter::term(const ex& c, int power, bool& negative) const {
+  const Fraction f = fraction(c);
+  negative = f.coefficient < 0;
+  const numeric m = GiNaC::abs(f.coefficient);
+  std::vector<Part> top = parts(f.num);
+  if (power > 0) {
+    const std::string sp = power == 1 ? "s" : notation_ == Notation::Latex ? "s^{" + std::to_string(power) + "}"
+                                                                           : "s^" + std::to_string(power);
+    top.insert(top.begin(), Part{sp, false});
+  }
+  return render(false, m.numer(), top, m.denom(), parts(f.den));
+}
+
+std::string FormulaPrinter::polynomial(const std::vector<ex>& ascending) const {
+  std::string out;
+  for (int k = static_cast<int>(ascending.size()) - 1; k >= 0; --k) {
+    const ex& c = ascending[static_cast<std::size_t>(k)];
+    if (c.is_zero()) continue;
+    bool negative = false;
+    const std::string t = term(c, k, negative);
+    if (out.empty())
+      out = (negative ? "-" : "") + t;
+    else
+      out += (negative ? " - " : " + ") + t;
+  }
+  return out.empty() ? "0" : out;
+}
+
+std::string FormulaPrinter::squareRoot(const ex& c) const {
+  if (c.is_zero()) return "0";
+  const Fraction f = fraction(c);
+  // Out of the root: half of each even power, the square root of a square number.
+  std::vector<Factor> outNum, outDen, inNum, inDen;
+  auto split = [](const std::vector<Factor>& from, std::vector<Factor>& out, std::vector<Factor>& in) {
+    for (const Factor& x : from) {
+      if (x.exponent / 2 > 0) out.push_back({x.base, x.exponent / 2});
+      if (x.exponent % 2 != 0) in.push_back({x.base, 1});
+    }
+  };
+  split(f.num, outNum, inNum);
+  split(f.den, outDen, inDen);
+  const bool negative = f.coefficient < 0;
+  const numeric m = GiNaC::abs(f.coefficient);
+  numeric outTop = 1, outBottom = 1, inTop = m.numer(), inBottom = m.denom();
+  if (const numeric r = GiNaC::isqrt(inTop); r * r == inTop) outTop = r, inTop = 1;
+  if (const numeric r = GiNaC::isqrt(inBottom); r * r == inBottom) outBottom = r, inBottom = 1;
+  const bool latex = notation_ == Notation::Latex;
+  auto root = [&](const std::string& inner) { return latex ? "\\sqrt{" + inner + "}" : "sqrt(" + inner + ")"; };
+  std::vector<Part> top = parts(outNum), bottom = parts(outDen);
+  const bool innerTop = inTop != 1 || !inNum.empty() || negative, innerBottom = inBottom != 1 || !inDen.empty();
+  if (innerTop) {
+    top.push_back({root(render(negative, inTop, parts(inNum), inBottom, parts(inDen))), false});
+  } else if (innerBottom) {
+    bottom.push_back({root(render(false, inBottom, parts(inDen), 1, {})), false});
+  }
+  return render(false, outTop, top, outBottom, bottom);
+}
+
+}  // namespace zarb

@@ -1,0 +1,68 @@
+// Formulas in the element symbols as a reader writes them: plain text (R2*C4,
+// s^2, sqrt(...)) or LaTeX (R_{2} C_{4}, s^{2}, \sqrt{...}). A rational
+// function prints as one fraction in lowest terms, numerator and denominator
+// factored where that is cheap (GiNaC's factor), its numbers pulled out; the
+// symbols of a product in device order, the terms of a sum in that order too.
+#pragma once
+
+#include <ginac/ginac.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "symbolic/element_symbols.h"
+
+namespace zarb {
+
+enum class Notation : std::uint8_t { Text, Latex };
+
+class FormulaPrinter {
+ public:
+  FormulaPrinter(const ElementValues& values, const GiNaC::symbol& s, Notation notation)
+      : values_(values), s_(s), notation_(notation) {}
+
+  // A rational function of the symbols (already in lowest terms).
+  std::string value(const GiNaC::ex& c) const;
+  // A polynomial in s, its coefficients given in ascending powers.
+  std::string polynomial(const std::vector<GiNaC::ex>& ascending) const;
+  // The square root of a rational function, the squares of its factors taken
+  // out as they stand.
+  std::string squareRoot(const GiNaC::ex& c) const;
+
+  // Polynomials of more terms than this are not factored for printing.
+  static constexpr std::size_t kFactorTerms = 60;
+
+ private:
+  struct Factor {
+    GiNaC::ex base;  // a symbol or a sum
+    int exponent = 1;
+  };
+  struct Fraction {
+    GiNaC::numeric coefficient = 1;
+    std::vector<Factor> num;
+    std::vector<Factor> den;
+  };
+  struct Part {
+    std::string text;
+    bool sum = false;
+  };
+
+  Fraction fraction(const GiNaC::ex& c) const;
+  void addFactors(const GiNaC::ex& polynomial, GiNaC::numeric& coefficient, std::vector<Factor>& into) const;
+  void sortFactors(std::vector<Factor>& factors) const;
+  std::string sum(const GiNaC::ex& polynomial) const;
+  std::string symbol(const GiNaC::symbol& x, int exponent) const;
+  std::string number(const GiNaC::numeric& n) const;
+  std::vector<Part> parts(const std::vector<Factor>& factors) const;
+  // sign, then number * leading * factors over denominator, as one term.
+  std::string render(bool negative, const GiNaC::numeric& numerator, const std::vector<Part>& top,
+                     const GiNaC::numeric& denominator, const std::vector<Part>& bottom) const;
+  std::string term(const GiNaC::ex& c, int power, bool& negative) const;
+
+  const ElementValues& values_;
+  GiNaC::symbol s_;
+  Notation notation_;
+};
+
+}  // namespace zarb

@@ -1,0 +1,121 @@
+#include "symbolic/symbolic_transfer.h"
+
+#include "symbolic/bordered_determinants.h"
+#include "symbolic/network_equations.h"
+
+namespace zarb {
+namespace {
+
+using GiNaC::ex;
+
+// a / b in the element symbols, in lowest terms.
+std::optional<ex> lowestTerms(const ex& a, const ex& b, const ElementValues& values, SymbolicBudget& budget) {
+  if (!budget.product(a, b)) return std::nullopt;
+  return GiNaC::normal((a / b).subs(values.reciprocals()));
+}
+
+GiNaC::numeric exactOf(const mpq_class& q) {
+  return GiNaC::numeric(q.get_num().get_str().c_str()) / GiNaC::numeric(q.get_den().get_str().c_str());
+}
+
+}  // namespace
+
+SymbolicStatus symbolicTransfer(const ReactiveNetwork& net, const OutputSelection& output, const ElementValues& values,
+                                const GiNaC::symbol& s, SymbolicBudget& budget, SymbolicTransfer& out) {
+  out = SymbolicTransfer{};
+  const ModelNetwork& m = net.network;
+  const NetworkEquations eq(m, net.stateCount, NetworkDrive{false, net.inputElement}, values, s);
+  if (!eq.valid() || net.outputElement < 1 || net.outputElement > m.elementCount) return SymbolicStatus::Singular;
+  BorderedMatrix matrix = eq.matrix(1);
+
+  // The output, as the numeric engine reads it from the output element.
+  const int o = net.outputElement;
+  const ModelElement& e = m.element(o);
+  if (output.outputKind == 1) {
+    eq.addVoltage(matrix, 0, e.fromNode, e.toNode);
+  } else if (e.hasKind("RES")) {
+    eq.addVoltage(matrix, 0, e.fromNode, e.toNode, values.conductance(e));
+  } else if (e.hasKind("NOR")) {
+    eq.addNoratorCurrent(matrix, 0, o);
+  } else if (e.hasKind("CS ") && e.driveState >= 1 && e.driveState <= net.stateCount) {
+    eq.addState(matrix, 0, e.driveState);
+  } else if (e.hasKind("CS ") && o == net.inputElement) {
+    eq.addConstant(matrix, 0, 1);
+  }
+
+  BorderedDeterminants d;
+  switch (borderedDeterminants(std::move(matrix), budget, d)) {
+    case DeterminantStatus::Ok: break;
+    case DeterminantStatus::Singular: return SymbolicStatus::Singular;
+    case DeterminantStatus::OverBudget: return SymbolicStatus::OverBudget;
+  }
+  out.detPolynomial = GiNaC::expand(d.det);
+  out.numPolynomial = GiNaC::expand(NetworkEquations::quantity(d.bordered[0]));
+  const int n = out.detPolynomial.degree(s);
+  const ex lead = out.detPolynomial.coeff(s, n);
+  for (int k = 0; k <= n; ++k) {
+    const std::optional<ex> c = lowestTerms(out.detPolynomial.coeff(s, k), lead, values, budget);
+    if (!c) return SymbolicStatus::OverBudget;
+    out.den.push_back(*c);
+  }
+  const int numDegree = out.numPolynomial.is_zero() ? -1 : out.numPolynomial.degree(s);
+  for (int k = 0; k <= numDegree; ++k) {
+    const std::optional<ex> c = lowestTerms(out.numPolynomial.coeff(s, k), lead, values, budget);
+    if (!c) return SymbolicStatus::OverBudget;
+    out.num.push_back(*c);
+  }
+  while (!out.num.empty() && out.num.back().is_zero()) out.num.pop_back();
+  return budget.inTime() ? SymbolicStatus::Ok : SymbolicStatus::OverBudget;
+}
+
+bool agreesWithNumbers(const SymbolicTransfer& t, const ElementValues& values, const GiNaC::symbol& s,
+                       const ExactPolynomial& num, const ExactPolynomial& den) {
+  auto valued = [&](const ex& p) {
+    return GiNaC::expand(GiNaC::normal(p.subs(values.reciprocals()).subs(values.storedValues())));
+  };
+  const ex det = valued(t.detPolynomial), numerator = valued(t.numPolynomial);
+  if (det.is_zero() || den.empty()) return false;
+  const int n = det.degree(s);
+  const ex lead = det.coeff(s, n);
+  if (static_cast<int>(den.size()) != n + 1) return false;
+  for (int k = 0; k <= n; ++k)
+    if (!(det.coeff(s, k) / lead - exactOf(den[static_cast<std::size_t>(k)])).is_zero()) return false;
+  const int m = numerator.is_zero() ? -1 : numerator.degree(s);
+  if (static_cast<int>(num.size()) != m + 1) return false;
+  for (int k = 0; k <= m; ++k)
+    if (!(numerator.coeff(s, k) / lead - exactOf(num[static_cast<std::size_t>(k)])).is_zero()) return false;
+  return true;
+}
+
+std::optional<StandardParameters> standardParameters(const SymbolicTransfer& t, SymbolicBudget& budget) {
+  const int n = t.order();
+  if (n != 1 && n != 2) return std::nullopt;
+  StandardParameters p;
+  p.order = n;
+  const ex& a0 = t.den[0];
+  const ex n0 = t.num.empty() ? ex(0) : t.num[0];
+  auto ratio = [&](const ex& a, const ex& b) -> std::optional<ex> {
+    if (!budget.product(a, b) || !budget.product(b, b)) return std::nullopt;
+    return GiNaC::normal(a / b);
+  };
+  if (!a0.is_zero()) {
+    p.gainAtZero = ratio(n0, a0);
+    if (!p.gainAtZero) return std::nullopt;
+  }
+  if (static_cast<int>(t.num.size()) <= n + 1)
+    p.gainAtInfinity = static_cast<int>(t.num.size()) == n + 1 ? t.num.back() : ex(0);
+  if (n == 1 && !a0.is_zero()) {
+    p.timeConstant = ratio(1, a0);
+    if (!p.timeConstant) return std::nullopt;
+  }
+  if (n == 2 && !a0.is_zero()) {
+    p.omega0Squared = a0;
+    if (!t.den[1].is_zero()) {
+      p.qSquared = ratio(a0, GiNaC::expand(GiNaC::pow(t.den[1], 2)));
+      if (!p.qSquared) return std::nullopt;
+    }
+  }
+  return p;
+}
+
+}  // namespace zarb

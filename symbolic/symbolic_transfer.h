@@ -1,0 +1,65 @@
+// The transfer function of the reactive program's modelled network in the
+// element symbols: N(s) and D(s) as polynomials in s whose coefficients are
+// rational functions of the symbols in lowest terms, D monic, as the numeric
+// engine normalises them; and for order 1 and 2 the standard parameters.
+#pragma once
+
+#include <ginac/ginac.h>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "core/circuit/device_list.h"
+#include "reactive/reactive_model.h"
+#include "reactive/transfer_function.h"
+#include "symbolic/element_symbols.h"
+#include "symbolic/symbolic_budget.h"
+
+namespace zarb {
+
+enum class SymbolicStatus : std::uint8_t {
+  Ok,
+  OverBudget,   // the budget ran out (symbolic_budget.h)
+  Singular,     // the equations have no solution in the symbols
+};
+
+struct SymbolicTransfer {
+  // Ascending powers of s; den.back() is 1. num is trimmed (empty for N = 0).
+  std::vector<GiNaC::ex> num;
+  std::vector<GiNaC::ex> den;
+  // The determinants they come from, in s and the symbols (a value entering
+  // as 1/X holds a symbol of its own), for the check against the numbers.
+  GiNaC::ex detPolynomial;
+  GiNaC::ex numPolynomial;
+  int order() const { return static_cast<int>(den.size()) - 1; }
+};
+
+SymbolicStatus symbolicTransfer(const ReactiveNetwork& net, const OutputSelection& output, const ElementValues& values,
+                                const GiNaC::symbol& s, SymbolicBudget& budget, SymbolicTransfer& out);
+
+// Whether the values put in for the symbols give exactly the numeric engine's
+// N and D (both normalised by D's leading coefficient, which the values may
+// make 0 in the symbolic one).
+bool agreesWithNumbers(const SymbolicTransfer& t, const ElementValues& values, const GiNaC::symbol& s,
+                       const ExactPolynomial& num, const ExactPolynomial& den);
+
+// The standard parameters of an order-1 or order-2 transfer function, as
+// formulas; each is empty where it has no finite value. With D(s) = s + a0:
+// the time constant 1/a0; with D(s) = s^2 + a1 s + a0: w0^2 = a0 and Q^2 =
+// a0 / a1^2 (the formulas print their square roots). The gains at s = 0 and
+// s = infinity, N(0)/D(0) and the leading coefficient of N when N is not of
+// higher degree than D.
+struct StandardParameters {
+  int order = 0;
+  std::optional<GiNaC::ex> gainAtZero;
+  std::optional<GiNaC::ex> gainAtInfinity;
+  std::optional<GiNaC::ex> timeConstant;
+  std::optional<GiNaC::ex> omega0Squared;
+  std::optional<GiNaC::ex> qSquared;
+};
+
+// Empty when the order is not 1 or 2; OverBudget leaves it empty too.
+std::optional<StandardParameters> standardParameters(const SymbolicTransfer& t, SymbolicBudget& budget);
+
+}  // namespace zarb
