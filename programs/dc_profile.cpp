@@ -1,6 +1,7 @@
 // ZARBDC: DC analysis.
 #include "core/console/network_run.h"
 #include "core/console/session.h"
+#include "dc/dc_formulas.h"
 #include "dc/dc_run.h"
 #include "programs/profiles.h"
 
@@ -25,6 +26,10 @@ constexpr PageItem kMenuLines[] = {
 };
 constexpr std::span<const PageItem> kMenu[] = {kMenuLines};
 
+// F: the results as formulas in the element symbols (not in the menu, whose
+// lines stay as they are; --help and the manual name it).
+constexpr MenuCommand kExtraCommands[] = {{'F', showDcFormulas, AfterCommand::RedrawUnlessAborted}};
+
 constexpr HelpPair kHelpDevices[] = {
     {"VS ", "CS "}, {"NUL", "NOR"}, {"OCR", "SCR"}, {"IOA", "RES"}, {"VVS", "VCS"}, {"CVS", "CCS"},
 };
@@ -41,7 +46,7 @@ const Profile kProfile{
     .versionLine = "ZARBDC - Version 1.00",
     .purposeLines = kPurpose,
     .menu = kMenu,
-    .extraCommands = {},
+    .extraCommands = kExtraCommands,
     .run = runDC,
     .runChecksEmptyItself = true,
     .standByText = {},

@@ -10,6 +10,36 @@ namespace zarb {
 namespace {
 
 using GiNaC::ex;
+using GiNaC::exvector;
+
+// Products and sums of expanded polynomials, formed term by term and
+// brought into GiNaC's canonical form once: GiNaC's own expansion of a
+// product of two sums, and a sum grown by one polynomial at a time, take
+// time that grows with the square of the terms.
+void appendTerms(const ex& p, exvector& out, bool negate = false) {
+  if (p.is_zero()) return;
+  if (GiNaC::is_a<GiNaC::add>(p)) {
+    for (std::size_t i = 0; i < p.nops(); ++i) out.push_back(negate ? -p.op(i) : p.op(i));
+  } else {
+    out.push_back(negate ? -p : p);
+  }
+}
+
+void appendProduct(const ex& a, const ex& b, exvector& out, bool negate = false) {
+  exvector as, bs;
+  appendTerms(a, as, negate);
+  appendTerms(b, bs);
+  for (const ex& x : as)
+    for (const ex& y : bs) out.push_back(x * y);
+}
+
+ex sumOf(exvector terms) { return terms.empty() ? ex(0) : ex(GiNaC::add(std::move(terms))); }
+
+ex product(const ex& a, const ex& b) {
+  exvector terms;
+  appendProduct(a, b, terms);
+  return sumOf(std::move(terms));
+}
 
 // Gaussian elimination on the pivots that are numbers. Afterwards the rows
 // and columns of M left are in rows and columns; the border rows and b have
@@ -70,11 +100,14 @@ class NumericPivots {
     for (int r = 0; r < allRows(); ++r) {
       if (r == p || m_.entries[r][q].is_zero() || (r < m_.size && std::find(rows.begin(), rows.end(), r) == rows.end()))
         continue;
-      const ex factor = GiNaC::expand(m_.entries[r][q] * inverse);
+      const ex factor = product(m_.entries[r][q], inverse);
       for (int c : targets) {
         if (!budget_.product(factor, m_.entries[p][c])) return false;
         ex& e = m_.entries[r][c];
-        e = GiNaC::expand(e - factor * m_.entries[p][c]);
+        exvector terms;
+        appendTerms(e, terms);
+        appendProduct(factor, m_.entries[p][c], terms, true);
+        e = sumOf(std::move(terms));
         if (!budget_.holds(e)) return false;
       }
       m_.entries[r][q] = 0;
@@ -95,6 +128,7 @@ struct MinorKey {
 };
 
 using Minors = std::map<MinorKey, ex>;
+using MinorTerms = std::map<MinorKey, exvector>;
 
 // The order of the columns: each next one brings in the fewest rows that no
 // column taken so far has, so the minors kept stay few for banded networks.
@@ -133,7 +167,7 @@ DeterminantStatus expandByMinors(const BorderedMatrix& m, const std::vector<int>
   }
   Minors minors{{MinorKey{}, ex(1)}};
   for (int column : columnOrder(m, rows, columns)) {
-    Minors next;
+    MinorTerms next;
     for (const auto& [key, value] : minors) {
       const int taken = std::popcount(key.rows) + (key.border >= 0 ? 1 : 0);
       // Along the new, last column: a row's sign is that of its place among
@@ -144,24 +178,24 @@ DeterminantStatus expandByMinors(const BorderedMatrix& m, const std::vector<int>
         if ((key.rows & bit) || entry.is_zero()) continue;
         const int place = std::popcount(key.rows & (bit - 1));
         if (!budget.product(entry, value)) return DeterminantStatus::OverBudget;
-        const ex term = GiNaC::expand(entry * value);
-        ex& sum = next[MinorKey{key.rows | bit, key.border}];
-        sum = (place + taken) % 2 == 0 ? sum + term : sum - term;
-        if (!budget.holds(sum)) return DeterminantStatus::OverBudget;
+        appendProduct(entry, value, next[MinorKey{key.rows | bit, key.border}], (place + taken) % 2 != 0);
       }
       if (key.border >= 0) continue;
       for (int r = 0; r < m.borderRows; ++r) {
         const ex& entry = m.entries[m.size + r][column];
         if (entry.is_zero()) continue;
         if (!budget.product(entry, value)) return DeterminantStatus::OverBudget;
-        ex& sum = next[MinorKey{key.rows, r}];
-        sum = sum + GiNaC::expand(entry * value);  // the border row's place is the last one
-        if (!budget.holds(sum)) return DeterminantStatus::OverBudget;
+        appendProduct(entry, value, next[MinorKey{key.rows, r}]);  // the border row's place is the last one
       }
     }
-    std::erase_if(next, [](const auto& item) { return item.second.is_zero(); });
-    if (!budget.minors(next.size()) || !budget.inTime()) return DeterminantStatus::OverBudget;
-    minors = std::move(next);
+    minors.clear();
+    for (auto& [key, terms] : next) {
+      if (!budget.inTime()) return DeterminantStatus::OverBudget;
+      ex sum = sumOf(std::move(terms));
+      if (!budget.holds(sum)) return DeterminantStatus::OverBudget;
+      if (!sum.is_zero()) minors.emplace(key, std::move(sum));
+    }
+    if (!budget.minors(minors.size())) return DeterminantStatus::OverBudget;
   }
 
   const std::uint64_t all = k == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << k) - 1;
@@ -173,17 +207,19 @@ DeterminantStatus expandByMinors(const BorderedMatrix& m, const std::vector<int>
   out.bordered.assign(static_cast<std::size_t>(m.borderRows), 0);
   for (int r = 0; r < m.borderRows; ++r) {
     // Along b: row i of M at place i, the border row at place k.
-    ex sum = GiNaC::expand(m.entries[m.size + r][m.size] * out.det);
+    const ex& corner = m.entries[m.size + r][m.size];
+    if (!budget.product(corner, out.det)) return DeterminantStatus::OverBudget;
+    exvector terms;
+    appendProduct(corner, out.det, terms);
     for (int i = 0; i < k; ++i) {
       const ex& entry = m.entries[rows[i]][m.size];
       if (entry.is_zero()) continue;
       const ex minor = find(MinorKey{all & ~(std::uint64_t{1} << i), r});
       if (!budget.product(entry, minor)) return DeterminantStatus::OverBudget;
-      const ex term = GiNaC::expand(entry * minor);
-      sum = (i + k) % 2 == 0 ? sum + term : sum - term;
-      if (!budget.holds(sum)) return DeterminantStatus::OverBudget;
+      appendProduct(entry, minor, terms, (i + k) % 2 != 0);
     }
-    out.bordered[static_cast<std::size_t>(r)] = sum;
+    out.bordered[static_cast<std::size_t>(r)] = sumOf(std::move(terms));
+    if (!budget.holds(out.bordered[static_cast<std::size_t>(r)])) return DeterminantStatus::OverBudget;
   }
   return out.det.is_zero() ? DeterminantStatus::Singular : DeterminantStatus::Ok;
 }
@@ -196,7 +232,7 @@ BorderedMatrix::BorderedMatrix(int n, int border)
 
 void BorderedMatrix::add(int row, int column, const ex& value) {
   ex& e = entries[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
-  e = GiNaC::expand(e + value);
+  e = GiNaC::expand(e + value);  // entries are small: a few element values
 }
 
 DeterminantStatus borderedDeterminants(BorderedMatrix matrix, SymbolicBudget& budget, BorderedDeterminants& out) {

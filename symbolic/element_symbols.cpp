@@ -59,8 +59,11 @@ ElementValues::ElementValues(const SymbolList& symbols, const DeviceList& list) 
     x_.emplace_back(x.name);
     inverse_.emplace_back("1/" + x.name);
     order_[x_.back()] = static_cast<int>(i);
+    pairs_.emplace_back(inverse_.back(), x_.back());
     reciprocals_.append(inverse_.back() == 1 / x_.back());
-    storedValues_.append(x_.back() == exactStoredValue(x.stored));
+    const GiNaC::numeric stored = exactStoredValue(x.stored);
+    storedValues_.append(x_.back() == stored);
+    if (!stored.is_zero()) storedValues_.append(inverse_.back() == stored.inverse());
   }
 }
 

@@ -48,7 +48,10 @@ class ElementValues {
   // Capacitance, inductance or GBP of a state element.
   GiNaC::ex stateValue(const ModelElement& e, double modelValue) const;
 
-  // Substitutions: each reciprocal symbol by 1/X; each symbol by its stored value.
+  // Each reciprocal symbol with its symbol X; the substitutions of each
+  // reciprocal by 1/X, and of each symbol (and reciprocal) by its stored
+  // value (and its inverse).
+  const std::vector<std::pair<GiNaC::symbol, GiNaC::symbol>>& reciprocalPairs() const { return pairs_; }
   const GiNaC::lst& reciprocals() const { return reciprocals_; }
   const GiNaC::lst& storedValues() const { return storedValues_; }
 
@@ -64,6 +67,7 @@ class ElementValues {
   std::map<std::pair<int, int>, std::size_t> index_;  // (device, field) to symbols_
   std::vector<GiNaC::symbol> x_;
   std::vector<GiNaC::symbol> inverse_;
+  std::vector<std::pair<GiNaC::symbol, GiNaC::symbol>> pairs_;
   std::map<GiNaC::ex, int, GiNaC::ex_is_less> order_;
   GiNaC::lst reciprocals_;
   GiNaC::lst storedValues_;

@@ -151,12 +151,11 @@ void FormulaPrinter::sortFactors(std::vector<Factor>& factors) const {
   });
 }
 
-FormulaPrinter::Fraction FormulaPrinter::fraction(const ex& c) const {
+FormulaPrinter::Fraction FormulaPrinter::fraction(const Ratio& c) const {
   Fraction f;
-  const ex nd = GiNaC::normal(c).numer_denom();
   numeric top = 1, bottom = 1;
-  addFactors(nd.op(0), top, f.num);
-  addFactors(nd.op(1), bottom, f.den);
+  addFactors(c.num, top, f.num);
+  addFactors(c.den, bottom, f.den);
   f.coefficient = top / bottom;
   sortFactors(f.num);
   sortFactors(f.den);
@@ -208,15 +207,15 @@ std::string FormulaPrinter::render(bool negative, const numeric& numerator, cons
   return sign + join(top, numerator, false) + "/" + (below == 1 ? lower : "(" + lower + ")");
 }
 
-std::string FormulaPrinter::value(const ex& c) const {
-  if (c.is_zero()) return "0";
+std::string FormulaPrinter::value(const Ratio& c) const {
+  if (c.isZero()) return "0";
   const Fraction f = fraction(c);
   const bool negative = f.coefficient < 0;
   const numeric m = GiNaC::abs(f.coefficient);
   return render(negative, m.numer(), parts(f.num), m.denom(), parts(f.den));
 }
 
-std::string FormulaPrinter::term(const ex& c, int power, bool& negative) const {
+std::string FormulaPrinter::term(const Ratio& c, int power, bool& negative) const {
   const Fraction f = fraction(c);
   negative = f.coefficient < 0;
   const numeric m = GiNaC::abs(f.coefficient);
@@ -229,11 +228,11 @@ std::string FormulaPrinter::term(const ex& c, int power, bool& negative) const {
   return render(false, m.numer(), top, m.denom(), parts(f.den));
 }
 
-std::string FormulaPrinter::polynomial(const std::vector<ex>& ascending) const {
+std::string FormulaPrinter::polynomial(const std::vector<Ratio>& ascending) const {
   std::string out;
   for (int k = static_cast<int>(ascending.size()) - 1; k >= 0; --k) {
-    const ex& c = ascending[static_cast<std::size_t>(k)];
-    if (c.is_zero()) continue;
+    const Ratio& c = ascending[static_cast<std::size_t>(k)];
+    if (c.isZero()) continue;
     bool negative = false;
     const std::string t = term(c, k, negative);
     if (out.empty())
@@ -244,8 +243,8 @@ std::string FormulaPrinter::polynomial(const std::vector<ex>& ascending) const {
   return out.empty() ? "0" : out;
 }
 
-std::string FormulaPrinter::squareRoot(const ex& c) const {
-  if (c.is_zero()) return "0";
+std::string FormulaPrinter::squareRoot(const Ratio& c) const {
+  if (c.isZero()) return "0";
   const Fraction f = fraction(c);
   // Out of the root: half of each even power, the square root of a square number.
   std::vector<Factor> outNum, outDen, inNum, inDen;

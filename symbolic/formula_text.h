@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "symbolic/element_symbols.h"
+#include "symbolic/ratio.h"
 
 namespace zarb {
 
@@ -22,13 +23,13 @@ class FormulaPrinter {
   FormulaPrinter(const ElementValues& values, const GiNaC::symbol& s, Notation notation)
       : values_(values), s_(s), notation_(notation) {}
 
-  // A rational function of the symbols (already in lowest terms).
-  std::string value(const GiNaC::ex& c) const;
+  // A rational function of the symbols.
+  std::string value(const Ratio& c) const;
   // A polynomial in s, its coefficients given in ascending powers.
-  std::string polynomial(const std::vector<GiNaC::ex>& ascending) const;
+  std::string polynomial(const std::vector<Ratio>& ascending) const;
   // The square root of a rational function, the squares of its factors taken
   // out as they stand.
-  std::string squareRoot(const GiNaC::ex& c) const;
+  std::string squareRoot(const Ratio& c) const;
 
   // Polynomials of more terms than this are not factored for printing.
   static constexpr std::size_t kFactorTerms = 60;
@@ -48,7 +49,7 @@ class FormulaPrinter {
     bool sum = false;
   };
 
-  Fraction fraction(const GiNaC::ex& c) const;
+  Fraction fraction(const Ratio& c) const;
   void addFactors(const GiNaC::ex& polynomial, GiNaC::numeric& coefficient, std::vector<Factor>& into) const;
   void sortFactors(std::vector<Factor>& factors) const;
   std::string sum(const GiNaC::ex& polynomial) const;
@@ -58,7 +59,7 @@ class FormulaPrinter {
   // sign, then number * leading * factors over denominator, as one term.
   std::string render(bool negative, const GiNaC::numeric& numerator, const std::vector<Part>& top,
                      const GiNaC::numeric& denominator, const std::vector<Part>& bottom) const;
-  std::string term(const GiNaC::ex& c, int power, bool& negative) const;
+  std::string term(const Ratio& c, int power, bool& negative) const;
 
   const ElementValues& values_;
   GiNaC::symbol s_;

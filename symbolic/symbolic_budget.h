@@ -10,13 +10,23 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 
 namespace zarb {
 
+// How a symbolic result ended.
+enum class SymbolicStatus : std::uint8_t {
+  Ok,
+  OverBudget,  // the budget ran out
+  Singular,    // the equations have no solution in the symbols
+  Disagrees,   // the values put in do not give the numeric result
+  Failed,      // the computation could not be run, or ended abnormally
+};
+
 struct SymbolicLimits {
   double seconds = 2.0;
-  std::size_t terms = 3000;       // of any one polynomial
-  std::size_t termPairs = 300000; // of one product, and of one reduction to lowest terms
+  std::size_t terms = 4000;       // of any one polynomial
+  std::size_t termPairs = 400000; // of one product, and of one reduction to lowest terms
   std::size_t minors = 20000;     // kept at one step of the expansion by minors
 };
 

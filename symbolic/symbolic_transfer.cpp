@@ -8,12 +8,6 @@ namespace {
 
 using GiNaC::ex;
 
-// a / b in the element symbols, in lowest terms.
-std::optional<ex> lowestTerms(const ex& a, const ex& b, const ElementValues& values, SymbolicBudget& budget) {
-  if (!budget.product(a, b)) return std::nullopt;
-  return GiNaC::normal((a / b).subs(values.reciprocals()));
-}
-
 GiNaC::numeric exactOf(const mpq_class& q) {
   return GiNaC::numeric(q.get_num().get_str().c_str()) / GiNaC::numeric(q.get_den().get_str().c_str());
 }
@@ -54,24 +48,24 @@ SymbolicStatus symbolicTransfer(const ReactiveNetwork& net, const OutputSelectio
   const int n = out.detPolynomial.degree(s);
   const ex lead = out.detPolynomial.coeff(s, n);
   for (int k = 0; k <= n; ++k) {
-    const std::optional<ex> c = lowestTerms(out.detPolynomial.coeff(s, k), lead, values, budget);
+    const std::optional<Ratio> c = lowestTerms(out.detPolynomial.coeff(s, k), lead, values, budget);
     if (!c) return SymbolicStatus::OverBudget;
     out.den.push_back(*c);
   }
   const int numDegree = out.numPolynomial.is_zero() ? -1 : out.numPolynomial.degree(s);
   for (int k = 0; k <= numDegree; ++k) {
-    const std::optional<ex> c = lowestTerms(out.numPolynomial.coeff(s, k), lead, values, budget);
+    const std::optional<Ratio> c = lowestTerms(out.numPolynomial.coeff(s, k), lead, values, budget);
     if (!c) return SymbolicStatus::OverBudget;
     out.num.push_back(*c);
   }
-  while (!out.num.empty() && out.num.back().is_zero()) out.num.pop_back();
+  while (!out.num.empty() && out.num.back().isZero()) out.num.pop_back();
   return budget.inTime() ? SymbolicStatus::Ok : SymbolicStatus::OverBudget;
 }
 
 bool agreesWithNumbers(const SymbolicTransfer& t, const ElementValues& values, const GiNaC::symbol& s,
                        const ExactPolynomial& num, const ExactPolynomial& den) {
   auto valued = [&](const ex& p) {
-    return GiNaC::expand(GiNaC::normal(p.subs(values.reciprocals()).subs(values.storedValues())));
+    return GiNaC::expand(p.subs(values.storedValues()));
   };
   const ex det = valued(t.detPolynomial), numerator = valued(t.numPolynomial);
   if (det.is_zero() || den.empty()) return false;
@@ -87,31 +81,26 @@ bool agreesWithNumbers(const SymbolicTransfer& t, const ElementValues& values, c
   return true;
 }
 
-std::optional<StandardParameters> standardParameters(const SymbolicTransfer& t, SymbolicBudget& budget) {
+std::optional<StandardParameters> standardParameters(const SymbolicTransfer& t, const ElementValues& values,
+                                                     SymbolicBudget& budget) {
   const int n = t.order();
   if (n != 1 && n != 2) return std::nullopt;
   StandardParameters p;
   p.order = n;
-  const ex& a0 = t.den[0];
-  const ex n0 = t.num.empty() ? ex(0) : t.num[0];
-  auto ratio = [&](const ex& a, const ex& b) -> std::optional<ex> {
-    if (!budget.product(a, b) || !budget.product(b, b)) return std::nullopt;
-    return GiNaC::normal(a / b);
-  };
-  if (!a0.is_zero()) {
-    p.gainAtZero = ratio(n0, a0);
+  const Ratio& a0 = t.den[0];
+  const Ratio n0 = t.num.empty() ? Ratio{} : t.num[0];
+  if (!a0.isZero()) {
+    p.gainAtZero = quotient(n0, a0, values, budget);
     if (!p.gainAtZero) return std::nullopt;
   }
   if (static_cast<int>(t.num.size()) <= n + 1)
-    p.gainAtInfinity = static_cast<int>(t.num.size()) == n + 1 ? t.num.back() : ex(0);
-  if (n == 1 && !a0.is_zero()) {
-    p.timeConstant = ratio(1, a0);
-    if (!p.timeConstant) return std::nullopt;
-  }
-  if (n == 2 && !a0.is_zero()) {
+    p.gainAtInfinity = static_cast<int>(t.num.size()) == n + 1 ? t.num.back() : Ratio{};
+  if (n == 1 && !a0.isZero()) p.timeConstant = Ratio{a0.den, a0.num};
+  if (n == 2 && !a0.isZero()) {
     p.omega0Squared = a0;
-    if (!t.den[1].is_zero()) {
-      p.qSquared = ratio(a0, GiNaC::expand(GiNaC::pow(t.den[1], 2)));
+    if (const Ratio& a1 = t.den[1]; !a1.isZero()) {
+      const Ratio a1Squared{GiNaC::expand(GiNaC::pow(a1.num, 2)), GiNaC::expand(GiNaC::pow(a1.den, 2))};
+      p.qSquared = quotient(a0, a1Squared, values, budget);
       if (!p.qSquared) return std::nullopt;
     }
   }

@@ -6,7 +6,6 @@
 
 #include <ginac/ginac.h>
 
-#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -14,20 +13,15 @@
 #include "reactive/reactive_model.h"
 #include "reactive/transfer_function.h"
 #include "symbolic/element_symbols.h"
+#include "symbolic/ratio.h"
 #include "symbolic/symbolic_budget.h"
 
 namespace zarb {
 
-enum class SymbolicStatus : std::uint8_t {
-  Ok,
-  OverBudget,   // the budget ran out (symbolic_budget.h)
-  Singular,     // the equations have no solution in the symbols
-};
-
 struct SymbolicTransfer {
   // Ascending powers of s; den.back() is 1. num is trimmed (empty for N = 0).
-  std::vector<GiNaC::ex> num;
-  std::vector<GiNaC::ex> den;
+  std::vector<Ratio> num;
+  std::vector<Ratio> den;
   // The determinants they come from, in s and the symbols (a value entering
   // as 1/X holds a symbol of its own), for the check against the numbers.
   GiNaC::ex detPolynomial;
@@ -52,14 +46,15 @@ bool agreesWithNumbers(const SymbolicTransfer& t, const ElementValues& values, c
 // higher degree than D.
 struct StandardParameters {
   int order = 0;
-  std::optional<GiNaC::ex> gainAtZero;
-  std::optional<GiNaC::ex> gainAtInfinity;
-  std::optional<GiNaC::ex> timeConstant;
-  std::optional<GiNaC::ex> omega0Squared;
-  std::optional<GiNaC::ex> qSquared;
+  std::optional<Ratio> gainAtZero;
+  std::optional<Ratio> gainAtInfinity;
+  std::optional<Ratio> timeConstant;
+  std::optional<Ratio> omega0Squared;
+  std::optional<Ratio> qSquared;
 };
 
-// Empty when the order is not 1 or 2; OverBudget leaves it empty too.
-std::optional<StandardParameters> standardParameters(const SymbolicTransfer& t, SymbolicBudget& budget);
+// Empty when the order is not 1 or 2, or when the budget runs out.
+std::optional<StandardParameters> standardParameters(const SymbolicTransfer& t, const ElementValues& values,
+                                                     SymbolicBudget& budget);
 
 }  // namespace zarb
