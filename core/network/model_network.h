@@ -56,7 +56,7 @@ struct ModelElement {
   // that gives its derivative; always 0 in the DC and AC programs.
   std::int16_t driveState = 0;
   std::int16_t rateState = 0;
-  ElementOrigin origin;
+  ElementOrigin origin{};
 
   std::string_view kindText() const { return {kind.data(), kind.size()}; }
   bool hasKind(std::string_view kind3) const { return kindText() == kind3; }
