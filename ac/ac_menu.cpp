@@ -6,7 +6,8 @@
 #include "core/console/editor.h"
 #include "core/console/network_run.h"
 #include "core/console/session.h"
-#include "core/network/model_network.h"
+#include "core/console/table_export.h"
+#include "core/devices/model_network.h"
 #include "core/network/nodal.h"
 
 namespace zarb {
@@ -57,7 +58,8 @@ void showPages(Session& s, const NetworkStorage& st, char kind) {
 
 void writeListing(Session& s, const NetworkStorage& st) {
   Console& con = s.console;
-  std::string name = askFileName(con, " Enter a file name : ", ".LST");
+  std::string typed;
+  std::string name = askFileName(con, " Enter a file name : ", ".LST", &typed);
   std::string target = name;
   if (std::optional<std::string> existing = existingFile(name)) {
     askReplace(con, " Old version ", name);
@@ -67,7 +69,7 @@ void writeListing(Session& s, const NetworkStorage& st) {
   std::vector<std::string> records = phasorTable(s.circuit, st.solution, 'V', 1, s.circuit.deviceCount);
   std::vector<std::string> currents = phasorTable(s.circuit, st.solution, 'C', 1, s.circuit.deviceCount);
   records.insert(records.end(), currents.begin(), currents.end());
-  writeListingFile(con, target, records);
+  if (writeListingFile(con, target, records)) noteNameWritten(con, typed, ".LST", target, true);
 }
 
 }  // namespace
@@ -77,6 +79,7 @@ void acMenu(Session& s) {
   if (!checkConnectivity(s)) return;
   if (!buildAndSolve(s, Domain::AC, kAcNetworkLimits)) return;
   const NetworkStorage& st = networkStorage(s);
+  writeTableCsv(s, "ac", phasorCsv(s.circuit, st.solution));
   for (;;) {
     con.setTextMode();
     for (std::string_view line : kSubMenu) con.line(line);

@@ -25,4 +25,8 @@ bool checkConnectivity(Session& session);
 std::vector<std::string> phasorTable(const DeviceList& list, const NodalSolution& solution, char kind, int first,
                                      int last);
 
+// Both tables as CSV: per device (and winding) its nodes and the magnitude
+// and phase of its voltage and current, in full double precision.
+std::string phasorCsv(const DeviceList& list, const NodalSolution& solution);
+
 }  // namespace zarb

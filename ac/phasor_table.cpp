@@ -3,6 +3,7 @@
 
 #include "ac/ac_menu.h"
 #include "core/circuit/device_list.h"
+#include "core/console/csv_table.h"
 #include "core/console/format.h"
 #include "core/network/complex.h"
 #include "core/network/nodal.h"
@@ -69,6 +70,26 @@ std::vector<std::string> phasorTable(const DeviceList& list, const NodalSolution
   for (std::string_view legend : kLegend) records.push_back(formatRecord(legend).text);
   records.push_back(listDirected({" "}));
   return records;
+}
+
+std::string phasorCsv(const DeviceList& list, const NodalSolution& solution) {
+  CsvTable table({"device", "winding", "code", "from node", "to node", "frequency (rad/sec)", "voltage magnitude (V)",
+                  "voltage phase (degrees)", "current magnitude (A)", "current phase (degrees)"});
+  for (int k = 1; k <= list.deviceCount; ++k) {
+    const int s = list.slotOfDevice(k);
+    const Device& d = list.slot(s);
+    std::string code(d.codeText());
+    code.erase(code.find_last_not_of(' ') + 1);
+    for (int w = 0; w <= (d.isTwoSlot() ? 1 : 0); ++w) {
+      const auto slot = static_cast<std::size_t>(s + w);
+      const Device& winding = list.slot(s + w);
+      const ComplexValue v = solution.branchVoltage[slot], i = solution.branchCurrent[slot];
+      table.addRow({static_cast<long long>(k), static_cast<long long>(w + 1), code, static_cast<long long>(winding.fromNode),
+                    static_cast<long long>(winding.toNode), static_cast<double>(list.frequency), magnitude(v.re, v.im),
+                    phaseDegrees(v.re, v.im), magnitude(i.re, i.im), phaseDegrees(i.re, i.im)});
+    }
+  }
+  return table.text();
 }
 
 }  // namespace zarb

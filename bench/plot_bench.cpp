@@ -141,6 +141,25 @@ void BM_PresentPng(benchmark::State& state) {
 }
 BENCHMARK(BM_PresentPng);
 
+// One key of the readout: the mark moved (the raster under the old one given
+// back, the new one drawn) and the screen rendered as braille text again.
+void BM_ReadoutStep(benchmark::State& state) {
+  Bench b;
+  const FrequencyPlotData d = frequencyRecord();
+  drawFrequencyResponse(b.display, d, hundredPoints());
+  const PlotScreen& s = b.display.screen();
+  const double middle = (static_cast<double>(d.yMin) + d.yMax) / 2.0;
+  int step = 0;
+  for (auto _ : state) {
+    step = step < 500 ? step + 1 : 0;
+    // Across the decades of the plot, one step of the readout at a time.
+    const double lo = d.logFreqLow, hi = d.logFreqHigh;
+    b.display.graphics().markPoint(lo + (hi - lo) * step / 500.0, middle, d.yMin, d.yMax);
+    benchmark::DoNotOptimize(brailleLines(s));
+  }
+}
+BENCHMARK(BM_ReadoutStep);
+
 void BM_PresentWindow(benchmark::State& state) {
   const char* display = std::getenv("DISPLAY");
   if (!display || !*display) {

@@ -8,7 +8,8 @@
 
 #include "reactive/accurate_roots.h"
 #include "reactive/reactive_model.h"
-#include "reactive/state_model.h"
+#include "tf/tf_run.h"
+#include "reactive/reactive_analysis.h"
 #include "reactive/transfer_function.h"
 
 namespace zarb {
@@ -74,11 +75,11 @@ void analyse(benchmark::State& state, const DeviceList& circuit, int order) {
   RootList poles, zeros;
   for (auto _ : state) {
     DeviceList list = circuit;
-    ReactiveReport report;
-    bool ok = buildReactiveModel(list, Program::TF, net, report) &&
-              analyseReactive(net, list.output, Program::TF, analysis, report);
+    RunReport report;
+    bool ok = buildReactiveModel(list, kTransferRules, net, report) &&
+              analyseReactive(net, list.output, kTransferRules, analysis, report);
     ok = ok && accurateRoots(analysis.den, poles) == RootStatus::Ok;
-    ok = ok && (polynomialDegree(analysis.num) < 1 || accurateRoots(analysis.num, zeros) == RootStatus::Ok);
+    ok = ok && (exactDegree(analysis.num) < 1 || accurateRoots(analysis.num, zeros) == RootStatus::Ok);
     if (!ok || analysis.tf.order != order) state.SkipWithError("the analysis failed");
     benchmark::DoNotOptimize(zeros);
   }
@@ -90,13 +91,13 @@ void roots(benchmark::State& state, const DeviceList& circuit) {
   static ReactiveNetwork net;
   static ReactiveAnalysis analysis;
   DeviceList list = circuit;
-  ReactiveReport report;
-  if (!buildReactiveModel(list, Program::TF, net, report) || !analyseReactive(net, list.output, Program::TF, analysis, report))
+  RunReport report;
+  if (!buildReactiveModel(list, kTransferRules, net, report) || !analyseReactive(net, list.output, kTransferRules, analysis, report))
     state.SkipWithError("the analysis failed");
   RootList poles, zeros;
   for (auto _ : state) {
     bool ok = accurateRoots(analysis.den, poles) == RootStatus::Ok;
-    ok = ok && (polynomialDegree(analysis.num) < 1 || accurateRoots(analysis.num, zeros) == RootStatus::Ok);
+    ok = ok && (exactDegree(analysis.num) < 1 || accurateRoots(analysis.num, zeros) == RootStatus::Ok);
     if (!ok) state.SkipWithError("no roots");
     benchmark::DoNotOptimize(zeros);
   }

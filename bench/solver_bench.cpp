@@ -10,7 +10,7 @@
 #include "bench/bench_circuit.h"
 
 #include "ac/ac_menu.h"
-#include "core/network/model_network.h"
+#include "core/devices/model_network.h"
 #include "core/network/nodal.h"
 #include "dc/dc_run.h"
 

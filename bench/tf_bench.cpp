@@ -7,7 +7,8 @@
 
 #include "bench/bench_circuit.h"
 #include "reactive/reactive_model.h"
-#include "reactive/state_model.h"
+#include "tf/tf_run.h"
+#include "reactive/reactive_analysis.h"
 #include "reactive/transfer_function.h"
 #include "tf/frequency_response.h"
 
@@ -30,10 +31,10 @@ TransferFunction ladderOfOrder10() {
   add("RES", 7, 0, 50.0f);
   list.output = {static_cast<std::int16_t>(list.deviceCount), 1};
   ReactiveNetwork net;
-  ReactiveReport report;
+  RunReport report;
   ReactiveAnalysis analysis;
-  if (!buildReactiveModel(list, Program::TF, net, report) ||
-      !analyseReactive(net, list.output, Program::TF, analysis, report) || analysis.tf.order != 10)
+  if (!buildReactiveModel(list, kTransferRules, net, report) ||
+      !analyseReactive(net, list.output, kTransferRules, analysis, report) || analysis.tf.order != 10)
     std::abort();
   return analysis.tf;
 }

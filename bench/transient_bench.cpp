@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "reactive/reactive_model.h"
-#include "reactive/state_model.h"
+#include "tr/transient_run.h"
+#include "reactive/reactive_analysis.h"
 #include "tests/unit/test_circuit.h"
 #include "tr/response_terms.h"
 #include "tr/time_response.h"
@@ -19,7 +20,7 @@ namespace {
 
 // RC sections fed by a VS, each capacitor with v(0) = 1; the output is the
 // voltage of the last capacitor. The order is the number of sections.
-bool ladderRun(int sections, TransientRun& run) {
+bool ladderRun(int sections, ReactiveAnalysis& analysis) {
   std::vector<test::Dev> devices = {{"VS", 1, 0}};
   for (int node = 1; node <= sections; ++node) {
     devices.push_back({"RES", node, node + 1, 1000.0f});
@@ -28,18 +29,16 @@ bool ladderRun(int sections, TransientRun& run) {
   DeviceList list = test::makeList(devices, false);
   list.output = {static_cast<std::int16_t>(list.deviceCount), 1};
   static ReactiveNetwork net;
-  ReactiveReport report;
-  if (!buildReactiveModel(list, Program::TR, net, report) ||
-      !analyseReactive(net, list.output, Program::TR, run.analysis, report))
+  RunReport report;
+  if (!buildReactiveModel(list, kTransientRules, net, report) ||
+      !analyseReactive(net, list.output, kTransientRules, analysis, report))
     return false;
-  run.model = run.analysis.model;
-  run.tf = run.analysis.tf;
-  return run.model.order == sections;
+  return analysis.tf.order == sections;
 }
 
 void timeResponse(benchmark::State& state) {
   const int order = static_cast<int>(state.range(0));
-  static TransientRun run;
+  static ReactiveAnalysis run;
   if (!ladderRun(order, run)) state.SkipWithError("the model was not built");
   InputFunction step;
   setPowerInput(step, 2, 1.0f);

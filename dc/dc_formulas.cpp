@@ -5,11 +5,10 @@
 #include "core/console/console.h"
 #include "core/console/network_run.h"
 #include "core/console/session.h"
-#include "core/network/model_network.h"
+#include "core/devices/model_network.h"
 #include "symbolic/bounded_run.h"
 #include "symbolic/dialog/formula_pages.h"
 #include "symbolic/dialog/symbol_choice.h"
-#include "symbolic/exact_value.h"
 #include "symbolic/formula_text.h"
 #include "symbolic/symbolic_dc.h"
 
@@ -20,7 +19,7 @@ namespace {
 // Runs in the child of computeWithinBudget.
 SheetResult formulaSheet(const DeviceList& circuit, const ModelNetwork& network, const SymbolList& symbols,
                          const std::vector<int>& devices, SymbolicBudget& budget) {
-  const ElementValues values(symbols, circuit);
+  const ElementValues values(symbols);
   std::vector<DeviceFormulas> formulas;
   const SymbolicStatus status = symbolicDc(network, circuit, values, devices, budget, formulas);
   if (status != SymbolicStatus::Ok) return {status, {}};
@@ -30,10 +29,7 @@ SheetResult formulaSheet(const DeviceList& circuit, const ModelNetwork& network,
   FormulaSheet& sheet = r.sheet;
   sheet.title = "DC VOLTAGES AND CURRENTS IN THE ELEMENT SYMBOLS";
   sheet.notes.push_back("v(k): V(From node) - V(To node) of device k; i(k): its current from + to -");
-  std::string numbers;
-  for (const ElementSymbol& x : symbols)
-    if (!x.symbolic) numbers += (numbers.empty() ? "" : ", ") + x.name + " = " + text.value(Ratio{exactStoredValue(x.stored), 1});
-  if (!numbers.empty()) sheet.notes.push_back("As numbers: " + numbers);
+  if (const std::string numbers = text.numbersUsed(); !numbers.empty()) sheet.notes.push_back("As numbers: " + numbers);
   for (const DeviceFormulas& f : formulas) {
     const std::string k = std::to_string(f.device);
     sheet.formulas.push_back({"v(" + k + ")", "v_{" + k + "}", text.value(f.voltage), latex.value(f.voltage), true});
@@ -54,7 +50,7 @@ void showDcFormulas(Session& s) {
   // The circuit must solve in numbers first: its failures are reported as R reports them.
   if (!buildAndSolve(s, Domain::DC, kDcNetworkLimits)) return;
   const NetworkStorage& st = networkStorage(s);
-  SymbolList symbols = circuitSymbols(st.network, s.circuit, Program::DC);
+  SymbolList symbols = circuitSymbols(st.network, s.circuit, Program::DC, true);
   if (symbols.empty()) {
     s.runAborted = true;
     con.line("No device of this circuit has a value to keep as a symbol");

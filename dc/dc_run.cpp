@@ -4,9 +4,11 @@
 #include <new>
 
 #include "core/console/circuit_dialog.h"
+#include "core/console/csv_table.h"
 #include "core/console/network_run.h"
 #include "core/console/session.h"
-#include "core/network/model_network.h"
+#include "core/console/table_export.h"
+#include "core/devices/model_network.h"
 #include "core/network/nodal.h"
 
 namespace zarb {
@@ -32,7 +34,8 @@ void writeListing(Session& s, const NetworkStorage& st) {
   Console& con = s.console;
   con.setTextMode();
   for (;;) {
-    std::string name = askFileName(con, " Enter file name (ext will be .LST) : ", ".LST");
+    std::string typed;
+    std::string name = askFileName(con, " Enter file name (ext will be .LST) : ", ".LST", &typed);
     std::string target = name;
     if (std::optional<std::string> existing = existingFile(name)) {
       askReplace(con, " Old version ", name);
@@ -41,7 +44,8 @@ void writeListing(Session& s, const NetworkStorage& st) {
       if (answer != "Y ") continue;
       target = *existing;
     }
-    writeListingFile(con, target, dcResultTable(s.circuit, st.solution, 1, s.circuit.deviceCount));
+    if (writeListingFile(con, target, dcResultTable(s.circuit, st.solution, 1, s.circuit.deviceCount)))
+      noteNameWritten(con, typed, ".LST", target, true);
     return;
   }
 }
@@ -80,6 +84,19 @@ std::vector<std::string> dcResultTable(const DeviceList& list, const NodalSoluti
   return records;
 }
 
+std::string dcResultCsv(const DeviceList& list, const NodalSolution& solution) {
+  CsvTable table({"device", "code", "from node", "to node", "voltage (V)", "current (A)"});
+  for (int k = 1; k <= list.deviceCount; ++k) {
+    const Device& d = list.slot(k);
+    std::string code(d.codeText());
+    code.erase(code.find_last_not_of(' ') + 1);
+    table.addRow({static_cast<long long>(k), code, static_cast<long long>(d.fromNode), static_cast<long long>(d.toNode),
+                  solution.branchVoltage[static_cast<std::size_t>(k)].re,
+                  solution.branchCurrent[static_cast<std::size_t>(k)].re});
+  }
+  return table.text();
+}
+
 int nextResultPage(int pageStart, int deviceCount) {
   int wrap = deviceCount > 30 ? 41 : deviceCount > 20 ? 31 : deviceCount > 10 ? 21 : 0;
   if (wrap == 0) return pageStart;
@@ -98,6 +115,7 @@ void runDC(Session& s) {
   }
   if (!buildAndSolve(s, Domain::DC, kDcNetworkLimits)) return;
   const NetworkStorage& st = networkStorage(s);
+  writeTableCsv(s, "dc", dcResultCsv(s.circuit, st.solution));
 
   if (s.circuit.deviceCount > 10) {
     for (;;) {

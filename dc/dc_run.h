@@ -19,6 +19,10 @@ void runDC(Session& session);
 // The result table as records, devices first to last.
 std::vector<std::string> dcResultTable(const DeviceList& list, const NodalSolution& solution, int first, int last);
 
+// The result table as CSV: device, code, nodes, voltage and current of
+// every device, in full double precision.
+std::string dcResultCsv(const DeviceList& list, const NodalSolution& solution);
+
 // The first device of the next result page (11 to 20 devices page 1, 11, 1, ...).
 int nextResultPage(int pageStart, int deviceCount);
 

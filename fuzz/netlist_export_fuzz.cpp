@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     DeviceList back = emptyCircuit(p.program);
     InputFunction backInput;
     const ImportLimits limits{p.limits.deviceLimit, p.limits.nodeLimit};
-    const NetlistImport imported = parseNetlist(netlist.text, p.program, limits, std::nullopt, back, backInput);
+    const NetlistImport imported = parseNetlist(netlist.text, p.program, limits, {}, back, backInput);
     if (!imported.ok) fuzz::require(!imported.reason.empty(), "a refusal has its reason");
   }
   return 0;

@@ -1,7 +1,10 @@
 #include "net/net_command.h"
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <limits>
+#include <numbers>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +16,7 @@
 #include "core/circuit/file_names.h"
 #include "core/circuit/program_circuits.h"
 #include "core/console/suite_version.h"
+#include "net/deck_files.h"
 #include "net/netlist_parser.h"
 #include "net/netlist_writer.h"
 #include "net/spice_number.h"
@@ -27,6 +31,7 @@ constexpr std::string_view kUsage =
     "  zarbnet export FILE [-o OUT.cir] [--probe] [--omega W]... [--tstop SECONDS]\n"
     "                 [--points N] [--iterations N] [--sweep FROM TO]\n"
     "  zarbnet import NETLIST --program dc|ac|tf|tr -o NAME\n"
+    "                 [--omega W | --frequency F] [--input ELEMENT]\n"
     "                 [--output v:ELEMENT|i:ELEMENT]\n"
     "  zarbnet --help | --version\n"
     "\n"
@@ -40,12 +45,16 @@ constexpr std::string_view kUsage =
     "the time run (default 1 s, 200, 1); TF: --sweep the range in rad/sec (default\n"
     "0.01 to 1e7).\n"
     "\n"
-    "import reads a netlist (R C L V I E G F H K, * comments, + continuations,\n"
+    "import reads a netlist (R C L V I E G F H K; .param, expressions in {} or '',\n"
+    ".subckt and X, .global, .include, .lib; * comments, + continuations,\n"
     "engineering suffixes) and writes a circuit file of the program: NAME is\n"
     "completed as the program completes a typed name (NAME.CDC, ...). Node names\n"
-    "become consecutive numbers, ground is 0 or gnd; the mapping is printed. TF and\n"
-    "TR: the output is the voltage across (v:) or the current through (i:) an\n"
-    "element's device.\n";
+    "become consecutive numbers, ground is 0 or gnd; the mapping is printed. DC:\n"
+    "capacitors are open, inductors shorted. AC: --omega W (rad/sec) or\n"
+    "--frequency F (Hz) is the frequency (default: the .ac card's first one). TF\n"
+    "and TR: --input names the input source where the netlist has none or several;\n"
+    "the output is the voltage across (v:) or the current through (i:) an\n"
+    "element's device (default: an Eout line, or the .pz card's output nodes).\n";
 
 int failure(const std::string& message) {
   std::fprintf(stderr, "zarbnet: %s\n", message.c_str());
@@ -139,9 +148,19 @@ int exportCommand(Arguments args) {
   return 0;
 }
 
+// --omega W or --frequency F: the AC program's angular frequency, which
+// its file holds as a 32-bit real.
+std::optional<double> angularFrequency(const std::optional<std::string>& text, bool hertz) {
+  const std::optional<double> v = number(text);
+  if (!v || !(*v > 0.0)) return std::nullopt;
+  const double omega = hertz ? 2.0 * std::numbers::pi * *v : *v;
+  if (!std::isfinite(omega) || omega > std::numeric_limits<float>::max()) return std::nullopt;
+  return omega;
+}
+
 int importCommand(Arguments args) {
-  std::optional<std::string> netlistFile, out, programWord;
-  std::optional<OutputChoice> output;
+  std::optional<std::string> netlistFile, out, programWord, frequencyOption;
+  ImportChoices choices;
   while (!args.empty()) {
     const std::string a = args.next();
     if (a == "-o") {
@@ -154,7 +173,17 @@ int importCommand(Arguments args) {
       std::optional<std::string> v = args.value();
       if (!v || v->size() < 3 || (*v)[1] != ':' || ((*v)[0] != 'v' && (*v)[0] != 'i'))
         return usageError("--output needs v:ELEMENT or i:ELEMENT");
-      output = OutputChoice{v->substr(2), (*v)[0] == 'i'};
+      choices.output = OutputChoice{v->substr(2), (*v)[0] == 'i'};
+    } else if (a == "--input") {
+      choices.input = args.value();
+      if (!choices.input || choices.input->empty()) return usageError("--input needs the name of a V or I element");
+    } else if (a == "--omega" || a == "--frequency") {
+      if (frequencyOption) return usageError(a + ": the frequency is given already (" + *frequencyOption + ")");
+      frequencyOption = a;
+      choices.omega = angularFrequency(args.value(), a == "--frequency");
+      if (!choices.omega)
+        return usageError(a == "--omega" ? "--omega needs a frequency above 0 (rad/sec)"
+                                         : "--frequency needs a frequency above 0 (Hz)");
     } else if (!a.empty() && a[0] == '-') {
       return usageError("unknown option " + a);
     } else if (netlistFile) {
@@ -168,8 +197,10 @@ int importCommand(Arguments args) {
   if (!out) return usageError("import needs -o NAME");
   const ProgramCircuit* kind = programNamed(*programWord);
   if (!kind) return usageError("--program must be dc, ac, tf or tr, not " + *programWord);
-  if (output && kind->program != Program::TF && kind->program != Program::TR)
-    return usageError("--output is for the tf and tr programs");
+  const bool reactive = kind->program == Program::TF || kind->program == Program::TR;
+  if (choices.output && !reactive) return usageError("--output is for the tf and tr programs");
+  if (choices.input && !reactive) return usageError("--input is for the tf and tr programs");
+  if (frequencyOption && kind->program != Program::AC) return usageError(*frequencyOption + " is for the ac program");
 
   // The name the program itself would complete, so that typing NAME there loads it.
   const fs::path typed(*out);
@@ -185,10 +216,13 @@ int importCommand(Arguments args) {
   DeviceList list = emptyCircuit(kind->program);
   InputFunction input;
   const ImportLimits limits{kind->limits.deviceLimit, kind->limits.nodeLimit};
-  NetlistImport imported = parseNetlist(text, kind->program, limits, output, list, input);
+  const NetlistSource source{netlistFileOf(*netlistFile), diskIncludes()};
+  NetlistImport imported = parseNetlist(text, kind->program, limits, choices, list, input, source);
   if (!imported.ok) {
+    // The line is in the netlist, or in the file it includes that the refusal names.
+    const std::string file = imported.file.empty() ? *netlistFile : imported.file;
     const std::string where = imported.line > 0 ? " line " + std::to_string(imported.line) : "";
-    return failure(*netlistFile + where + ": " + escapedText(imported.reason) + "; nothing written");
+    return failure(escapedText(file) + where + ": " + escapedText(imported.reason) + "; nothing written");
   }
   RecordBytes bytes;
   CircuitFileStatus status = encodeCircuit(kind->program, list, input, bytes);

@@ -9,50 +9,16 @@
 #include "net/netlist_writer.h"
 #include "net/node_names.h"
 #include "net/spice_number.h"
+#include "net/subcircuits.h"
 
 namespace zarb {
 namespace {
-
-// One card: a line and its "+" continuations, as tokens. Blanks and commas
-// separate tokens; "(", ")" and "=" are tokens of their own.
-struct Card {
-  int line = 0;
-  std::vector<std::string> tokens;
-};
-
-void tokenize(std::string_view text, std::vector<std::string>& tokens) {
-  std::string current;
-  auto flush = [&] {
-    if (!current.empty()) tokens.push_back(current);
-    current.clear();
-  };
-  for (char c : text) {
-    if (std::isspace(static_cast<unsigned char>(c)) || c == ',') {
-      flush();
-    } else if (c == '(' || c == ')' || c == '=') {
-      flush();
-      tokens.emplace_back(1, c);
-    } else {
-      current += c;
-    }
-  }
-  flush();
-}
 
 // The files hold 32-bit reals: what rounds to a finite one is in range.
 // Halfway between the largest float and 2^128 rounds (to even) to infinity.
 bool fitsCircuitFile(double x) {
   constexpr double kRoundsToInfinity = 0x1.ffffffp127;
   return std::fabs(x) < kRoundsToInfinity;
-}
-
-// Cuts a line at its end-of-line comment: ";" anywhere, "$" after a blank.
-std::string_view withoutComment(std::string_view line) {
-  for (std::size_t i = 0; i < line.size(); ++i) {
-    if (line[i] == ';') return line.substr(0, i);
-    if (line[i] == '$' && (i == 0 || std::isspace(static_cast<unsigned char>(line[i - 1])))) return line.substr(0, i);
-  }
-  return line;
 }
 
 // Elements outside the subset, by first letter, for the refusal.
@@ -64,21 +30,18 @@ constexpr Unsupported kUnsupported[] = {
     {'a', "a code model"},        {'b', "a behavioural source"}, {'d', "a diode"},
     {'j', "a JFET"},              {'m', "a MOSFET"},             {'o', "a lossy transmission line"},
     {'q', "a bipolar transistor"}, {'s', "a switch"},            {'t', "a transmission line"},
-    {'u', "a distributed RC line"}, {'w', "a switch"},           {'x', "a subcircuit call"},
-    {'z', "a MESFET"},
+    {'u', "a distributed RC line"}, {'w', "a switch"},           {'z', "a MESFET"},
 };
 
 // Analysis and output cards that say nothing about the circuit.
 constexpr std::string_view kIgnoredControls[] = {".op", ".tran", ".pz", ".print", ".plot", ".options", ".option",
                                                  ".title", ".save", ".width", ".probe", ".ac"};
 
-// Controlled-source forms beyond a linear gain.
-constexpr std::string_view kNonlinearForms[] = {"poly", "value", "table", "vol", "cur"};
-
 // A device before numbering.
 struct Pending {
+  std::string file;  // where its card is
   int line = 0;
-  std::string name;  // as written
+  std::string name;  // as written (with its instance path)
   char letter = 0;   // lower case
   std::string code;  // "RES", "VS", ...
   int from = 0, to = 0, out = 0;
@@ -104,34 +67,46 @@ struct SourceValues {
 
 constexpr std::string_view kWaveforms[] = {"pulse", "sin", "pwl", "exp", "sffm", "am", "trnoise", "trrandom"};
 
+// Source options for a distortion analysis, which a linear one does not use.
+constexpr std::string_view kDistortionOptions[] = {"distof1", "distof2"};
+
+// Two nodes named by a card (.pz, or the Eout marker), once numbered.
+struct NodePair {
+  std::string file;
+  int line = 0;
+  std::string first, second;  // as written
+};
+
 class Parser {
  public:
-  Parser(Program program, const ImportLimits& limits, const std::optional<OutputChoice>& output)
-      : program_(program), limits_(limits), output_(output) {}
+  Parser(Program program, const ImportLimits& limits, const ImportChoices& choices)
+      : program_(program), limits_(limits), choices_(choices) {}
 
-  NetlistImport run(std::string_view text, DeviceList& list, InputFunction& input) {
-    if (!readCards(text) || !readElements() || !coupleInductors() || !classifySources(input) ||
+  NetlistImport run(std::string_view text, const NetlistSource& source, DeviceList& list, InputFunction& input) {
+    if (!readCards(text, source) || !readElements() || !coupleInductors() || !classifySources(input) ||
         !numberDevices() || !resolveCurrentControl() || !resolveVoltageControl() || !chooseOutput()) {
       result_.ok = false;
+      result_.file = error_.file;
+      result_.line = error_.line;
+      result_.reason = error_.reason;
       return result_;
     }
     fill(list);
     std::vector<std::string> notes;
     // The title first, then the node mapping, then what became of what.
-    if (!result_.notes.empty()) notes.push_back(result_.notes.front());
+    notes.push_back("title: " + title_);
     for (const std::string& line : nodes_.mappingLines()) notes.push_back("node " + line);
-    notes.insert(notes.end(), result_.notes.begin() + (result_.notes.empty() ? 0 : 1), result_.notes.end());
+    notes.insert(notes.end(), result_.notes.begin(), result_.notes.end());
     result_.notes = std::move(notes);
     result_.ok = true;
     return result_;
   }
 
  private:
-  bool refuse(int line, std::string reason) {
-    result_.line = line;
-    result_.reason = std::move(reason);
-    return false;
-  }
+  bool refuse(const std::string& file, int line, std::string reason) { return error_.refuse(file, line, std::move(reason)); }
+  bool refuse(const Card& c, std::string reason) { return refuse(c.file, c.line, std::move(reason)); }
+  bool refuse(const Pending& p, std::string reason) { return refuse(p.file, p.line, std::move(reason)); }
+  bool refuseNetlist(std::string reason) { return refuse("", 0, std::move(reason)); }
   void note(std::string text) { result_.notes.push_back(std::move(text)); }
 
   bool available(std::string_view code) const {
@@ -150,40 +125,18 @@ class Parser {
     return "";
   }
 
-  bool readCards(std::string_view text) {
-    int lineNo = 0;
-    std::size_t at = 0;
-    bool ended = false;
-    while (at <= text.size() && !ended) {
-      std::size_t end = text.find('\n', at);
-      if (end == std::string_view::npos) end = text.size();
-      std::string_view raw = text.substr(at, end - at);
-      at = end + 1;
-      ++lineNo;
-      if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
-      if (lineNo == 1) {  // the title line, never a card
-        note("title: " + std::string(raw));
-        continue;
-      }
-      std::string_view line = withoutComment(raw);
-      const std::size_t first = line.find_first_not_of(" \t");
-      if (first == std::string_view::npos || line[first] == '*') continue;
-      if (line[first] == '+') {
-        if (cards_.empty()) return refuse(lineNo, "a continuation line (+) with no card before it");
-        tokenize(line.substr(first + 1), cards_.back().tokens);
-        continue;
-      }
-      Card card;
-      card.line = lineNo;
-      tokenize(line, card.tokens);
-      if (card.tokens.empty()) continue;  // separators alone: a blank line
-      if (foldCase(card.tokens.front()) == ".end") {
-        ended = true;
-        break;
-      }
-      cards_.push_back(std::move(card));
-      if (end == text.size()) break;
-    }
+  bool readCards(std::string_view text, const NetlistSource& source) {
+    Deck deck;
+    FlatNetlist flat;
+    // Room for every device and a marker or two; beyond that no instance may add.
+    const int elementLimit = limits_.deviceLimit + 2;
+    if (!readDeck(text, source.self, source.includes, deck, error_) ||
+        !flattenSubcircuits(deck.cards, elementLimit, capacityReason(), flat, error_))
+      return false;
+    title_ = deck.title;
+    for (std::string& n : deck.notes) note(std::move(n));
+    cards_ = std::move(flat.cards);
+    for (std::string& n : flat.notes) note(std::move(n));
     return true;
   }
 
@@ -193,8 +146,8 @@ class Parser {
     if (t == "(" || t == ")" || t == "=") return std::nullopt;
     const int n = nodes_.numberOf(t);
     if (n > limits_.nodeLimit) {
-      refuse(c.line, "node '" + t + "' would be node " + std::to_string(n) + "; the " + std::string(programName()) +
-                         " program numbers nodes up to " + std::to_string(limits_.nodeLimit));
+      refuse(c, "node '" + t + "' would be node " + std::to_string(n) + "; the " + std::string(programName()) +
+                    " program numbers nodes up to " + std::to_string(limits_.nodeLimit));
       nodeLimitHit_ = true;
       return std::nullopt;
     }
@@ -204,68 +157,103 @@ class Parser {
   bool nodesOf(const Card& c, std::size_t first, std::size_t count, std::vector<int>& out) {
     for (std::size_t i = first; i < first + count; ++i) {
       std::optional<int> n = node(c, i);
-      if (!n) return nodeLimitHit_ ? false : refuse(c.line, c.tokens[0] + ": expected " + std::to_string(count) + " node names");
+      if (!n) return nodeLimitHit_ ? false : refuse(c, c.tokens[0] + ": expected " + std::to_string(count) + " node names");
       out.push_back(*n);
     }
     return true;
   }
 
   bool value(const Card& c, std::size_t i, double& v, std::string_view what) {
-    if (i >= c.tokens.size()) return refuse(c.line, c.tokens[0] + ": " + std::string(what) + " is missing");
+    if (i >= c.tokens.size()) return refuse(c, c.tokens[0] + ": " + std::string(what) + " is missing");
     std::optional<double> x = parseSpiceNumber(c.tokens[i]);
-    if (!x) return refuse(c.line, c.tokens[0] + ": '" + c.tokens[i] + "' is not a number");
+    if (!x) return refuse(c, c.tokens[0] + ": '" + c.tokens[i] + "' is not a number");
     if (!fitsCircuitFile(*x))
-      return refuse(c.line, c.tokens[0] + ": '" + c.tokens[i] + "' is beyond the range of the circuit files");
+      return refuse(c, c.tokens[0] + ": '" + c.tokens[i] + "' is beyond the range of the circuit files");
     v = *x;
     return true;
   }
 
+  // A value the circuit file stores, worked out from what the card gives.
+  bool stored(const Card& c, double v, const std::string& what) {
+    if (fitsCircuitFile(v)) return true;
+    return refuse(c, c.tokens[0] + ": " + what + " " + spiceValue(v) + " is beyond the range of the circuit files");
+  }
+
+  bool isNumber(const Card& c, std::size_t i) const { return i < c.tokens.size() && parseSpiceNumber(c.tokens[i]); }
+  // "key = value": whether token i is followed by "=".
+  static bool assigns(const Card& c, std::size_t i) { return i + 1 < c.tokens.size() && c.tokens[i + 1] == "="; }
+
   bool noMore(const Card& c, std::size_t i) {
-    if (i < c.tokens.size()) return refuse(c.line, c.tokens[0] + ": '" + c.tokens[i] + "' is outside the supported subset");
+    if (i < c.tokens.size()) return refuse(c, c.tokens[0] + ": '" + c.tokens[i] + "' is outside the supported subset");
     return true;
   }
 
   bool readElements() {
     for (const Card& c : cards_) {
       const std::string first = foldCase(c.tokens[0]);
-      if (first[0] == '.') {
+      if (c.letter == '.') {
         if (std::find(std::begin(kIgnoredControls), std::end(kIgnoredControls), first) == std::end(kIgnoredControls))
-          return refuse(c.line, "'" + c.tokens[0] + "' is outside the supported subset");
+          return refuse(c, "'" + c.tokens[0] + "' is outside the supported subset");
         if (first == ".ac" && !readFrequency(c)) return false;
+        if (first == ".pz" && !readPoleZero(c)) return false;
         continue;
       }
       for (const Pending& p : pending_)
-        if (foldCase(p.name) == first) return refuse(c.line, c.tokens[0] + ": a second element of this name");
+        if (foldCase(p.name) == first) return refuse(c, c.tokens[0] + ": a second element of this name");
       if (!readElement(c)) return false;
+      // Every element read so far takes a slot at least: past the limit, the
+      // circuit cannot fit, however many cards follow.
+      if (static_cast<int>(pending_.size()) > limits_.deviceLimit) return refuse(c, capacityReason());
     }
-    if (pending_.empty()) return refuse(0, "the netlist has no elements");
+    if (pending_.empty()) return refuseNetlist("the netlist has no elements");
     return true;
   }
 
   bool readFrequency(const Card& c) {
-    if (program_ != Program::AC) return true;
+    if (program_ != Program::AC || sawAc_) return true;
+    sawAc_ = true;
     // .ac lin|dec|oct points fstart fstop
     double points = 0.0, from = 0.0, to = 0.0;
-    if (c.tokens.size() != 5) return refuse(c.line, ".ac: expected .ac lin 1 FREQ FREQ");
+    const std::string kind = c.tokens.size() > 1 ? foldCase(c.tokens[1]) : "";
+    if (c.tokens.size() != 5 || (kind != "lin" && kind != "dec" && kind != "oct"))
+      return refuse(c, ".ac: expected .ac LIN|DEC|OCT POINTS FSTART FSTOP");
     if (!value(c, 2, points, "the number of points") || !value(c, 3, from, "the start frequency") ||
         !value(c, 4, to, "the stop frequency"))
       return false;
-    if (from != to)
-      return refuse(c.line, ".ac sweeps from " + spiceValue(from) + " to " + spiceValue(to) +
-                                " Hz; the AC program solves at one frequency");
-    frequency_ = 2.0 * std::numbers::pi * from;
+    if (choices_.omega) return true;
+    if (!(from > 0.0))
+      return refuse(c, ".ac starts at " + spiceValue(from) +
+                           " Hz, a frequency the AC program does not take: choose one with --frequency F or --omega W");
+    const double omega = 2.0 * std::numbers::pi * from;
+    if (!stored(c, omega, "the angular frequency")) return false;
+    frequency_ = omega;
     hasFrequency_ = true;
+    if (from != to || points != 1.0)
+      note(".ac sweeps from " + spiceValue(from) + " to " + spiceValue(to) + " Hz: the AC program solves at one "
+           "frequency and takes the first, " + spiceValue(from) + " Hz (" + spiceValue(static_cast<float>(omega)) +
+           " rad/sec); --frequency F or --omega W chooses another");
+    return true;
+  }
+
+  // .pz IN+ IN- OUT+ OUT- VOL|CUR POL|ZER|PZ: where the input and output are.
+  bool readPoleZero(const Card& c) {
+    if (program_ != Program::TF && program_ != Program::TR) return true;
+    if (c.tokens.size() != 7) return refuse(c, ".pz: expected .pz IN+ IN- OUT+ OUT- VOL|CUR POL|ZER|PZ");
+    poleZeroIn_ = NodePair{c.file, c.line, c.tokens[1], c.tokens[2]};
+    poleZeroOut_ = NodePair{c.file, c.line, c.tokens[3], c.tokens[4]};
+    poleZeroCurrent_ = foldCase(c.tokens[5]) == "cur";
     return true;
   }
 
   bool readElement(const Card& c) {
     const std::string& name = c.tokens[0];
-    const char letter = static_cast<char>(std::tolower(static_cast<unsigned char>(name[0])));
+    const char letter = c.letter;
     for (const Unsupported& u : kUnsupported)
       if (u.letter == letter)
-        return refuse(c.line, name + ": " + std::string(u.what) +
-                                  " is outside the supported subset (R, C, L, V, I, E, G, F, H, K)");
+        return refuse(c, name + ": " + std::string(u.what) +
+                             " is outside the supported subset (R, C, L, V, I, E, G, F, H, K)");
     Pending p;
+    p.file = c.file;
     p.line = c.line;
     p.name = name;
     p.letter = letter;
@@ -273,22 +261,9 @@ class Parser {
     switch (letter) {
       case 'r':
       case 'c':
-      case 'l': {
-        p.code = letter == 'r' ? "RES" : letter == 'c' ? "CAP" : "IND";
-        if (!available(p.code))
-          return refuse(c.line, name + ": the " + std::string(programName()) + " program has no " +
-                                    (letter == 'c' ? "capacitors" : "inductors"));
-        if (!nodesOf(c, 1, 2, n) || !value(c, 3, p.v1, "the value")) return false;
-        std::size_t i = 4;
-        if (letter != 'r' && c.tokens.size() >= i + 3 && foldCase(c.tokens[i]) == "ic" && c.tokens[i + 1] == "=") {
-          double ic = 0.0;
-          if (!value(c, i + 2, ic, "the initial value")) return false;
-          if (program_ == Program::TR) p.v2 = ic;
-          i += 3;
-        }
-        if (!noMore(c, i)) return false;
+      case 'l':
+        if (!nodesOf(c, 1, 2, n) || !readPassive(c, p)) return false;
         break;
-      }
       case 'v':
       case 'i':
         p.code = letter == 'v' ? "VS" : "CS";
@@ -299,9 +274,8 @@ class Parser {
       case 'g': {
         double gain = 0.0;
         if (letter == 'e' && c.tokens.size() > 3 && isOutputMarker(c, 'e')) return true;
-        if (c.tokens.size() > 3 && std::find(std::begin(kNonlinearForms), std::end(kNonlinearForms),
-                                             foldCase(c.tokens[3])) != std::end(kNonlinearForms))
-          return refuse(c.line, name + ": '" + c.tokens[3] + "' sources are outside the supported subset");
+        if (c.tokens.size() > 3 && isNonlinearForm(foldCase(c.tokens[3])))
+          return refuse(c, name + ": '" + c.tokens[3] + "' sources are outside the supported subset");
         if (!nodesOf(c, 1, 4, n) || !value(c, 5, gain, "the gain") || !noMore(c, 6)) return false;
         p.code = letter == 'e' ? "VVS" : "VCS";
         p.v1 = gain;
@@ -314,29 +288,80 @@ class Parser {
       case 'h': {
         if (letter == 'h' && c.tokens.size() > 3 && isOutputMarker(c, 'h')) return true;
         if (!nodesOf(c, 1, 2, n)) return false;
-        if (c.tokens.size() < 4) return refuse(c.line, name + ": the controlling voltage source is missing");
+        if (c.tokens.size() < 4) return refuse(c, name + ": the controlling voltage source is missing");
         p.sense = c.tokens[3];
         if (!value(c, 4, p.v1, "the gain") || !noMore(c, 5)) return false;
         p.code = letter == 'f' ? "CCS" : "CVS";
         break;
       }
       case 'k': {
-        if (!hasTwoSlotDevices(program_))
-          return refuse(c.line, name + ": coupled inductors exist only in the AC program");
-        if (c.tokens.size() < 4) return refuse(c.line, name + ": expected K NAME L1 L2 COUPLING");
+        if (!hasTwoSlotDevices(program_) && program_ != Program::DC)
+          return refuse(c, name + ": coupled inductors exist only in the AC program");
+        if (c.tokens.size() < 4) return refuse(c, name + ": expected K NAME L1 L2 COUPLING");
         p.sense = c.tokens[1] + " " + c.tokens[2];
         if (!value(c, 3, p.v1, "the coupling") || !noMore(c, 4)) return false;
         couplings_.push_back(p);
         return true;
       }
       default:
-        return refuse(c.line, name + ": not an element of the supported subset (R, C, L, V, I, E, G, F, H, K)");
+        return refuse(c, name + ": not an element of the supported subset (R, C, L, V, I, E, G, F, H, K)");
     }
     if (!n.empty()) {
       p.from = n[0];
       p.to = n[1];
     }
     pending_.push_back(p);
+    return true;
+  }
+
+  // R, C, L: NAME N+ N- [r=|c=|l=]VALUE and then, in any order, ic= (C, L),
+  // ac= (R), m= and scale=.
+  bool readPassive(const Card& c, Pending& p) {
+    const char letter = p.letter;
+    p.code = letter == 'r' ? "RES" : letter == 'c' ? "CAP" : "IND";
+    std::size_t i = 3;
+    if (i < c.tokens.size() && assigns(c, i) && foldCase(c.tokens[i]) == std::string(1, letter)) i += 2;
+    if (!value(c, i, p.v1, "the value")) return false;
+    ++i;
+    double ic = 0.0, m = 1.0, scale = 1.0;
+    std::optional<double> acValue;
+    while (i < c.tokens.size() && assigns(c, i)) {
+      const std::string key = foldCase(c.tokens[i]);
+      double v = 0.0;
+      if ((key == "ic" && letter != 'r') || (key == "ac" && letter == 'r') || key == "m" || key == "scale") {
+        if (!value(c, i + 2, v, key == "ic" ? "the initial value" : key + "=")) return false;
+      } else {
+        break;
+      }
+      if (key == "ic") ic = v;
+      if (key == "ac") acValue = v;
+      if (key == "m") m = v;
+      if (key == "scale") scale = v;
+      i += 3;
+    }
+    if (!noMore(c, i)) return false;
+    if (!(m > 0.0)) return refuse(c, p.name + ": m= is the number of elements in parallel and must be above 0");
+    // m in parallel: a resistance or inductance divided by m, a capacitance multiplied.
+    const auto effective = [&](double v) { return letter == 'c' ? v * scale * m : v * scale / m; };
+    const bool acAnalysis = program_ == Program::AC || program_ == Program::TF;
+    p.v1 = effective(acValue && acAnalysis ? *acValue : p.v1);
+    if (!stored(c, p.v1, letter == 'r' ? "the resistance" : letter == 'c' ? "the capacitance" : "the inductance"))
+      return false;
+    if (acValue && acAnalysis)
+      note(p.name + ": the AC resistance " + spiceValue(static_cast<float>(p.v1)) + " (ac=) in the " +
+           std::string(programName()) + " analysis");
+    if (program_ == Program::TR) p.v2 = ic;
+    if (program_ == Program::DC && letter != 'r') {
+      // DC: no current through a capacitor, no voltage across an inductor.
+      const bool cap = letter == 'c';
+      p.code = cap ? "OCR" : "SCR";
+      p.v1 = 0.0;
+      note(p.name + (cap ? " is open in the DC analysis: an open circuit (OCR)"
+                         : " is shorted in the DC analysis: a short circuit (SCR)"));
+    }
+    if (!available(p.code))
+      return refuse(c, p.name + ": the " + std::string(programName()) + " program has no " +
+                           (letter == 'c' ? "capacitors" : "inductors"));
     return true;
   }
 
@@ -378,14 +403,11 @@ class Parser {
     if (c.tokens.size() != gainAt + 1) return false;
     std::optional<double> gain = parseSpiceNumber(c.tokens[gainAt]);
     if (!gain || *gain != 1.0) return false;
-    marker_.line = c.line;
-    marker_.letter = letter;
-    marker_.sense = letter == 'h' ? c.tokens[3] : "";
-    if (letter == 'e') {
-      std::vector<int> n;
-      if (!nodesOf(c, 3, 2, n)) return false;
-      marker_.cf = n[0];
-      marker_.ct = n[1];
+    markerLetter_ = letter;
+    if (letter == 'h') {
+      markerSense_ = NodePair{c.file, c.line, c.tokens[3], ""};
+    } else {
+      marker_ = NodePair{c.file, c.line, c.tokens[3], c.tokens[4]};
     }
     hasMarker_ = true;
     return true;
@@ -397,18 +419,34 @@ class Parser {
     const std::size_t n = c.tokens.size();
     while (i < n) {
       const std::string word = foldCase(c.tokens[i]);
+      // dc=1 and ac=1 are dc 1 and ac 1.
+      const std::size_t after = assigns(c, i) ? i + 2 : i + 1;
       if (word == "dc") {
-        if (!value(c, i + 1, s.dc, "the DC value")) return false;
+        if (!value(c, after, s.dc, "the DC value")) return false;
         s.hasDc = true;
-        i += 2;
+        i = after + 1;
       } else if (word == "ac") {
-        if (!value(c, i + 1, s.acMag, "the AC magnitude")) return false;
+        // AC [MAGNITUDE [PHASE]]: the magnitude is 1 when none is given.
         s.hasAc = true;
-        i += 2;
-        if (i < n && parseSpiceNumber(c.tokens[i])) {
-          if (!value(c, i, s.acPhase, "the AC phase")) return false;
+        s.acMag = 1.0;
+        const bool withEquals = assigns(c, i);
+        i = after;
+        if (withEquals && !isNumber(c, i))
+          return refuse(c, c.tokens[0] + ": the AC magnitude is missing after ac=");
+        if (isNumber(c, i)) {
+          if (!value(c, i, s.acMag, "the AC magnitude")) return false;
           ++i;
+          if (isNumber(c, i)) {
+            if (!value(c, i, s.acPhase, "the AC phase")) return false;
+            ++i;
+          }
         }
+      } else if (std::find(std::begin(kDistortionOptions), std::end(kDistortionOptions), word) !=
+                 std::end(kDistortionOptions)) {
+        // DISTOF1 [MAGNITUDE [PHASE]]
+        std::string option = c.tokens[i++];
+        for (int k = 0; k < 2 && isNumber(c, i); ++k, ++i) option += " " + c.tokens[i];
+        note(c.tokens[0] + ": " + option + " is read past: it is for a distortion analysis");
       } else if (std::find(std::begin(kWaveforms), std::end(kWaveforms), word) != std::end(kWaveforms)) {
         s.wave = word;
         ++i;
@@ -418,30 +456,41 @@ class Parser {
           std::optional<double> x = parseSpiceNumber(c.tokens[i]);
           if (!x) {
             if (!parens) break;
-            return refuse(c.line, c.tokens[0] + ": '" + c.tokens[i] + "' is not a number");
+            return refuse(c, c.tokens[0] + ": '" + c.tokens[i] + "' is not a number");
           }
           s.args.push_back(*x);
           ++i;
         }
         if (parens) {
-          if (i >= n) return refuse(c.line, c.tokens[0] + ": ')' is missing");
+          if (i >= n) return refuse(c, c.tokens[0] + ": ')' is missing");
           ++i;
         }
-      } else if (!s.hasDc && parseSpiceNumber(c.tokens[i])) {
+      } else if (!s.hasDc && isNumber(c, i)) {
         if (!value(c, i, s.dc, "the value")) return false;
         s.hasDc = true;
         ++i;
       } else {
-        return refuse(c.line, c.tokens[0] + ": '" + c.tokens[i] + "' is outside the supported subset");
+        return refuse(c, c.tokens[0] + ": '" + c.tokens[i] + "' is outside the supported subset");
       }
     }
     sources_.push_back({pending_.size(), s});
     return true;
   }
 
+  // Whether a source is the input of the reactive programs: the one named
+  // on the command line, else the one with an AC value (TF) or a waveform
+  // or DC value (TR).
+  bool isInput(const Pending& p, const SourceValues& s) const {
+    if (choices_.input) return foldCase(p.name) == foldCase(*choices_.input);
+    if (program_ == Program::TF) return s.hasAc && s.acMag != 0.0;
+    return !s.wave.empty() || s.dc != 0.0;
+  }
+
   // Which sources drive the program's analysis, with their values; the
   // others are zero there and become shorts (V) or opens (I).
   bool classifySources(InputFunction& input) {
+    const bool reactive = program_ == Program::TF || program_ == Program::TR;
+    if (reactive && choices_.input && !checkInputChoice()) return false;
     int inputs = 0;
     std::string firstInput;
     for (auto& [index, s] : sources_) {
@@ -458,8 +507,8 @@ class Parser {
           p.v2 = s.acPhase;
           live = s.acMag != 0.0;
           break;
-        case Program::TF: live = s.hasAc && s.acMag != 0.0; break;
-        case Program::TR: live = !s.wave.empty() || s.dc != 0.0; break;
+        case Program::TF:
+        case Program::TR: live = isInput(p, s); break;
       }
       if (!live) {
         p.code = vs ? "SCR" : "OCR";
@@ -468,44 +517,65 @@ class Parser {
              (vs ? "a short circuit (SCR)" : "an open circuit (OCR)"));
         continue;
       }
-      if (program_ == Program::TF || program_ == Program::TR) {
+      if (reactive) {
         if (++inputs > 1)
-          return refuse(p.line, p.name + ": a second input source (the first is " + firstInput + "); the " +
-                                    std::string(programName()) + " program takes exactly one");
+          return refuse(p, p.name + ": a second input source (the first is " + firstInput + "); the " +
+                               std::string(programName()) + " program takes exactly one: choose it with --input ELEMENT");
         firstInput = p.name;
         p.v1 = p.v2 = 0.0;  // the input carries no value of its own
         if (program_ == Program::TR && !readWaveform(p, s, input)) return false;
       }
     }
-    if (program_ == Program::TF && inputs == 0) return refuse(0, "no source has an AC value: the transfer-function program needs one input source");
+    if (program_ == Program::TF && inputs == 0) return refuseNetlist(noInputReason());
     return true;
   }
 
+  bool checkInputChoice() {
+    const std::string key = foldCase(*choices_.input);
+    for (const auto& [index, s] : sources_)
+      if (foldCase(pending_[index].name) == key) return true;
+    for (const Pending& p : pending_)
+      if (foldCase(p.name) == key)
+        return refuseNetlist("--input " + *choices_.input + ": the input must be a voltage or current source (V, I)");
+    return refuseNetlist("--input " + *choices_.input + ": no element of that name");
+  }
+
+  // TF: what to do when no source is the input.
+  std::string noInputReason() const {
+    std::string reason = "no source has an AC value, and the transfer-function program needs one input source: ";
+    if (poleZeroIn_) {
+      const NodePair& in = *poleZeroIn_;
+      const std::string example = poleZeroCurrent_ ? "Iin " + in.first + " " + in.second + " ac 1"
+                                                   : "Vin " + in.first + " " + in.second + " ac 1";
+      return reason + "add one at the .pz input (for example '" + example + "') or name one with --input ELEMENT";
+    }
+    return reason + "give one an AC value or name it with --input ELEMENT";
+  }
+
+  // The transient program's input function from the source's waveform.
   bool readWaveform(const Pending& p, const SourceValues& s, InputFunction& input) {
     const std::vector<double>& a = s.args;
     auto arg = [&](std::size_t i) { return i < a.size() ? a[i] : 0.0; };
-    auto toFloat = [](double x) { return static_cast<float>(x); };
+    std::string what;    // the input, in words
+    bool fits = false;   // whether its parameters fit the file's 32-bit reals
     if (s.wave.empty()) {
-      setPowerInput(input, 2, toFloat(s.dc));
-      note(p.name + " is the input: a step of " + spiceValue(s.dc));
-      return true;
-    }
-    if (s.wave == "sin" && a.size() >= 3 && arg(0) == 0.0 && arg(3) == 0.0 && arg(4) == 0.0) {
+      what = "a step of " + spiceValue(s.dc);
+      if ((fits = fitsCircuitFile(s.dc))) setPowerInput(input, 2, static_cast<float>(s.dc));
+    } else if (s.wave == "sin" && a.size() >= 3 && arg(0) == 0.0 && arg(3) == 0.0 && arg(4) == 0.0) {
       // A sin(2 pi f t + phase) = A cos(2 pi f t + phase - 90 degrees)
-      setCosineInput(input, toFloat(arg(1)), toFloat(2.0 * std::numbers::pi * arg(2)), toFloat(arg(5) - 90.0));
-      note(p.name + " is the input: a cosine");
-      return true;
-    }
-    if (s.wave == "pulse" && a.size() >= 6 && arg(0) == 0.0 && arg(2) == 0.0) {
+      const double w = 2.0 * std::numbers::pi * arg(2), phase = arg(5) - 90.0;
+      what = "a cosine of amplitude " + spiceValue(arg(1)) + " at " + spiceValue(w) + " rad/sec";
+      if ((fits = fitsCircuitFile(arg(1)) && fitsCircuitFile(w) && fitsCircuitFile(phase)))
+        setCosineInput(input, static_cast<float>(arg(1)), static_cast<float>(w), static_cast<float>(phase));
+    } else if (s.wave == "pulse" && a.size() >= 6 && arg(0) == 0.0 && arg(2) == 0.0) {
       const double area = arg(1) * (arg(5) + (arg(3) + arg(4)) / 2.0);
       if (std::fabs(area - 1.0) > 1e-3)
-        return refuse(p.line, p.name + ": a pulse is read as the unit impulse and needs area 1; this one has area " +
-                                  spiceValue(area));
+        return refuse(p, p.name + ": a pulse is read as the unit impulse and needs area 1; this one has area " +
+                             spiceValue(area));
       setUnitImpulse(input);
       note(p.name + " is the input: a unit impulse");
       return true;
-    }
-    if (s.wave == "pwl" && a.size() >= 4 && a.size() % 2 == 0 && arg(0) == 0.0) {
+    } else if (s.wave == "pwl" && a.size() >= 4 && a.size() % 2 == 0 && arg(0) == 0.0) {
       // A straight line from the origin is a ramp; a constant is a step.
       bool ramp = arg(1) == 0.0, step = true;
       const double slope = arg(3) / arg(2);
@@ -514,19 +584,21 @@ class Parser {
         step = step && a[i + 1] == arg(1);
       }
       if (ramp && std::isfinite(slope)) {
-        setPowerInput(input, 3, toFloat(slope));
-        note(p.name + " is the input: a ramp of slope " + spiceValue(slope));
-        return true;
-      }
-      if (step) {
-        setPowerInput(input, 2, toFloat(arg(1)));
-        note(p.name + " is the input: a step of " + spiceValue(arg(1)));
-        return true;
+        what = "a ramp of slope " + spiceValue(slope);
+        if ((fits = fitsCircuitFile(slope))) setPowerInput(input, 3, static_cast<float>(slope));
+      } else if (step) {
+        what = "a step of " + spiceValue(arg(1));
+        if ((fits = fitsCircuitFile(arg(1)))) setPowerInput(input, 2, static_cast<float>(arg(1)));
       }
     }
-    return refuse(p.line, p.name + ": this " + s.wave +
-                              " waveform is none of the transient program's inputs (unit impulse, step, ramp from 0, "
-                              "cosine)");
+    if (what.empty())
+      return refuse(p, p.name + ": this " + s.wave +
+                           " waveform is none of the transient program's inputs (unit impulse, step, ramp from 0, "
+                           "cosine)");
+    // The file holds the function's parameters and its transform in 32-bit reals.
+    if (!fits || !isFinite(input)) return refuse(p, p.name + ": " + what + " is beyond the range of the circuit files");
+    note(p.name + " is the input: " + (input.inputKind == 4 ? std::string("a cosine") : what));
+    return true;
   }
 
   Pending* find(std::string_view name, char letter) {
@@ -541,19 +613,23 @@ class Parser {
       const std::size_t blank = k.sense.find(' ');
       Pending* a = find(k.sense.substr(0, blank), 'l');
       Pending* b = find(k.sense.substr(blank + 1), 'l');
-      if (!a || !b) return refuse(k.line, k.name + ": both coupled elements must be inductors of this netlist");
-      if (a == b) return refuse(k.line, k.name + ": an inductor cannot be coupled to itself");
+      if (!a || !b) return refuse(k, k.name + ": both coupled elements must be inductors of this netlist");
+      if (a == b) return refuse(k, k.name + ": an inductor cannot be coupled to itself");
+      if (program_ == Program::DC) {
+        note(k.name + " is read past: the DC analysis shorts " + a->name + " and " + b->name);
+        continue;
+      }
       if (a->code == "ML " || a->removed || b->code == "ML " || b->removed)
-        return refuse(k.line, k.name + ": an inductor can be coupled to one other inductor only");
+        return refuse(k, k.name + ": an inductor can be coupled to one other inductor only");
       if (a > b) std::swap(a, b);  // the ML takes the place of the first
       // M = k sqrt(L1 L2): two inductances of opposite signs have no M.
       const double product = a->v1 * b->v1;
       const double mutual = k.v1 * std::sqrt(product);
       if (product < 0.0)
-        return refuse(k.line, k.name + ": " + a->name + " and " + b->name + " have inductances of opposite signs");
+        return refuse(k, k.name + ": " + a->name + " and " + b->name + " have inductances of opposite signs");
       if (!fitsCircuitFile(mutual))
-        return refuse(k.line, k.name + ": the mutual inductance " + spiceValue(mutual) +
-                                  " is beyond the range of the circuit files");
+        return refuse(k, k.name + ": the mutual inductance " + spiceValue(mutual) +
+                             " is beyond the range of the circuit files");
       a->code = "ML ";
       a->from2 = b->from;
       a->to2 = b->to;
@@ -572,25 +648,25 @@ class Parser {
     for (Pending& p : pending_) {
       if (p.removed) continue;
       if (!available(p.code))
-        return refuse(p.line, p.name + ": the " + std::string(programName()) + " program has no " + p.code);
+        return refuse(p, p.name + ": the " + std::string(programName()) + " program has no " + p.code);
       p.device = ++device;
       slots_ += slotsOf(p);
-      if (slots_ > limits_.deviceLimit) return capacityRefusal(p.line);
+      if (slots_ > limits_.deviceLimit) return refuse(p, capacityReason());
     }
     return true;
   }
 
-  bool capacityRefusal(int line) {
-    return refuse(line, std::string("the circuit needs more than the ") + std::to_string(limits_.deviceLimit) +
-                            (hasTwoSlotDevices(program_) ? " device slots" : " devices") + " of the " +
-                            std::string(programName()) + " program");
+  std::string capacityReason() const {
+    return std::string("the circuit needs more than the ") + std::to_string(limits_.deviceLimit) +
+           (hasTwoSlotDevices(program_) ? " device slots" : " devices") + " of the " + std::string(programName()) +
+           " program";
   }
 
   bool resolveCurrentControl() {
     for (Pending& p : pending_) {
       if (p.code != "CCS" && p.code != "CVS") continue;
       Pending* v = find(p.sense, 'v');
-      if (!v) return refuse(p.line, p.name + ": '" + p.sense + "' is no voltage source of this netlist");
+      if (!v) return refuse(p, p.name + ": '" + p.sense + "' is no voltage source of this netlist");
       p.contDevice = v->device;
       usedAsControl_.push_back(v->device);
     }
@@ -626,6 +702,7 @@ class Parser {
         }
       if (chosen == 0) {
         Pending open;
+        open.file = p.file;
         open.line = p.line;
         open.name = p.name + " (sensing)";
         open.code = "OCR";
@@ -633,7 +710,7 @@ class Parser {
         open.to = p.ct;
         open.device = static_cast<int>(++extraDevices_) + deviceCount();
         slots_ += 1;
-        if (slots_ > limits_.deviceLimit) return capacityRefusal(p.line);
+        if (slots_ > limits_.deviceLimit) return refuse(p, capacityReason());
         chosen = open.device;
         note(p.name + " senses its controlling nodes through an added open circuit (OCR), device #" +
              std::to_string(open.device));
@@ -652,40 +729,62 @@ class Parser {
     return n;
   }
 
+  // The device whose voltage is that between two named nodes: an op amp by
+  // its output to ground, any other device by its own nodes.
+  const Pending* deviceAcross(const NodePair& nodes) const {
+    const std::optional<int> f = nodes_.find(nodes.first), t = nodes_.find(nodes.second);
+    if (!f || !t) return nullptr;
+    for (const Pending& p : pending_) {
+      const bool opAmp = p.code == "IOA";
+      if (p.removed || p.device == 0) continue;
+      if ((opAmp && p.out == *f && *t == 0) || (!opAmp && p.from == *f && p.to == *t)) return &p;
+    }
+    return nullptr;
+  }
+
   // Finds the device whose voltage or current the output is.
   bool chooseOutput() {
     if (program_ != Program::TF && program_ != Program::TR) return true;
-    if (output_) {
-      const std::string key = foldCase(output_->element);
+    if (choices_.output) {
+      const std::string key = foldCase(choices_.output->element);
       for (const Pending& p : pending_)
         if (!p.removed && foldCase(p.name) == key) {
           outputDevice_ = p.device;
-          outputKind_ = output_->current ? 2 : 1;
+          outputKind_ = choices_.output->current ? 2 : 1;
           return true;
         }
-      return refuse(0, "no element named '" + output_->element + "' to take the output from");
+      return refuseNetlist("no element named '" + choices_.output->element + "' to take the output from");
     }
-    if (!hasMarker_) {
-      note("no output is selected: choose one in the editor");
-      return true;
-    }
-    if (marker_.letter == 'h') {
-      Pending* v = find(marker_.sense, 'v');
-      if (!v) return refuse(marker_.line, "Hout: '" + marker_.sense + "' is no voltage source of this netlist");
+    if (hasMarker_ && markerLetter_ == 'h') {
+      Pending* v = find(markerSense_.first, 'v');
+      if (!v)
+        return refuse(markerSense_.file, markerSense_.line,
+                      "Hout: '" + markerSense_.first + "' is no voltage source of this netlist");
       outputDevice_ = v->device;
       outputKind_ = 2;
       return true;
     }
-    for (const Pending& p : pending_) {
-      const bool opAmp = p.code == "IOA";
-      if (p.removed || p.device == 0) continue;
-      if ((opAmp && p.out == marker_.cf && marker_.ct == 0) || (!opAmp && p.from == marker_.cf && p.to == marker_.ct)) {
-        outputDevice_ = p.device;
-        outputKind_ = 1;
+    if (hasMarker_) {
+      const Pending* p = deviceAcross(marker_);
+      if (!p) return refuse(marker_.file, marker_.line, "Eout: no device lies across the nodes it measures");
+      outputDevice_ = p->device;
+      outputKind_ = 1;
+      return true;
+    }
+    if (poleZeroOut_) {
+      const Pending* p = deviceAcross(*poleZeroOut_);
+      const std::string nodes = poleZeroOut_->first + ", " + poleZeroOut_->second;
+      if (!p) {
+        note("no device lies across the .pz output nodes " + nodes + ": choose the output in the editor");
         return true;
       }
+      outputDevice_ = p->device;
+      outputKind_ = 1;
+      note("the output is the voltage across " + p->name + ", between the .pz output nodes " + nodes);
+      return true;
     }
-    return refuse(marker_.line, "Eout: no device lies across the nodes it measures");
+    note("no output is selected: choose one in the editor");
+    return true;
   }
 
   void put(DeviceList& list, int slot, const Pending& p) {
@@ -716,10 +815,12 @@ class Parser {
     list.deviceCount = static_cast<std::int16_t>(deviceCount() + static_cast<int>(extras_.size()));
     list.slotCount = static_cast<std::int16_t>(slot);
     if (program_ == Program::AC) {
-      if (hasFrequency_) {
+      if (choices_.omega) {
+        list.frequency = static_cast<float>(*choices_.omega);
+      } else if (hasFrequency_) {
         list.frequency = static_cast<float>(frequency_);
       } else {
-        note("no .ac card: the frequency is 1 rad/sec (set it with S in the editor)");
+        note("no .ac card: the frequency is 1 rad/sec (set it with S in the editor, or --frequency F or --omega W)");
       }
     }
     list.output.outputDevice = static_cast<std::int16_t>(outputDevice_);
@@ -728,8 +829,10 @@ class Parser {
 
   Program program_;
   ImportLimits limits_;
-  const std::optional<OutputChoice>& output_;
+  const ImportChoices& choices_;
   NetlistImport result_;
+  CardError error_;
+  std::string title_;
   std::vector<Card> cards_;
   std::vector<Pending> pending_;
   std::vector<Pending> couplings_;
@@ -737,22 +840,39 @@ class Parser {
   std::vector<std::pair<std::size_t, SourceValues>> sources_;
   std::vector<int> usedAsControl_;
   NodeNumbering nodes_;
-  Pending marker_;
   bool hasMarker_ = false;
+  char markerLetter_ = 0;
+  NodePair marker_;       // Eout: the nodes it measures
+  NodePair markerSense_;  // Hout: the source it senses (first)
+  std::optional<NodePair> poleZeroIn_, poleZeroOut_;
+  bool poleZeroCurrent_ = false;
   bool nodeLimitHit_ = false;
   std::size_t extraDevices_ = 0;
   int slots_ = 0;
   double frequency_ = 1.0;
   bool hasFrequency_ = false;
+  bool sawAc_ = false;
   int outputDevice_ = 0;
   int outputKind_ = 0;
 };
 
 }  // namespace
 
+NetlistSource textOnlySource() {
+  NetlistSource s;
+  s.self.ok = true;
+  s.includes = [](const std::string&, const std::string&) {
+    IncludedFile f;
+    f.reason = "this netlist is read without its folder, so no file can be included";
+    return f;
+  };
+  return s;
+}
+
 NetlistImport parseNetlist(std::string_view text, Program program, const ImportLimits& limits,
-                           const std::optional<OutputChoice>& output, DeviceList& list, InputFunction& input) {
-  return Parser(program, limits, output).run(text, list, input);
+                           const ImportChoices& choices, DeviceList& list, InputFunction& input,
+                           const NetlistSource& source) {
+  return Parser(program, limits, choices).run(text, source, list, input);
 }
 
 }  // namespace zarb

@@ -1,24 +1,33 @@
-// Reading a SPICE netlist into a circuit of one program. The subset: the
-// title line, R, C, L, V, I, E, G, F, H and K cards, "*" comment lines,
-// ";" comments at the end of a line, "+" continuation lines, values with
-// engineering suffixes, and the analysis cards .op .ac .tran .pz .print
-// .plot .options .end (only the AC program reads .ac: its one frequency).
+// Reading a SPICE netlist into a circuit of one program. The netlist's
+// cards come from netlist_deck.h (title, comments, continuations, .include,
+// .lib) and subcircuits.h (.param, .subckt, X, .global, expressions); then:
 //
-//   R C L         RES CAP IND (an inductor or capacitor's ic= is the
-//                 transient program's initial value)
+//   R C L         RES CAP IND, by value or r= c= l=, times scale=, and m= of
+//                 them in parallel; a capacitor or inductor's ic= is the
+//                 transient program's initial value, a resistor's ac= its
+//                 resistance in the AC and transfer-function programs. The DC
+//                 program takes a capacitor as open (OCR), an inductor as a
+//                 short (SCR).
 //   V I           VS CS with the program's value: DC value (DC), AC
-//                 magnitude and phase (AC), the input (TF: the source with an
-//                 AC value; TR: the source with a waveform or DC value, its
-//                 waveform as the input function). A source that is zero in
-//                 the program's analysis becomes SCR (V) or OCR (I).
+//                 magnitude and phase (AC; "ac" alone is 1), the input (TF: the
+//                 source with an AC value; TR: the source with a waveform or DC
+//                 value, its waveform as the input function; either one named
+//                 by ImportChoices::input). A source that is zero in the
+//                 program's analysis becomes SCR (V) or OCR (I). dc= and ac=
+//                 are read as dc and ac; DISTOF1 and DISTOF2 are read past.
 //   E G           VVS VCS, controlled by a device across the controlling
 //                 nodes, or by an open circuit (OCR) added there
 //   F H           CCS CVS, controlled by the named voltage source
-//   K             couples two inductors into one ML device (AC)
+//   K             couples two inductors into one ML device (AC; read past in DC)
 //   E of gain 1e9 an ideal op amp (to ground) or a nullator-norator pair, as
 //                 zarbnet writes them
 //   Eout, Hout    the TF and TR output as zarbnet writes it: a unit-gain
 //                 source from node "out" to ground
+//   .ac           the AC program's frequency: a sweep's first one, unless
+//                 ImportChoices::omega gives it
+//   .pz           TF, TR: the output (the device across its output nodes)
+//                 when none is chosen otherwise
+//   .op .tran .print .plot .options ...   read past
 // Node names become consecutive numbers in order of first appearance, with
 // 0 for ground ("0" or "gnd").
 #pragma once
@@ -31,6 +40,7 @@
 #include "core/circuit/device_catalog.h"
 #include "core/circuit/device_list.h"
 #include "core/circuit/input_function.h"
+#include "net/netlist_deck.h"
 
 namespace zarb {
 
@@ -46,17 +56,35 @@ struct OutputChoice {
   bool current = false;
 };
 
+// What the command line chooses where a netlist leaves it open.
+struct ImportChoices {
+  std::optional<OutputChoice> output;  // TF, TR
+  std::optional<std::string> input;    // TF, TR: the V or I element that is the input
+  std::optional<double> omega;         // AC: the frequency in rad/sec, in place of the .ac card's
+};
+
 struct NetlistImport {
   bool ok = false;
+  std::string file;                // the included file a refusal's line is in (empty: the netlist)
   int line = 0;                    // the line a refusal is about (0: the netlist as a whole)
   std::string reason;              // why, when not ok
   std::vector<std::string> notes;  // what became of what: node mapping, replaced sources
 };
 
+// Where a netlist comes from: its folder and identity (for its includes),
+// and how an included file is opened. The default reads no file: each
+// include is refused.
+struct NetlistSource {
+  IncludedFile self;
+  IncludeReader includes;
+};
+NetlistSource textOnlySource();
+
 // Fills list (emptied first; its capacity and pairedSlots are the caller's)
 // and, for the transient program, input. On a refusal both may hold partial results:
 // the caller writes nothing.
 NetlistImport parseNetlist(std::string_view text, Program program, const ImportLimits& limits,
-                           const std::optional<OutputChoice>& output, DeviceList& list, InputFunction& input);
+                           const ImportChoices& choices, DeviceList& list, InputFunction& input,
+                           const NetlistSource& source = textOnlySource());
 
 }  // namespace zarb

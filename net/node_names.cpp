@@ -12,6 +12,13 @@ std::string foldCase(std::string_view text) {
   return out;
 }
 
+std::string quoted(std::string_view text) {
+  std::string out(1, '\'');
+  out.append(text);
+  out += '\'';
+  return out;
+}
+
 bool isGroundName(std::string_view name) { return name == "0" || foldCase(name) == "gnd"; }
 
 int NodeNumbering::numberOf(std::string_view name) {
@@ -25,6 +32,14 @@ int NodeNumbering::numberOf(std::string_view name) {
     if (foldCase(names_[i]) == key) return static_cast<int>(i) + 1;
   names_.emplace_back(name);
   return static_cast<int>(names_.size());
+}
+
+std::optional<int> NodeNumbering::find(std::string_view name) const {
+  if (isGroundName(name)) return 0;
+  const std::string key = foldCase(name);
+  for (std::size_t i = 0; i < names_.size(); ++i)
+    if (foldCase(names_[i]) == key) return static_cast<int>(i) + 1;
+  return std::nullopt;
 }
 
 std::vector<std::string> NodeNumbering::mappingLines() const {

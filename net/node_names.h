@@ -5,6 +5,7 @@
 // needs inside it under names no circuit node can have.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,9 @@ namespace zarb {
 // case-insensitive.
 std::string foldCase(std::string_view name);
 
+// Netlist text as a message quotes it: 'text'.
+std::string quoted(std::string_view text);
+
 // Whether a netlist node name is the ground node ("0" or "gnd" in any case).
 bool isGroundName(std::string_view name);
 
@@ -22,6 +26,8 @@ class NodeNumbering {
  public:
   // The number of a node name, given the next free number on first sight.
   int numberOf(std::string_view name);
+  // The number of a name seen before, or nothing.
+  std::optional<int> find(std::string_view name) const;
   // The highest number given so far (0 when only ground has been seen).
   int highest() const { return static_cast<int>(names_.size()); }
   // "in -> 1" lines, in number order; ground is listed as "0 -> 0" or "gnd -> 0"

@@ -1,5 +1,6 @@
 #include "net/spice_number.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <charconv>
@@ -8,16 +9,40 @@
 namespace zarb {
 namespace {
 
+// A scale is a power of ten (a mil is 254 times 10^-7), so that "10u" is
+// read as the one nearest double to 10e-6, as "10e-6" is.
 struct Scale {
   std::string_view suffix;  // lower case
-  double factor;
+  int exponent;
+  double factor = 1.0;      // beyond the power of ten (exact)
 };
 
 // Longer suffixes first, so "meg" and "mil" are not read as milli.
 constexpr Scale kScales[] = {
-    {"meg", 1e6}, {"mil", 25.4e-6}, {"t", 1e12}, {"g", 1e9}, {"k", 1e3}, {"m", 1e-3},
-    {"u", 1e-6},  {"n", 1e-9},      {"p", 1e-12}, {"f", 1e-15},
+    {"meg", 6}, {"mil", -7, 254.0}, {"t", 12}, {"g", 9}, {"k", 3}, {"m", -3},
+    {"u", -6},  {"n", -9},          {"p", -12}, {"f", -15},
 };
+
+// The decimal text number times 10^shift, rounded once.
+std::optional<double> shifted(std::string_view number, int shift) {
+  const std::size_t e = number.find_first_of("eE");
+  long exponent = 0;
+  if (e != std::string_view::npos) {
+    std::string_view digits = number.substr(e + 1);
+    if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
+    auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), exponent);
+    // An exponent too long for a long is far beyond any double: zero or infinity.
+    if (ec != std::errc() || end != digits.data() + digits.size())
+      exponent = (!digits.empty() && digits.front() == '-') ? -100000 : 100000;
+  }
+  exponent = std::clamp(exponent, -100000L, 100000L) + shift;
+  const std::string text = std::string(number.substr(0, e)) + "e" + std::to_string(exponent);
+  double value = 0.0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
+  if (ec == std::errc::result_out_of_range) return exponent < 0 ? 0.0 : HUGE_VAL;
+  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
 
 bool startsWithNoCase(std::string_view text, std::string_view lowerPrefix) {
   if (text.size() < lowerPrefix.size()) return false;
@@ -52,9 +77,12 @@ std::optional<double> parseSpiceNumber(std::string_view token) {
                                    std::chars_format::general);
   if (ec != std::errc()) return std::nullopt;
   std::string_view rest(end, static_cast<std::size_t>(digits.data() + digits.size() - end));
+  const std::string_view number(digits.data(), static_cast<std::size_t>(end - digits.data()));
   for (const Scale& s : kScales) {
     if (startsWithNoCase(rest, s.suffix)) {
-      value *= s.factor;
+      const std::optional<double> scaled = shifted(number, s.exponent);
+      if (!scaled) return std::nullopt;
+      value = *scaled * s.factor;
       rest.remove_prefix(s.suffix.size());
       break;
     }

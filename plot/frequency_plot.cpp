@@ -8,6 +8,7 @@
 #include "core/circuit/file_names.h"
 #include "core/console/console.h"
 #include "core/console/free_input.h"
+#include "plot/plot_csv.h"
 #include "plot/plot_display.h"
 
 namespace zarb {
@@ -32,6 +33,8 @@ std::int16_t askFormat(Console& con) {
     // An empty reply is no number either.
     if (read.feed(con.readLine()) == FreeFormRead::Status::Done && format >= 0 && format <= 3) return format;
     con.line("Invalid entry");
+    // The way back is not among the choices listed.
+    con.line("(0 = plot without experimental data)");
   }
 }
 
@@ -54,9 +57,7 @@ PlotFrame frameOf(const FrequencyPlotData& d) {
   return f;
 }
 
-int sampleIntervals(const FrequencyPlotData& d) {
-  return d.pointCount < 1 ? 1 : (d.pointCount >= kMaxPlotSamples ? kMaxPlotSamples - 1 : d.pointCount);
-}
+int sampleIntervals(const FrequencyPlotData& d) { return plottedIntervals(d.pointCount); }
 
 void putAt(PlotScreen& screen, int row, int column, std::string_view text) {
   screen.setCursor(row, column);
@@ -64,8 +65,12 @@ void putAt(PlotScreen& screen, int row, int column, std::string_view text) {
 }
 
 void showStep(PlotScreen& screen, double step) {
-  putAt(screen, 1, 65, " Change=");
-  screen.put(formatRecord("(1P,E6.0E2)", {step}).text);
+  screen.putHint(1, 65, " Change=" + formatRecord("(1P,E6.0E2)", {step}).text);
+}
+
+// The mark at the frequency read and its value, inside the frame.
+void markReading(PlotDisplay& display, const PlotFrame& f, double omega, double value) {
+  display.graphics().markPoint(std::log10(omega), value, f.yMin - f.uy, f.yMax + f.uy);
 }
 
 double interpolatedSample(const void* context, double omega, bool) {
@@ -217,7 +222,7 @@ void readoutDialog(PlotDisplay& display, const FrequencyPlotData& d, const GainP
   PlotScreen& screen = display.screen();
   if (!source.available()) {
     // A saved plot drawn before any analysis: there is nothing to evaluate.
-    putAt(screen, 1, 1, " No transfer function in memory (run R first); <RETURN> ends the plot");
+    screen.putHint(1, 1, " No transfer function in memory (run R first); <RETURN> ends the plot");
     display.present();
     while (display.getKey() != 13) {
     }
@@ -239,8 +244,8 @@ void readoutDialog(PlotDisplay& display, const FrequencyPlotData& d, const GainP
   const double omegaMin = std::pow(10.0, lo), omegaMax = std::pow(10.0, hi);
 
   // The readout's keys, RETURN among them, in the blanks after its line.
-  putAt(screen, 1, 1, " L/R to select digit, U/D to change, RETURN ends" + std::string(19, ' '));
-  if (source.interpolated) putAt(screen, 24, 1, kInterpolatedReadout);
+  screen.putHint(1, 1, " L/R to select digit, U/D to change, RETURN ends" + std::string(19, ' '));
+  if (source.interpolated) screen.putHint(24, 1, kInterpolatedReadout);
   showStep(screen, step);
   putAt(screen, 2, 3, std::string(9, ' '));
   putAt(screen, 22, 3, std::string(9, ' '));
@@ -248,6 +253,8 @@ void readoutDialog(PlotDisplay& display, const FrequencyPlotData& d, const GainP
   putAt(screen, 23, 67, std::string(10, ' '));
   putAt(screen, 12, 3, formatRecord("(1P,E9.2,\\)", {value}).text);
   putAt(screen, 23, 39, formatRecord("(1P,E10.4E2,\\)", {omega}).text);
+  const PlotFrame frame = frameOf(d);
+  markReading(display, frame, omega, value);
   display.present();
 
   for (;;) {
@@ -274,6 +281,7 @@ void readoutDialog(PlotDisplay& display, const FrequencyPlotData& d, const GainP
       value = readAt(omega);
       putAt(screen, 12, 3, formatRecord("(1P,E9.2E2,\\)", {value}).text);
       putAt(screen, 23, 39, formatRecord("(1P,E10.4E2)", {omega}).text);
+      markReading(display, frame, omega, value);
     }
     display.present();
   }
@@ -285,10 +293,15 @@ void drawFrequencyPlot(PlotDisplay& display, const FrequencyPlotData& data, cons
   int outside = 0;
   const FrequencyPlotData shown = withMeasuredPoints(data, points, outside);
   drawFrequencyResponse(display, shown, points);
-  putAt(display.screen(), 24, 1, kFrequencyPlotKeys);
+  if (display.writesCsv()) {
+    std::vector<std::pair<std::string, std::string>> tables{{"", frequencyCsv(data)}};
+    if (points.expFormat != 0) tables.emplace_back("measured", measuredCsv(points));
+    display.writeCsv(csvName(data), tables);
+  }
+  display.screen().putHint(24, 1, kFrequencyPlotKeys);
   display.present();
   if (display.getKey() != 13) {
-    putAt(display.screen(), 24, 1, std::string(kFrequencyPlotKeys.size(), ' '));
+    display.screen().clearHints();
     readoutDialog(display, shown, source);
   } else {
     display.endPlot();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "core/console/format.h"
@@ -51,9 +52,39 @@ void Graphics::moveTo(double x, double y) {
 
 void Graphics::lineTo(double x, double y) {
   DotPoint p = toDots(x, y);
-  screen_.raster().drawLine(state_.penX, state_.penY, p.x, p.y, 7, 0);
+  lineDots({state_.penX, state_.penY}, p);
   state_.penX = dot16(p.x);
   state_.penY = dot16(p.y);
+}
+
+void Graphics::lineDots(DotPoint from, DotPoint to) {
+  screen_.raster().drawLine(from.x, from.y, to.x, to.y, 7, 0);
+  screen_.addStroke(from.x, from.y, to.x, to.y);
+}
+
+void Graphics::markPoint(double x, double y, double yLow, double yHigh) {
+  screen_.beginMark();
+  const DotPoint low = toDots(x, yLow), high = toDots(x, yHigh);
+  const int column = low.x;
+  const int top = std::min(low.y, high.y), bottom = std::max(low.y, high.y);
+  // A box of 9 x 5 dots (dot rows show twice as tall: about square).
+  constexpr int kHalfWidth = 4, kHalfHeight = 2;
+  std::optional<int> at;
+  if (!std::isnan(y)) {
+    at = toDots(x, std::clamp(y, std::min(yLow, yHigh), std::max(yLow, yHigh))).y;
+    const int left = column - kHalfWidth, right = column + kHalfWidth;
+    const int upper = *at - kHalfHeight, lower = *at + kHalfHeight;
+    lineDots({left, upper}, {right, upper});
+    lineDots({right, upper}, {right, lower});
+    lineDots({right, lower}, {left, lower});
+    lineDots({left, lower}, {left, upper});
+  }
+  // The dashed line: two dot rows drawn, two left out (a braille dot apart),
+  // inside the frame and clear of the box.
+  for (int r = top + 1; r + 1 < bottom; ++r) {
+    const bool nearBox = at && r + 1 >= *at - kHalfHeight - 1 && r <= *at + kHalfHeight + 1;
+    if (r % 4 == 0 && !nearBox) lineDots({column, r}, {column, r + 1});
+  }
 }
 
 TextCell Graphics::labelCell(int n) const {

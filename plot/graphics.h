@@ -51,6 +51,14 @@ class Graphics {
   DotPoint toDots(double x, double y) const;
   void moveTo(double x, double y);
   void lineTo(double x, double y);  // draws with ink 7
+  // A line between two dots, for marks whose size is set in dots.
+  void lineDots(DotPoint from, DotPoint to);
+
+  // The readout's mark at the point (x, y) of the window, its line reaching
+  // from yLow to yHigh (the frame); a y that is not a number (a gain of a
+  // zero divided by zero) has the line alone, and one beyond the frame is
+  // marked at its edge. PlotScreen::setMark draws it.
+  void markPoint(double x, double y, double yLow, double yHigh);
 
   TextCell labelCell(int n) const;
   void drawLabel(std::string_view text, int n);

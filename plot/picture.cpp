@@ -169,14 +169,18 @@ std::string sixelImage(const PlotScreen& screen, int width, int height) {
   return out;
 }
 
-SixelSize fitSixel(int pixelWidth, int pixelHeight, int rows) {
+SixelSize fitSixel(int pixelWidth, int pixelHeight, int columns, int rows) {
   const SixelSize full{kRasterWidth, kPictureRows};
-  if (pixelWidth <= 0 || pixelHeight <= 0 || rows < 2) return full;
-  // The picture keeps its proportions and leaves the last row for the prompt.
-  const double height = static_cast<double>(pixelHeight) * (rows - 1) / rows;
-  double scale = std::min(pixelWidth / static_cast<double>(kRasterWidth), height / kPictureRows);
-  if (scale >= 1.0) scale = std::floor(scale);  // whole multiples keep the dots even
-  const int w = static_cast<int>(kRasterWidth * scale), h = static_cast<int>(kPictureRows * scale) / 6 * 6;
+  if (pixelWidth <= 0 || pixelHeight <= 0 || columns < 1 || rows < 2) return full;
+  // Whole cells: a border the window counts is left out.
+  const int cellWidth = pixelWidth / columns, cellHeight = pixelHeight / rows;
+  if (cellWidth < 1 || cellHeight < 1) return full;
+  const int width = cellWidth * columns;
+  const int height = cellHeight * (rows - 1);  // the last row stays for the prompt
+  // The proportions kept, as large as fits.
+  const double scale = std::min(width / static_cast<double>(kRasterWidth), height / static_cast<double>(kPictureRows));
+  const int w = std::min(width, static_cast<int>(kRasterWidth * scale));
+  const int h = std::min(height, static_cast<int>(kPictureRows * scale)) / 6 * 6;
   if (w < 8 || h < 6) return full;
   return {w, h};
 }
@@ -205,7 +209,8 @@ bool announcesSixel(std::string_view answer) {
 }
 
 std::optional<std::vector<std::uint8_t>> pngImage(const PlotScreen& screen) {
-  PlotScreen::ShownBits rows = screen.shownBits();
+  // A copy of the plot, for a report: the keys of the screen are left out.
+  PlotScreen::ShownBits rows = screen.shownBits(PlotScreen::Hints::Left);
   for (unsigned char& byte : rows) byte = static_cast<unsigned char>(~byte);  // a set dot prints black
   std::vector<std::uint8_t> out;
   if (!encodePng(rows.data(), out)) return std::nullopt;

@@ -7,6 +7,7 @@
 #include "core/circuit/disk_file.h"
 #include "core/console/circuit_dialog.h"
 #include "core/console/console.h"
+#include "core/console/export_files.h"
 #include "core/console/session.h"
 #include "plot/plot_file.h"
 
@@ -26,6 +27,8 @@ bool validPresenter(std::string_view name) {
 constexpr ProgramOption kOptions[] = {
     {"--plot", "KIND", "where plots show: auto (the default), braille, sixel or window", validPresenter},
     {"--png", "DIR", "also write every plot shown as a PNG file in folder DIR", nullptr},
+    {"--svg", "DIR", "also write every plot shown as an SVG file in folder DIR", nullptr},
+    {"--csv", "DIR", "also write the data of every plot shown as CSV files in DIR", nullptr},
 };
 
 PlotOptions optionsOf(const Session& s) {
@@ -34,6 +37,8 @@ PlotOptions optionsOf(const Session& s) {
     for (std::size_t i = 0; i < std::size(kPresenterNames); ++i)
       if (kPresenterNames[i] == *kind) o.presenter = kPresenterChoices[i];
   if (std::optional<std::string> dir = s.option("--png")) o.pngDirectory = *dir;
+  if (std::optional<std::string> dir = s.option("--svg")) o.svgDirectory = *dir;
+  if (std::optional<std::string> dir = s.option("--csv")) o.csvDirectory = *dir;
   return o;
 }
 
@@ -47,7 +52,8 @@ void saveDialog(Session& s, const Data& data) {
   const std::string answer = con.readText(1);
   if (answer == "S" || answer == "s") {
     for (;;) {
-      const std::string name = askFileName(con, " Enter file name : ", extensionOf(data));
+      std::string typed;
+      const std::string name = askFileName(con, " Enter file name : ", extensionOf(data), &typed);
       std::string target = name;
       if (std::optional<std::string> existing = existingFile(name)) {
         askReplace(con, " Old file ", name);
@@ -62,6 +68,8 @@ void saveDialog(Session& s, const Data& data) {
         con.line("Cannot save " + name + ": " + written.reason);
         con.line("Hit <RETURN> to continue.");
         con.readLine();
+      } else {
+        noteNameWritten(con, typed, extensionOf(data), target, true);
       }
       break;
     }
@@ -69,10 +77,12 @@ void saveDialog(Session& s, const Data& data) {
   con.setTextMode();
 }
 
+// name: the completed name typed.
 template <typename Data>
-int loadDialog(Session& s, Data& data) {
+int loadDialog(Session& s, Data& data, std::string* loadedName = nullptr) {
   Console& con = s.console;
   const std::string name = askFileName(con, " Enter file name : ", extensionOf(data));
+  if (loadedName) *loadedName = name;
   std::optional<std::string> existing = existingFile(name);
   if (!existing) {
     con.line("File not found");
@@ -96,10 +106,13 @@ int loadDialog(Session& s, Data& data) {
 template <typename Data, typename Draw>
 void plotSaved(Session& s, Data& data, Draw draw) {
   const int pointsSetting = s.pointsPlotted;
-  if (loadDialog(s, data) != 0) {
+  std::string name;
+  if (loadDialog(s, data, &name) != 0) {
     s.runAborted = true;
     return;
   }
+  // Its CSV files are named after the plot file.
+  plotDisplay(s).setSubject(exportStem(name));
   draw(s);
   s.pointsPlotted = pointsSetting;
 }
@@ -129,12 +142,19 @@ std::span<const ProgramOption> plotProgramOptions() { return kOptions; }
 
 void drawFrequencyPlot(Session& s) {
   PlotStorage& ps = plotStorage(s);
+  plotDisplay(s).setSubject(exportStem(s.circuitName));
   drawFrequencyPlot(plotDisplay(s), ps.frequencyPlot, ps.transferFunction);
 }
 
 void drawTimePlot(Session& s) {
   PlotStorage& ps = plotStorage(s);
+  plotDisplay(s).setSubject(exportStem(s.circuitName));
   drawTimePlot(plotDisplay(s), ps.timePlot, ps.timeLabels);
+}
+
+void showPoleZeroMap(Session& s, const PoleZeroMap& map, std::string_view csvName) {
+  plotDisplay(s).setSubject(exportStem(s.circuitName));
+  showPoleZeroMap(plotDisplay(s), map, csvName);
 }
 
 void savePlotFile(Session& s, const FrequencyPlotData& data) { saveDialog(s, data); }
@@ -152,7 +172,10 @@ void plotSavedFrequencyData(Session& s) {
 }
 
 void plotSavedTimeData(Session& s) {
-  plotSaved(s, plotStorage(s).timePlot, [](Session& session) { drawTimePlot(session); });
+  plotSaved(s, plotStorage(s).timePlot, [](Session& session) {
+    PlotStorage& ps = plotStorage(session);
+    drawTimePlot(plotDisplay(session), ps.timePlot, ps.timeLabels);
+  });
 }
 
 }  // namespace zarb

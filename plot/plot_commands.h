@@ -17,6 +17,7 @@
 #include "plot/gain_source.h"
 #include "plot/plot_data.h"
 #include "plot/plot_display.h"
+#include "plot/pole_zero_map.h"
 #include "plot/time_plot.h"
 
 namespace zarb {
@@ -40,13 +41,18 @@ PlotStorage& plotStorage(Session& session);
 // The display, made from the command-line options at the first plot.
 PlotDisplay& plotDisplay(Session& session);
 
-// The command-line options of the plotting programs: --plot=KIND, --png DIR.
+// The command-line options of the plotting programs: --plot=KIND, --png DIR,
+// --svg DIR, --csv DIR.
 std::span<const ProgramOption> plotProgramOptions();
 
 // Draws the record (with the measured-points dialogue and the readout for a
 // frequency plot) and returns in text mode, with the screen cleared.
 void drawFrequencyPlot(Session& session);
 void drawTimePlot(Session& session);
+
+// The pole-zero map of the last analysis; its CSV file is named after the
+// circuit and csvName ("poles-zeros", "poles").
+void showPoleZeroMap(Session& session, const PoleZeroMap& map, std::string_view csvName);
 
 // The save dialogue after a new plot: "S" saves the record under a name
 // completed with the program's plot extension; it ends in text mode.

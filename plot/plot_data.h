@@ -23,6 +23,12 @@ inline constexpr int kTimePointsDefault = 200;
 inline constexpr std::string_view kGainPlot = "F ";
 inline constexpr std::string_view kPhasePlot = "A ";
 
+// The intervals a plot draws for its pointCount: held within what the
+// record's samples hold.
+constexpr int plottedIntervals(int pointCount) {
+  return pointCount < 1 ? 1 : (pointCount >= kMaxPlotSamples ? kMaxPlotSamples - 1 : pointCount);
+}
+
 using PlotSamples = std::array<float, kMaxPlotSamples>;
 using Code2 = std::array<char, 2>;  // a two-character code as stored in files
 

@@ -1,10 +1,9 @@
 #include "plot/plot_display.h"
 
-#include <cstdio>
-#include <system_error>
-
 #include "core/circuit/disk_file.h"
 #include "core/console/console.h"
+#include "core/console/export_files.h"
+#include "plot/svg_image.h"
 
 namespace zarb {
 
@@ -24,14 +23,17 @@ PlotPresenter& PlotDisplay::presenter() {
 void PlotDisplay::beginPlot() {
   presenter().begin();
   graphics_.beginPlot();
-  pngPending_ = options_.pngDirectory.has_value();
-  pngProblem_.clear();
+  copiesPending_ = options_.pngDirectory.has_value() || options_.svgDirectory.has_value();
+  copyNumber_ = 0;
+  shownSinceCopy_ = false;
 }
 
 void PlotDisplay::present() {
-  if (pngPending_) {
-    pngPending_ = false;
-    writePngCopy();
+  if (copiesPending_) {
+    copiesPending_ = false;
+    writePictureCopies();
+  } else {
+    shownSinceCopy_ = true;
   }
   presenter().show(screen_);
 }
@@ -41,35 +43,51 @@ int PlotDisplay::getKey() { return presenter().getKey(); }
 void PlotDisplay::waitForReturn() { presenter().waitForReturn(); }
 
 void PlotDisplay::endPlot() {
+  if (copyNumber_ != 0 && shownSinceCopy_ && problems_.empty()) writePictureCopies(copyNumber_);
+  copyNumber_ = 0;
   presenter().leave();
   console_.setTextMode();
   // Said only now, so that it does not spoil the plot.
-  if (!pngProblem_.empty()) console_.line(pngProblem_);
-  pngProblem_.clear();
+  for (const std::string& problem : problems_) console_.line(problem);
+  problems_.clear();
 }
 
-// plot-001.png, plot-002.png, ...: the first number not yet taken in the folder.
-void PlotDisplay::writePngCopy() {
-  const std::filesystem::path& dir = *options_.pngDirectory;
-  std::error_code ec;
-  std::filesystem::create_directories(dir, ec);
-  if (ec) {  // the real cause, not the missing folder it leaves
-    pngProblem_ = "Cannot create the folder " + dir.string() + ": " + ec.message();
+// plot-001.png and plot-001.svg, plot-002...: the first number that neither
+// folder holds yet; the copies of a plot shown again are written again under
+// their own number.
+void PlotDisplay::writePictureCopies(int n) {
+  std::vector<ExportFile> files;
+  if (const auto& dir = options_.pngDirectory) {
+    std::optional<std::vector<std::uint8_t>> png = pngImage(screen_);
+    if (!png) {
+      problems_.push_back("Cannot write a PNG copy in " + dir->string() + ": the picture could not be encoded");
+    } else {
+      files.push_back({{*dir, "plot-", ".png"}, std::string(png->begin(), png->end())});
+    }
+  }
+  if (const auto& dir = options_.svgDirectory) files.push_back({{*dir, "plot-", ".svg"}, svgImage(screen_)});
+  if (n != 0) {
+    for (const ExportFile& f : files) {
+      const std::filesystem::path path = numberedPath(f.name, n);
+      FileWriteResult rewritten = writeFileAtomic(path, std::string_view(f.contents));
+      if (!rewritten.ok()) problems_.push_back("Cannot write " + path.string() + ": " + rewritten.reason);
+    }
     return;
   }
-  std::filesystem::path file;
-  do {
-    char name[32];
-    std::snprintf(name, sizeof name, "plot-%03d.png", ++pngNumber_);
-    file = dir / name;
-  } while (std::filesystem::exists(file, ec) && pngNumber_ < 100000);
-  std::optional<std::vector<std::uint8_t>> png = pngImage(screen_);
-  if (!png) {
-    pngProblem_ = "Cannot write " + file.string() + ": the picture could not be encoded";
-    return;
-  }
-  FileWriteResult written = writeFileAtomic(file, *png);
-  if (!written.ok()) pngProblem_ = "Cannot write " + file.string() + ": " + written.reason;
+  // Numbers below the last one taken are not looked at again.
+  NumberedWrite written = writeNumberedFiles(files, pictureNumber_ + 1);
+  if (written.number != 0) pictureNumber_ = copyNumber_ = written.number;
+  problems_.insert(problems_.end(), written.problems.begin(), written.problems.end());
+}
+
+void PlotDisplay::writeCsv(std::string_view what, const std::vector<std::pair<std::string, std::string>>& tables) {
+  if (!options_.csvDirectory || tables.empty()) return;
+  std::vector<ExportFile> files;
+  const std::string before = subject_ + "-" + std::string(what) + "-";
+  for (const auto& [part, text] : tables)
+    files.push_back({{*options_.csvDirectory, before, (part.empty() ? "" : "-" + part) + ".csv"}, text});
+  const NumberedWrite written = writeNumberedFiles(files);
+  problems_.insert(problems_.end(), written.problems.begin(), written.problems.end());
 }
 
 }  // namespace zarb

@@ -43,8 +43,9 @@ std::unique_ptr<PlotPresenter> makePresenter(PresenterChoice choice, Console& co
 
 // --- the renderings, exposed for tests and benchmarks ------------------------
 
-// What the braille presenter shows in a terminal narrower than 80 columns.
-std::string narrowTerminalLine(int columns);
+// What the braille presenter shows in a terminal of fewer than 80 columns
+// or 24 rows.
+std::string smallTerminalLine(int columns, int rows);
 
 // 24 lines of UTF-8 text, trailing blanks removed.
 std::vector<std::string> brailleLines(const PlotScreen& screen);
@@ -55,22 +56,26 @@ std::vector<std::string> brailleLines(const PlotScreen& screen);
 std::string sixelImage(const PlotScreen& screen);
 std::string sixelImage(const PlotScreen& screen, int width, int height);
 
-// The size of the sixel picture for a terminal whose text area is
-// pixelWidth x pixelHeight in rows text rows: as large as fits above the last
-// row (the prompt's), with the proportions of 640 x 384, whole multiples of
-// it when it is larger; 640 x 384 when the size is not known.
+// The size of the sixel picture for a terminal of columns x rows text cells
+// whose window is pixelWidth x pixelHeight: as large as fits in the cells
+// above the last row (the prompt's), with the proportions of 640 x 384,
+// smaller or larger; 640 x 384 when the size is not known. A window may count
+// a border around its text (xterm's 2 pixels each side), so the text area
+// is taken as the whole cells that the window holds: a picture a few pixels
+// too wide would lose the end of its right-most label.
 struct SixelSize {
   int width = 0;
   int height = 0;
 };
-SixelSize fitSixel(int pixelWidth, int pixelHeight, int rows);
+SixelSize fitSixel(int pixelWidth, int pixelHeight, int columns, int rows);
 
 // Whether a primary device-attributes answer ("ESC [ ? 62 ; 4 ; 22 c")
 // announces sixel graphics (attribute 4).
 bool announcesSixel(std::string_view answer);
 
-// The screen as a 640 x 384 grey PNG (black dots on white, as printed), or
-// nothing when it cannot be encoded.
+// The plot on the screen as a 640 x 384 grey PNG (black dots on white, as
+// printed; the hints for the keys left out), or nothing when it cannot be
+// encoded.
 std::optional<std::vector<std::uint8_t>> pngImage(const PlotScreen& screen);
 
 // A portable bitmap (P4, binary) of the raster alone, one dot per pixel.

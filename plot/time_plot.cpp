@@ -6,6 +6,7 @@
 #include "core/console/format.h"
 
 #include "plot/graphics.h"
+#include "plot/plot_csv.h"
 #include "plot/plot_display.h"
 
 namespace zarb {
@@ -80,7 +81,7 @@ void drawTimeResponse(PlotDisplay& display, const TimePlotData& d, TimePlotLabel
   const double t0 = tFirst, t1 = tLast > tFirst ? tLast : tFirst + kLeastTimeSpan;
   const double dt = niceScale(t0, t1, 4).step;
   const double ux = (t1 - t0) / 121, uy = (y1 - y0) / 85;
-  const int n = d.pointCount < 1 ? 1 : (d.pointCount >= kMaxPlotSamples ? kMaxPlotSamples - 1 : d.pointCount);
+  const int n = plottedIntervals(d.pointCount);
 
   Graphics& g = display.graphics();
   display.beginPlot();
@@ -137,9 +138,9 @@ void drawTimeResponse(PlotDisplay& display, const TimePlotData& d, TimePlotLabel
 
 void drawTimePlot(PlotDisplay& display, const TimePlotData& data, TimePlotLabels& labels) {
   drawTimeResponse(display, data, labels);
+  if (display.writesCsv()) display.writeCsv(csvName(data), {{"", timeCsv(data)}});
   // The keys of the plot, on the last row beside the time label.
-  display.screen().setCursor(24, 1);
-  display.screen().put(kTimePlotKeys);
+  display.screen().putHint(24, 1, kTimePlotKeys);
   display.screen().setCursor(1, 1);
   display.present();
   display.waitForReturn();

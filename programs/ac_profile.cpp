@@ -3,6 +3,7 @@
 #include "core/console/editor.h"
 #include "core/console/network_run.h"
 #include "core/console/session.h"
+#include "core/console/table_export.h"
 #include "programs/profiles.h"
 
 namespace zarb {
@@ -83,6 +84,7 @@ const Profile kProfile{
     .pageHook = pageLine,
     .allocateStorage = allocateNetworkStorage,
     .startUp = nullptr,
+    .options = tableProgramOptions(),
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 // ZARBDC: DC analysis.
 #include "core/console/network_run.h"
 #include "core/console/session.h"
+#include "core/console/table_export.h"
 #include "dc/dc_formulas.h"
 #include "dc/dc_run.h"
 #include "programs/profiles.h"
@@ -68,6 +69,7 @@ const Profile kProfile{
     .pageHook = pageLine,
     .allocateStorage = allocateNetworkStorage,
     .startUp = nullptr,
+    .options = tableProgramOptions(),
 };
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "plot/plot_commands.h"
 #include "programs/plot_program_menu.h"
 #include "programs/profiles.h"
+#include "programs/reactive_wording.h"
 #include "tf/tf_run.h"
 #include "tf/tf_storage.h"
 
@@ -14,7 +15,7 @@ namespace {
 constexpr std::string_view kPurpose[] = {
     "This program may be used to obtain the transfer function of a linear circuit.",
     "",
-    "The circuit cannot contain loops of capacitors and voltage sources or cutsets",
+    "The circuit may contain loops of capacitors and voltage sources and cutsets",
     "of inductors and current sources.",
     "The magnitude and phase frequency responses of the circuit and the poles and",
     "zeros of the transfer function may be obtained using this program.",
@@ -79,6 +80,18 @@ void pageLine(Session& s, std::string_view id) {
 
 void startUp(Session& s) { s.pointsPlotted = 100; }
 
+// A tied nullor is named, each in its own message; a singular system or state
+// model is one the program could not solve.
+constexpr RunWording kRunWording = reactiveWording({
+    .tooManyStates = statusLine("The order of the network is too large."),
+    .networkTooLarge = statusLine("The equivalent network is too large."),
+    .noratorNodesSame = statusLines("This network is not solvable. Both", "nodes of a norator are the same."),
+    .nullatorNodesSame = statusLines("This network is not solvable. Both", "nodes of a nullator are the same."),
+    .nullorsTied = kUnsaid,
+    .tooManyVariables = statusLine("The network is too large for this program."),
+    .singular = statusLine("Could not solve system", true),
+});
+
 const Profile kProfile{
     .program = Program::TF,
     .binaryName = "zarbtf",
@@ -109,6 +122,7 @@ const Profile kProfile{
     .startUp = startUp,
     .options = plotProgramOptions(),
     .allocatePlotStorage = allocatePlotStorage,
+    .runWording = &kRunWording,
 };
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "plot/plot_commands.h"
 #include "programs/plot_program_menu.h"
 #include "programs/profiles.h"
+#include "programs/reactive_wording.h"
 #include "tr/input_dialog.h"
 #include "tr/transient_run.h"
 
@@ -72,6 +73,17 @@ void startUp(Session& s) {
 
 void resetInput(Session& s) { setUnitImpulse(s.input); }
 
+// Tied nullors and a singular system are one message, with its causes.
+constexpr RunWording kRunWording = reactiveWording({
+    .tooManyStates = statusLine("Too many reactive elements"),
+    .networkTooLarge = statusLine("Modeled network is too large"),
+    .noratorNodesSame = kUnsaid,
+    .nullatorNodesSame = kUnsaid,
+    .nullorsTied = statusLine("No solution found", true),
+    .tooManyVariables = statusLine("Program node capcity exceeded "),
+    .singular = statusLine("No solution found", true),
+});
+
 const Profile kProfile{
     .program = Program::TR,
     .binaryName = "zarbtr",
@@ -102,6 +114,7 @@ const Profile kProfile{
     .startUp = startUp,
     .options = plotProgramOptions(),
     .allocatePlotStorage = allocatePlotStorage,
+    .runWording = &kRunWording,
 };
 
 }  // namespace

@@ -1,41 +1,4 @@
-// Exact polynomial arithmetic over the rationals (ascending coefficients),
-// for the decisions the reactive programs take on their polynomials: common
-// factors, repeated roots, improper parts.
+// The exact arithmetic lives in core/exact/; this name is kept for the root finder.
 #pragma once
 
-#include <vector>
-
-#include "reactive/transfer_function.h"
-
-namespace zarb {
-
-ExactPolynomial trimmed(ExactPolynomial p);  // without zero leading coefficients
-ExactPolynomial derivative(const ExactPolynomial& p);
-ExactPolynomial product(const ExactPolynomial& a, const ExactPolynomial& b);
-ExactPolynomial sum(const ExactPolynomial& a, const ExactPolynomial& b);
-// q, r with p = q b + r and deg r < deg b (b not 0).
-void divide(const ExactPolynomial& p, const ExactPolynomial& b, ExactPolynomial& q, ExactPolynomial& r);
-// The monic greatest common divisor (1 when either is 0 and the other a nonzero constant).
-ExactPolynomial gcd(ExactPolynomial a, ExactPolynomial b);
-// Whether p (of degree >= 1) has no repeated root: decided modulo a prime
-// first, which proves it in the usual case, and by the exact gcd otherwise.
-bool squarefree(const ExactPolynomial& p);
-// Whether a and b have no common root: the same way.
-bool coprime(const ExactPolynomial& a, const ExactPolynomial& b);
-// The number of distinct real roots of p in (-infinity, 0), by the Sturm
-// sequence (exact).
-int negativeRealRoots(const ExactPolynomial& p);
-// The number of distinct real roots of p, by the Sturm sequence (exact).
-int realRoots(const ExactPolynomial& p);
-// p times the least common multiple of its denominators: integer coefficients.
-std::vector<mpz_class> integerMultiple(const ExactPolynomial& p);
-// The sign of the integer polynomial p at a / b (b > 0), exactly.
-int signAt(const std::vector<mpz_class>& p, const mpz_class& a, const mpz_class& b);
-// p(-s).
-ExactPolynomial reflected(const ExactPolynomial& p);
-
-// Yun's square-free factorisation: p = c * prod factors[i]^(i+1), each
-// factor monic and square-free (a factor of degree 0 is 1).
-std::vector<ExactPolynomial> squarefreeFactors(const ExactPolynomial& p);
-
-}  // namespace zarb
+#include "core/exact/exact_polynomial.h"

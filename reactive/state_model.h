@@ -1,65 +1,26 @@
-// The engine of both reactive programs: the s-domain equations of the
-// modelled network, solved exactly. Every capacitor voltage, inductor current
-// and nonideal op-amp output is a variable X(s) beside the node voltages and
-// the currents of the state and output norators; the state sources inject X
-// and each state adds its rate equation in the Laplace domain
-//   CAP  J - C s X = -C v(0)      IND  V - L s X = -L i(0)      NOA  GBP J - s X = 0,
-// with the initial values as companion sources. The determinant of that
-// pencil is D(s) up to a constant, its degree the number of independent
-// states (loops of capacitors and voltage sources and cutsets of inductors and
-// current sources lower it), and the determinants bordered with the input and
-// the output give N(s) (Cramer), bordered with the initial values the
-// zero-input response. The determinants are exact (exact_pencil.h).
+// A state model x' = A x + B u, y = C x + D u, and the state vectors: what a
+// circuit's analysis can be compared with, and the engine's capacity in
+// states.
 #pragma once
 
-#include <vector>
-
-#include "core/circuit/device_catalog.h"
-#include "core/circuit/device_list.h"
-#include "reactive/reactive_messages.h"
-#include "reactive/reactive_model.h"
-#include "reactive/state_model_types.h"
-#include "reactive/transfer_function.h"
+#include <array>
 
 namespace zarb {
 
-// The limits of the nodal system: the transfer-function program counts every
-// variable (node voltages, state norator currents, the output norator's
-// current), the transient program its node voltages only.
-inline constexpr int kTransferVariableLimit = 31;
-inline constexpr int kTransientVoltageLimit = 30;
-inline constexpr int kStateVariableLimit = kTransientVoltageLimit + kMaxStates + 1;  // room for either
+inline constexpr int kMaxStates = 10;  // transfer function; the transient program takes 9
 
-// A state whose initial value the circuit cannot hold at t = 0+ (parallel
-// capacitors of different v(0), series inductors of different i(0)): the
-// value conservation of charge (flux) gives it.
-struct ConsistentState {
-  int device = 0;
-  bool current = false;  // an inductor current; else a capacitor voltage
-  double given = 0.0;
-  double value = 0.0;
+// Indexed by state number, from 1.
+using StateVector = std::array<double, kMaxStates + 1>;
+using StateMatrix = std::array<std::array<double, kMaxStates + 1>, kMaxStates + 1>;  // [row][column], from 1
+
+// x' = A x + B u, y = C x + D u, every index from 1; entries beyond order are 0.
+struct StateModel {
+  int order = 0;
+  StateVector x0{};  // initial state (transient)
+  StateMatrix a{};   // a[m][s]: rate of change of state m per unit of state s
+  StateVector b{};   // b[m]: rate of change of state m per unit input
+  StateVector c{};   // c[s]: output per unit of state s
+  double d = 0.0;    // output per unit input
 };
-
-struct ReactiveAnalysis {
-  int states = 0;             // reactive elements modelled
-  TransferFunction tf;        // rounded once from the exact polynomials
-  ExactPolynomial den;        // monic, of degree tf.order
-  ExactPolynomial num;
-  ExactPolynomial zeroInput;  // transient: the zero-input response is zeroInput(s) / den(s)
-  // A state model of order tf.order with the same transfer function (its
-  // proper part) and zero-input response: the time plots integrate it.
-  StateModel model;
-  std::vector<ConsistentState> consistent;  // transient, those that change at t = 0+
-};
-
-// The same analysis of a state model given as such (its x0 the initial
-// state): den = det(sI - A), num and zeroInput by the exact route.
-bool analyseStateModel(const StateModel& model, ReactiveAnalysis& analysis);
-
-// Solves the network of buildReactiveModel for the output selection. Merge
-// failures, too many variables and a singular system go to the report (with
-// the program's wording); returns !report.aborted().
-bool analyseReactive(const ReactiveNetwork& net, const OutputSelection& output, Program program,
-                     ReactiveAnalysis& analysis, ReactiveReport& report);
 
 }  // namespace zarb

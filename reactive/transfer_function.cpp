@@ -2,32 +2,14 @@
 
 #include <cmath>
 
-#include "reactive/exact_pencil.h"
+#include "core/exact/pencil.h"
 
 namespace zarb {
 
-int polynomialDegree(const Polynomial& p) {
-  for (int k = kPolynomialSize - 1; k > 0; --k)
-    if (p[static_cast<std::size_t>(k)] != 0.0) return k;
-  return 0;
-}
-
-int polynomialDegree(const ExactPolynomial& p) {
-  for (int k = static_cast<int>(p.size()) - 1; k >= 0; --k)
-    if (p[static_cast<std::size_t>(k)] != 0) return k;
-  return -1;
-}
-
-Polynomial rounded(const ExactPolynomial& p) {
-  Polynomial out{};
-  for (std::size_t k = 0; k < p.size() && k < out.size(); ++k) out[k] = ratioToDouble(p[k]);
-  return out;
-}
-
 TransferFunction roundedTransferFunction(const ExactPolynomial& num, const ExactPolynomial& den) {
   TransferFunction tf;
-  tf.order = std::max(polynomialDegree(den), 0);
-  tf.numDegree = std::max(polynomialDegree(num), 0);
+  tf.order = std::max(exactDegree(den), 0);
+  tf.numDegree = std::max(exactDegree(num), 0);
   tf.num = rounded(num);
   tf.den = rounded(den);
   return tf;
@@ -49,7 +31,7 @@ bool finite(const StateModel& m) {
 
 // sI - A bordered with (c, -s0) and v: det = det(sI - A), bordered det =
 // -(C adj(sI - A) v + s0 det(sI - A)) up to the row scalings.
-bool statePencil(const StateModel& model, const StateVector& v, double s0, PencilResult& result) {
+bool statePencil(const StateModel& model, const StateVector& v, double s0, Pencil& pencil) {
   const int n = model.order;
   PencilProblem p;
   p.size = n;
@@ -62,37 +44,30 @@ bool statePencil(const StateModel& model, const StateVector& v, double s0, Penci
     p.add(n, r - 1, model.c[static_cast<std::size_t>(r)]);
   }
   p.add(n, n, -s0);
-  return solvePencil(p, result) && !result.singular;
+  return pencil.factor(p) == PencilStatus::Ok;
 }
 
-ExactPolynomial numeratorOf(const PencilResult& r) {
-  const mpz_class& lead = r.det.back();
-  ExactPolynomial out(r.bordered[0][0].size());
-  for (std::size_t k = 0; k < out.size(); ++k) out[k] = -mpq_class(r.bordered[0][0][k]) / (lead * r.borderScale[0]);
-  return out;
+ExactPolynomial numeratorOf(const Pencil& pencil) {
+  return dividedBy(pencil.bordered(0, 0), -(mpq_class(pencil.determinant().back()) * pencil.borderScale(0)));
 }
 
 }  // namespace
 
-bool computeTransferFunction(const StateModel& model, Program program, TransferFunction& tf, ReactiveReport& report) {
+bool computeTransferFunction(const StateModel& model, TransferFunction& tf, RunReport& report) {
   tf = TransferFunction{};
-  const ReactiveMessage failed =
-      program == Program::TF ? ReactiveMessage::CouldNotSolveSystem : ReactiveMessage::NoSolutionFound;
-  PencilResult r;
-  if (model.order < 0 || model.order > kMaxStates || !finite(model) || !statePencil(model, model.b, model.d, r)) {
-    report.add(failed);
+  Pencil pencil;
+  if (model.order < 0 || model.order > kMaxStates || !finite(model) || !statePencil(model, model.b, model.d, pencil)) {
+    report.add(RunStatus::Singular);
     return false;
   }
-  ExactPolynomial den(r.det.size());
-  for (std::size_t k = 0; k < den.size(); ++k) den[k] = mpq_class(r.det[k]) / r.det.back();
-  tf = roundedTransferFunction(numeratorOf(r), den);
+  tf = roundedTransferFunction(numeratorOf(pencil), dividedBy(pencil.determinant(), pencil.determinant().back()));
   return true;
 }
 
 ExactPolynomial stateNumerator(const StateModel& model, const StateVector& v, double s0) {
-  PencilResult r;
-  if (!statePencil(model, v, s0, r)) return {};
-  return numeratorOf(r);
+  Pencil pencil;
+  if (!statePencil(model, v, s0, pencil)) return {};
+  return numeratorOf(pencil);
 }
 
 }  // namespace zarb

@@ -9,15 +9,12 @@
 #include <array>
 #include <vector>
 
-#include "core/circuit/device_catalog.h"
-#include "reactive/reactive_messages.h"
-#include "reactive/state_model_types.h"
+#include "core/exact/exact_polynomial.h"
+#include "core/network/run_report.h"
+#include "reactive/state_model.h"
 
 namespace zarb {
 
-inline constexpr int kPolynomialSize = 12;
-using Polynomial = std::array<double, kPolynomialSize>;  // ascending: [k] multiplies s^k
-using ExactPolynomial = std::vector<mpq_class>;          // ascending, exact rationals
 
 // den is monic (den[order] = 1); num may reach above order (an improper
 // transfer function, such as the current of a capacitor across the input
@@ -30,22 +27,15 @@ struct TransferFunction {
   Polynomial den{};
 };
 
-// The degree of p: the highest index with a nonzero coefficient (0 for a constant or 0).
-int polynomialDegree(const Polynomial& p);
-// The same for an exact polynomial; -1 for the zero polynomial.
-int polynomialDegree(const ExactPolynomial& p);
-
-// p rounded once, coefficient by coefficient; entries beyond kPolynomialSize are dropped.
-Polynomial rounded(const ExactPolynomial& p);
 
 // tf from exact N and monic D.
 TransferFunction roundedTransferFunction(const ExactPolynomial& num, const ExactPolynomial& den);
 
 // The transfer function of a state model, exactly: D(s) = det(sI - A) and
 // N(s) = C adj(sI - A) B + D det(sI - A), with the entries of the model taken
-// as the exact rationals they hold. A model that is not finite adds "Could not
-// solve system" (transfer function) or "No solution found" (transient).
-bool computeTransferFunction(const StateModel& model, Program program, TransferFunction& tf, ReactiveReport& report);
+// as the exact rationals they hold. A model that is not finite, or not of an
+// order 0 to 10, adds Singular.
+bool computeTransferFunction(const StateModel& model, TransferFunction& tf, RunReport& report);
 
 // C adj(sI - A) v + s0 det(sI - A), exactly: with (b, d) the numerator of the
 // transfer function, with (x0, 0) that of the zero-input response.

@@ -12,19 +12,20 @@ namespace {
 // element (the name zarbnet gives it) and the device number.
 struct SymbolNaming {
   DeviceKind kind;
-  int field;
+  Field field;
   std::string_view prefix;
   std::string_view latex;
 };
 
+constexpr Field V1 = Field::Value1, V2 = Field::Value2;
 constexpr SymbolNaming kNaming[] = {
-    {DeviceKind::RES, 1, "R", "R"},   {DeviceKind::CAP, 1, "C", "C"},   {DeviceKind::IND, 1, "L", "L"},
-    {DeviceKind::VS, 1, "V", "V"},    {DeviceKind::CS, 1, "I", "I"},    {DeviceKind::VVS, 1, "E", "E"},
-    {DeviceKind::VCS, 1, "G", "G"},   {DeviceKind::CVS, 1, "H", "H"},   {DeviceKind::CCS, 1, "F", "F"},
-    {DeviceKind::NOA, 1, "A", "A"},   {DeviceKind::NOA, 2, "GBP", "\\mathrm{GBP}"},
+    {DeviceKind::RES, V1, "R", "R"},  {DeviceKind::CAP, V1, "C", "C"},  {DeviceKind::IND, V1, "L", "L"},
+    {DeviceKind::VS, V1, "V", "V"},   {DeviceKind::CS, V1, "I", "I"},   {DeviceKind::VVS, V1, "E", "E"},
+    {DeviceKind::VCS, V1, "G", "G"},  {DeviceKind::CVS, V1, "H", "H"},  {DeviceKind::CCS, V1, "F", "F"},
+    {DeviceKind::NOA, V1, "A", "A"},  {DeviceKind::NOA, V2, "GBP", "\\mathrm{GBP}"},
 };
 
-const SymbolNaming* namingOf(DeviceKind kind, int field) {
+const SymbolNaming* namingOf(DeviceKind kind, Field field) {
   for (const SymbolNaming& n : kNaming)
     if (n.kind == kind && n.field == field) return &n;
   return nullptr;
@@ -32,27 +33,29 @@ const SymbolNaming* namingOf(DeviceKind kind, int field) {
 
 }  // namespace
 
-SymbolList circuitSymbols(const ModelNetwork& network, const DeviceList& list, Program program) {
+SymbolList circuitSymbols(const ModelNetwork& network, const DeviceList& list, Program program, bool sourceValues) {
   SymbolList out;
   for (int k = 1; k <= network.elementCount; ++k) {
-    const ElementOrigin& o = network.element(k).origin;
-    if (o.device < 1 || o.device > list.deviceCount) continue;
-    const Device& d = list.slot(o.device);
-    const CatalogEntry* entry = findDevice(d.codeText(), program);
-    const SymbolNaming* naming = entry ? namingOf(entry->kind, o.field) : nullptr;
+    const ModelElement& e = network.element(k);
+    const bool enters = e.is(ElementKind::Admittance) || e.rateState != 0 ||
+                        (sourceValues && e.is(ElementKind::CurrentSource) && e.driveState == 0);
+    const ElementValue& v = e.value;
+    if (!enters || v.device < 1 || v.device > list.deviceCount) continue;
+    const CatalogEntry* entry = findDevice(list.slot(v.device).codeText(), program);
+    const SymbolNaming* naming = entry ? namingOf(entry->kind, v.field) : nullptr;
     if (!naming) continue;
-    const auto known = [&](const ElementSymbol& x) { return x.device == o.device && x.field == o.field; };
+    const auto known = [&](const ElementSymbol& x) { return x.device == v.device && x.field == v.field; };
     if (std::any_of(out.begin(), out.end(), known)) continue;
-    const std::string number = std::to_string(o.device);
-    out.push_back({o.device, o.field, std::string(naming->prefix) + number,
-                   std::string(naming->latex) + "_{" + number + "}", o.field == 1 ? d.value1 : d.value2, true});
+    const std::string number = std::to_string(v.device);
+    out.push_back({v.device, v.field, std::string(naming->prefix) + number,
+                   std::string(naming->latex) + "_{" + number + "}", v.stored, true});
   }
   std::sort(out.begin(), out.end(),
             [](const ElementSymbol& a, const ElementSymbol& b) { return std::pair(a.device, a.field) < std::pair(b.device, b.field); });
   return out;
 }
 
-ElementValues::ElementValues(const SymbolList& symbols, const DeviceList& list) : symbols_(symbols), list_(list) {
+ElementValues::ElementValues(const SymbolList& symbols) : symbols_(symbols) {
   for (std::size_t i = 0; i < symbols_.size(); ++i) {
     const ElementSymbol& x = symbols_[i];
     index_[{x.device, x.field}] = i;
@@ -61,7 +64,7 @@ ElementValues::ElementValues(const SymbolList& symbols, const DeviceList& list) 
     order_[x_.back()] = static_cast<int>(i);
     pairs_.emplace_back(inverse_.back(), x_.back());
     reciprocals_.append(inverse_.back() == 1 / x_.back());
-    const GiNaC::numeric stored = exactStoredValue(x.stored);
+    const GiNaC::numeric stored = exactValue(ElementValue{x.stored});
     storedValues_.append(x_.back() == stored);
     if (!stored.is_zero()) storedValues_.append(inverse_.back() == stored.inverse());
   }
@@ -72,31 +75,26 @@ int ElementValues::order(const GiNaC::symbol& x) const {
   return found == order_.end() ? -1 : found->second;
 }
 
-GiNaC::ex ElementValues::fromOrigin(const ElementOrigin& o) const {
-  GiNaC::ex value;
-  const auto found = index_.find({o.device, o.field});
-  if (found != index_.end() && symbols_[found->second].symbolic) {
-    value = o.power < 0 ? inverse_[found->second] : x_[found->second];
-  } else {
-    const Device& d = list_.slot(o.device);
-    const GiNaC::numeric stored = exactStoredValue(o.field == 1 ? d.value1 : d.value2);
-    value = o.power < 0 ? stored.inverse() : stored;
-  }
-  return o.negated ? -value : value;
+const ElementSymbol* ElementValues::symbolic(const ElementValue& v, std::size_t& at) const {
+  if (v.device == 0) return nullptr;
+  const auto found = index_.find({v.device, v.field});
+  if (found == index_.end() || !symbols_[found->second].symbolic) return nullptr;
+  at = found->second;
+  return &symbols_[at];
 }
 
-GiNaC::ex ElementValues::conductance(const ModelElement& e) const {
-  if (e.origin.device != 0) return fromOrigin(e.origin);
-  const GiNaC::numeric ohms = exactDouble(e.re);
-  return ohms.is_zero() ? GiNaC::ex(0) : GiNaC::ex(ohms.inverse());  // an infinite resistance conducts nothing
+GiNaC::ex ElementValues::stored(const ElementValue& v) const {
+  std::size_t at = 0;
+  if (symbolic(v, at)) return x_[at];
+  return exactValue(v);
 }
 
-GiNaC::ex ElementValues::current(const ModelElement& e) const {
-  return e.origin.device != 0 ? fromOrigin(e.origin) : GiNaC::ex(exactDouble(e.re));
-}
-
-GiNaC::ex ElementValues::stateValue(const ModelElement& e, double modelValue) const {
-  return e.origin.device != 0 ? fromOrigin(e.origin) : GiNaC::ex(exactDouble(modelValue));
+GiNaC::ex ElementValues::reciprocal(const ElementValue& v) const {
+  std::size_t at = 0;
+  if (symbolic(v, at)) return inverse_[at];
+  const GiNaC::numeric n = exactValue(v);
+  // Not met: a value that would enter as 1/0 is modelled as a short.
+  return n.is_zero() ? GiNaC::ex(0) : GiNaC::ex(n.inverse());
 }
 
 }  // namespace zarb

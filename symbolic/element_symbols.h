@@ -12,13 +12,13 @@
 
 #include "core/circuit/device_catalog.h"
 #include "core/circuit/device_list.h"
-#include "core/network/model_network.h"
+#include "core/devices/model_network.h"
 
 namespace zarb {
 
 struct ElementSymbol {
   int device = 0;
-  int field = 0;       // 1: value1, 2: value2
+  Field field = Field::Value1;
   std::string name;    // "R2"
   std::string latex;   // "R_{2}"
   float stored = 0.0f; // the value the device holds
@@ -29,9 +29,10 @@ struct ElementSymbol {
 // which formulas name them.
 using SymbolList = std::vector<ElementSymbol>;
 
-// The symbols of the values that the network's elements take from devices
-// (a device replaced by a short or an open circuit has none).
-SymbolList circuitSymbols(const ModelNetwork& network, const DeviceList& list, Program program);
+// The symbols of the device values that enter the network's equations: every
+// admittance's, the rate factor of every state, and (sourceValues, DC) every
+// current source's (a device replaced by a short or an open circuit has none).
+SymbolList circuitSymbols(const ModelNetwork& network, const DeviceList& list, Program program, bool sourceValues);
 
 // The values of the elements: a symbolic device value as its symbol X, any
 // other as the exact rational the numeric engine uses. A value that enters as
@@ -39,14 +40,13 @@ SymbolList circuitSymbols(const ModelNetwork& network, const DeviceList& list, P
 // polynomials; reciprocals() turns those back into 1/X.
 class ElementValues {
  public:
-  ElementValues(const SymbolList& symbols, const DeviceList& list);
+  explicit ElementValues(const SymbolList& symbols);
 
-  // The quantity of an element (ElementOrigin): from its origin, or else from
-  // the model's own value (a conductance 1/re, a current re).
-  GiNaC::ex conductance(const ModelElement& e) const;
-  GiNaC::ex current(const ModelElement& e) const;
-  // Capacitance, inductance or GBP of a state element.
-  GiNaC::ex stateValue(const ModelElement& e, double modelValue) const;
+  // The stored value v of an element value, and 1/v (a reciprocal symbol for
+  // a symbolic one); the equations apply its rule (ValueEntry). A number of
+  // the model itself (device 0) is always a number.
+  GiNaC::ex stored(const ElementValue& v) const;
+  GiNaC::ex reciprocal(const ElementValue& v) const;
 
   // Each reciprocal symbol with its symbol X; the substitutions of each
   // reciprocal by 1/X, and of each symbol (and reciprocal) by its stored
@@ -60,11 +60,10 @@ class ElementValues {
   int order(const GiNaC::symbol& x) const;
 
  private:
-  GiNaC::ex fromOrigin(const ElementOrigin& o) const;
+  const ElementSymbol* symbolic(const ElementValue& v, std::size_t& at) const;
 
   SymbolList symbols_;
-  const DeviceList& list_;
-  std::map<std::pair<int, int>, std::size_t> index_;  // (device, field) to symbols_
+  std::map<std::pair<int, Field>, std::size_t> index_;  // (device, field) to symbols_
   std::vector<GiNaC::symbol> x_;
   std::vector<GiNaC::symbol> inverse_;
   std::vector<std::pair<GiNaC::symbol, GiNaC::symbol>> pairs_;

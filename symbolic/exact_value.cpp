@@ -12,6 +12,6 @@ GiNaC::numeric exactDouble(double value) {
   return GiNaC::numeric(integer) * GiNaC::numeric(2).power(GiNaC::numeric(exponent - 53));
 }
 
-GiNaC::numeric exactStoredValue(float stored) { return exactDouble(static_cast<double>(stored)); }
+GiNaC::numeric exactValue(const ElementValue& v) { return exactDouble(valueOf(v)); }
 
 }  // namespace zarb

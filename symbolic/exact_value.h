@@ -3,13 +3,16 @@
 
 #include <ginac/ginac.h>
 
+#include "core/devices/model_network.h"
+
 namespace zarb {
 
 // A binary double as the exact rational it is (finite values only).
 GiNaC::numeric exactDouble(double value);
 
-// A device value as stored in the circuit (a 32-bit real) as the exact
-// rational the numeric engine solves with: the one place where the two meet.
-GiNaC::numeric exactStoredValue(float stored);
+// An element value (a device's stored 32-bit real) as the exact rational the
+// numeric engine solves with, valueOf's number: the one place where the two
+// meet.
+GiNaC::numeric exactValue(const ElementValue& v);
 
 }  // namespace zarb

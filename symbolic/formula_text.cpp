@@ -4,6 +4,7 @@
 #include <sstream>
 #include <utility>
 
+#include "symbolic/exact_value.h"
 #include "symbolic/symbolic_budget.h"
 
 namespace zarb {
@@ -271,6 +272,13 @@ std::string FormulaPrinter::squareRoot(const Ratio& c) const {
     bottom.push_back({root(render(false, inBottom, parts(inDen), 1, {})), false});
   }
   return render(false, outTop, top, outBottom, bottom);
+}
+
+std::string FormulaPrinter::numbersUsed() const {
+  std::string out;
+  for (const ElementSymbol& x : values_.symbols())
+    if (!x.symbolic) out += (out.empty() ? "" : ", ") + x.name + " = " + value(Ratio{exactValue(ElementValue{x.stored}), 1});
+  return out;
 }
 
 }  // namespace zarb

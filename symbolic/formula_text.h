@@ -30,6 +30,8 @@ class FormulaPrinter {
   // The square root of a rational function, the squares of its factors taken
   // out as they stand.
   std::string squareRoot(const Ratio& c) const;
+  // "R7 = 2000, C4 = 1/100": the values that enter as numbers ("" for none).
+  std::string numbersUsed() const;
 
   // Polynomials of more terms than this are not factored for printing.
   static constexpr std::size_t kFactorTerms = 60;

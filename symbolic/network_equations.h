@@ -12,7 +12,7 @@
 
 #include <vector>
 
-#include "core/network/model_network.h"
+#include "core/devices/model_network.h"
 #include "core/network/nodal.h"
 #include "symbolic/bordered_determinants.h"
 #include "symbolic/element_symbols.h"
@@ -29,12 +29,15 @@ struct NetworkDrive {
 
 class NetworkEquations {
  public:
-  // stateCount: the states the elements carry (0 in DC).
-  NetworkEquations(const ModelNetwork& network, int stateCount, NetworkDrive drive, const ElementValues& values,
-                   const GiNaC::symbol& s);
+  // The states are the network's own (none in DC).
+  NetworkEquations(const ModelNetwork& network, NetworkDrive drive, const ElementValues& values, const GiNaC::symbol& s);
 
-  // False when the nullators tie nodes already tied or the system is not square.
+  // False when the nullators tie nodes already tied, the system is not
+  // square, or an admittance has a rule these equations do not take (1/(s v)).
   bool valid() const { return valid_; }
+
+  // An admittance's value as its rule enters it.
+  GiNaC::ex admittance(const ElementValue& y) const;
 
   // M and b, with room for the border rows.
   BorderedMatrix matrix(int borderRows) const;
@@ -56,7 +59,6 @@ class NetworkEquations {
   const ModelNetwork& net_;
   const ElementValues& values_;
   GiNaC::symbol s_;
-  int stateCount_;
   NetworkDrive drive_;
   ClassTable classes_{};
   std::vector<int> noratorColumn_;  // by element, -1 for any other

@@ -11,25 +11,26 @@ SymbolicStatus symbolicDc(const ModelNetwork& network, const DeviceList& list, c
                           const std::vector<int>& devices, SymbolicBudget& budget, std::vector<DeviceFormulas>& out) {
   out.clear();
   const GiNaC::symbol s("s");  // DC: no state, no s
-  const NetworkEquations eq(network, 0, NetworkDrive{true, 0}, values, s);
+  const NetworkEquations eq(network, NetworkDrive{true, 0}, values, s);
   if (!eq.valid()) return SymbolicStatus::Singular;
+  const int ownVoltages = static_cast<int>(network.ownTerminalVoltage.size()) - 1;
   BorderedMatrix matrix = eq.matrix(2 * static_cast<int>(devices.size()));
   for (std::size_t i = 0; i < devices.size(); ++i) {
     const int k = devices[i];
-    if (k < 1 || k > list.deviceCount || k > network.elementCount) return SymbolicStatus::Singular;
+    if (k < 1 || k > list.deviceCount || k > network.elementCount || k > ownVoltages) return SymbolicStatus::Singular;
     const int v = 2 * static_cast<int>(i), c = v + 1;
     const ModelElement& e = network.element(k);
     // A VCS or CCS shows its own terminals' voltage: its principal element
     // ends on an internal node.
     const Device& d = list.slot(k);
-    const bool ownNodes = d.hasCode("VCS") || d.hasCode("CCS");
+    const bool ownNodes = network.ownTerminalVoltage[static_cast<std::size_t>(k)];
     eq.addVoltage(matrix, v, ownNodes ? d.fromNode : e.fromNode, ownNodes ? d.toNode : e.toNode);
-    if (e.hasKind("RES"))
-      eq.addVoltage(matrix, c, e.fromNode, e.toNode, values.conductance(e));
-    else if (e.hasKind("NOR"))
+    if (e.is(ElementKind::Admittance))
+      eq.addVoltage(matrix, c, e.fromNode, e.toNode, eq.admittance(e.value));
+    else if (e.is(ElementKind::Norator))
       eq.addNoratorCurrent(matrix, c, k);
-    else if (e.hasKind("CS "))
-      eq.addConstant(matrix, c, values.current(e));
+    else if (e.is(ElementKind::CurrentSource))
+      eq.addConstant(matrix, c, values.stored(e.value));
   }
 
   BorderedDeterminants dets;

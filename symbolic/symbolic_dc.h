@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/circuit/device_list.h"
-#include "core/network/model_network.h"
+#include "core/devices/model_network.h"
 #include "symbolic/element_symbols.h"
 #include "symbolic/ratio.h"
 #include "symbolic/symbolic_budget.h"

@@ -18,7 +18,7 @@ SymbolicStatus symbolicTransfer(const ReactiveNetwork& net, const OutputSelectio
                                 const GiNaC::symbol& s, SymbolicBudget& budget, SymbolicTransfer& out) {
   out = SymbolicTransfer{};
   const ModelNetwork& m = net.network;
-  const NetworkEquations eq(m, net.stateCount, NetworkDrive{false, net.inputElement}, values, s);
+  const NetworkEquations eq(m, NetworkDrive{false, m.inputElement}, values, s);
   if (!eq.valid() || net.outputElement < 1 || net.outputElement > m.elementCount) return SymbolicStatus::Singular;
   BorderedMatrix matrix = eq.matrix(1);
 
@@ -27,13 +27,13 @@ SymbolicStatus symbolicTransfer(const ReactiveNetwork& net, const OutputSelectio
   const ModelElement& e = m.element(o);
   if (output.outputKind == 1) {
     eq.addVoltage(matrix, 0, e.fromNode, e.toNode);
-  } else if (e.hasKind("RES")) {
-    eq.addVoltage(matrix, 0, e.fromNode, e.toNode, values.conductance(e));
-  } else if (e.hasKind("NOR")) {
+  } else if (e.is(ElementKind::Admittance)) {
+    eq.addVoltage(matrix, 0, e.fromNode, e.toNode, eq.admittance(e.value));
+  } else if (e.is(ElementKind::Norator)) {
     eq.addNoratorCurrent(matrix, 0, o);
-  } else if (e.hasKind("CS ") && e.driveState >= 1 && e.driveState <= net.stateCount) {
+  } else if (e.is(ElementKind::CurrentSource) && e.driveState >= 1 && e.driveState <= m.stateCount) {
     eq.addState(matrix, 0, e.driveState);
-  } else if (e.hasKind("CS ") && o == net.inputElement) {
+  } else if (e.is(ElementKind::CurrentSource) && o == m.inputElement) {
     eq.addConstant(matrix, 0, 1);
   }
 

@@ -7,7 +7,6 @@
 #include "symbolic/bounded_run.h"
 #include "symbolic/dialog/formula_pages.h"
 #include "symbolic/dialog/symbol_choice.h"
-#include "symbolic/exact_value.h"
 #include "symbolic/formula_text.h"
 #include "symbolic/symbolic_transfer.h"
 #include "tf/tf_storage.h"
@@ -27,7 +26,7 @@ std::string outputText(const DeviceList& list, const ReactiveNetwork& net) {
   text += device(o);
   int source = 0;
   for (int k = 1; k <= list.deviceCount; ++k)
-    if (net.inputElement != 0 && (list.slot(k).hasCode("VS ") || list.slot(k).hasCode("CS "))) source = k;
+    if (net.network.inputElement != 0 && (list.slot(k).hasCode("VS ") || list.slot(k).hasCode("CS "))) source = k;
   if (source != 0) text += std::string(list.slot(source).hasCode("VS ") ? " for 1 V" : " for 1 A") + " at " + device(source);
   return text;
 }
@@ -42,7 +41,7 @@ void addFormula(FormulaSheet& sheet, const FormulaPrinter& text, const FormulaPr
 // Runs in the child of computeWithinBudget.
 SheetResult transferSheet(const DeviceList& circuit, const TfStorage& st, const SymbolList& symbols,
                           SymbolicBudget& budget) {
-  const ElementValues values(symbols, circuit);
+  const ElementValues values(symbols);
   const GiNaC::symbol sv("s");
   SymbolicTransfer t;
   const SymbolicStatus status = symbolicTransfer(st.network, circuit.output, values, sv, budget, t);
@@ -56,10 +55,7 @@ SheetResult transferSheet(const DeviceList& circuit, const TfStorage& st, const 
   sheet.title = "TRANSFER FUNCTION IN THE ELEMENT SYMBOLS";
   sheet.notes.push_back("H(s) = N(s)/D(s): " + outputText(circuit, st.network));
   const FormulaPrinter text(values, sv, Notation::Text), latex(values, sv, Notation::Latex);
-  std::string numbers;
-  for (const ElementSymbol& x : symbols)
-    if (!x.symbolic) numbers += (numbers.empty() ? "" : ", ") + x.name + " = " + text.value(Ratio{exactStoredValue(x.stored), 1});
-  if (!numbers.empty()) sheet.notes.push_back("As numbers: " + numbers);
+  if (const std::string numbers = text.numbersUsed(); !numbers.empty()) sheet.notes.push_back("As numbers: " + numbers);
   sheet.formulas.push_back({"N(s)", "N(s)", text.polynomial(t.num), latex.polynomial(t.num)});
   sheet.formulas.push_back({"D(s)", "D(s)", text.polynomial(t.den), latex.polynomial(t.den)});
   if (parameters) {
@@ -79,7 +75,7 @@ SheetResult transferSheet(const DeviceList& circuit, const TfStorage& st, const 
 
 bool showSymbolicTransfer(Session& s, const TfStorage& st) {
   Console& con = s.console;
-  SymbolList symbols = circuitSymbols(st.network.network, s.circuit, Program::TF);
+  SymbolList symbols = circuitSymbols(st.network.network, s.circuit, Program::TF, false);
   if (symbols.empty()) {
     con.line("No device of this circuit has a value to keep as a symbol");
     return false;

@@ -7,8 +7,9 @@
 #include "core/console/console.h"
 #include "core/console/session.h"
 #include "plot/plot_commands.h"
+#include "reactive/accurate_roots.h"
 #include "reactive/gain_phase.h"
-#include "reactive/show_roots.h"
+#include "tf/show_roots.h"
 #include "tf/elapsed_time.h"
 #include "tf/frequency_response.h"
 #include "tf/symbolic_view.h"
@@ -22,6 +23,7 @@ constexpr std::string_view kSubMenu[] = {
     "T = Transfer function  [Default]",
     "P = Poles of the transfer function",
     "Z = Zeros of the transfer function",
+    "L = Locations of poles and zeros (s-plane map)",
     "F = Frequency response plot (magnitude)",
     "A = Phase response plot (angle)",
     "E = Elapsed solution time",
@@ -49,13 +51,13 @@ double evaluateForPlot(const void* context, double omega, bool gain) {
 bool computeRun(Session& s, TfStorage& st) {
   using Clock = std::chrono::steady_clock;
   st.transfer = TransferFunction{};
-  ReactiveReport report;
+  RunReport report;
   const Clock::time_point start = Clock::now();
-  const bool ok = buildReactiveModel(s.circuit, Program::TF, st.network, report) &&
-                  analyseReactive(st.network, s.circuit.output, Program::TF, st.analysis, report);
+  const bool ok = buildReactiveModel(s.circuit, kTransferRules, st.network, report) &&
+                  analyseReactive(st.network, s.circuit.output, kTransferRules, st.analysis, report);
   if (ok) st.transfer = st.analysis.tf;
   st.elapsed = splitElapsed(Clock::now() - start);
-  printReport(s.console, s.circuit, report);
+  printRunReport(s.console, s.circuit, report, *s.profile.runWording);
   if (!ok) {
     s.runAborted = true;
     return false;
@@ -92,6 +94,28 @@ void gainAtFrequency(Console& con, const TransferFunction& tf) {
   con.line("Phase in degrees is undefined at this frequency");
 }
 
+// L: the s-plane map of the poles (roots of D) and zeros (roots of N). False
+// (a message on the screen) when there is nothing to map.
+bool poleZeroMap(Session& s, const ReactiveAnalysis& a) {
+  PoleZeroMap map;
+  for (const auto& [polynomial, pole] : {std::pair{&a.den, true}, std::pair{&a.num, false}}) {
+    if (exactDegree(*polynomial) <= 0) continue;
+    RootList roots;
+    if (accurateRoots(*polynomial, roots) != RootStatus::Ok) {
+      s.console.line("Algorithm could not find factors");
+      return false;
+    }
+    const auto count = static_cast<std::size_t>(roots.count);
+    addRoots(map, std::span(roots.re.data(), count), std::span(roots.im.data(), count), pole);
+  }
+  if (map.points.empty()) {
+    s.console.line("The transfer function has no poles and no zeros: there is nothing to map.");
+    return false;
+  }
+  showPoleZeroMap(s, map, "poles-zeros");
+  return true;
+}
+
 void transferMenu(Session& s, const TfStorage& st) {
   Console& con = s.console;
   const TransferFunction& tf = st.transfer;
@@ -110,6 +134,8 @@ void transferMenu(Session& s, const TfStorage& st) {
     } else if (command == "P " || command == "Z ") {
       const RootSelection which = command == "P " ? RootSelection::Poles : RootSelection::Zeros;
       redraw = showRoots(con, which == RootSelection::Poles ? st.analysis.den : st.analysis.num, which) == RootStatus::Ok;
+    } else if (command == "L ") {
+      redraw = poleZeroMap(s, st.analysis);
     } else if (command == "F " || command == "A ") {
       redraw = frequencyResponse(s, tf, code2(command));
     } else if (command == "E ") {

@@ -8,7 +8,7 @@
 
 #include "core/console/profile.h"
 #include "reactive/reactive_model.h"
-#include "reactive/state_model.h"
+#include "reactive/reactive_analysis.h"
 #include "reactive/transfer_function.h"
 #include "tf/elapsed_time.h"
 

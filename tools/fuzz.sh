@@ -30,13 +30,16 @@ seed circuit_load examples/*.C[DAT][CFR]
 seed plot_load examples/*.PT[FR]
 seed measured_points examples/MEAS.TXT
 seed free_input fuzz/seeds/free_input/*
-seed netlist_import tests/data/netlists/*.cir
+seed netlist_import tests/data/netlists/*.cir tests/data/netlists/lib/*
 seed netlist_export fuzz/seeds/netlist_export/*
 for f in examples/*.C[DAT][CFR]; do  # a title line, then the circuit file
   { basename "$f"; cat "$f"; } >"$build/seeds/netlist_export/$(basename "$f")"
 done
 for p in dc ac tf tr; do seed dialogue_$p tests/transcripts/$p/*.in; done
 
+# The netlist target's scratch folders of earlier runs (libFuzzer ends a run
+# without the exit handlers that remove them).
+rm -rf "$build"/fuzz/netlist-scratch-*
 mkdir -p "$build/findings"
 for t in "${targets[@]}"; do rm -f "$build/findings/$t"-*; done  # what an earlier run found
 status=0

@@ -47,4 +47,5 @@ save tf RCLOW.CTF    'S\n3\nV'  VS '1 0 1'  RES '1 2 1000'  CAP '2 0 1e-6'
 save tf BANDPASS.CTF 'S\n4\nV'  VS '1 0 1'  IND '1 2 0.1'  CAP '2 3 1e-6'  RES '3 0 100'
 save tf SALLEN.CTF   'S\n6\nV'  VS '1 0 1'  RES '1 2 10000'  RES '2 3 10000'  CAP '2 4 2e-8'  CAP '3 0 1e-8'  IOA '3 4 4'  RES '4 0 2000'
 save tf NOAAMP.CTF   'S\n5\nV'  VS '1 0 1'  NOA '1 2 3 1e6 1e5'  RES '3 2 9000'  RES '2 0 1000'  RES '3 0 10000'
+save tf BUTTER.CTF   'S\n8\nV'  VS '1 0 1'  RES '1 2 1000'  CAP '2 0 0.618034e-6'  IND '2 3 1.618034'  CAP '3 0 2e-6'  IND '3 4 1.618034'  CAP '4 0 0.618034e-6'  RES '4 0 1000'
 echo "examples rebuilt in $(pwd)"

@@ -33,6 +33,8 @@ if [ "${1:-}" = test ]; then
   command -v Xvfb >/dev/null 2>&1 || need+=(xvfb)
   command -v python3 >/dev/null 2>&1 || need+=(python3)
   command -v xxd >/dev/null 2>&1 || need+=(xxd)
+  # rsvg-convert renders the SVG copies of the plots, to compare them with the PNG copies.
+  command -v rsvg-convert >/dev/null 2>&1 || need+=(librsvg2-bin)
   # groff reads the manual pages, for the test that compares them with --help.
   command -v groff >/dev/null 2>&1 || need+=(groff-base)
   # clang and its libFuzzer runtime for make fuzz; valgrind for make memcheck.

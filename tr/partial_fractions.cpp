@@ -30,8 +30,8 @@ ComplexValue plus(ComplexValue a, ComplexValue b) { return {a.re + b.re, a.im + 
 
 // The polynomial whose value at s is the i-th Taylor coefficient of N at s,
 // N^(i)(s) / i!: the coefficient of s^k moves to s^(k-i), times C(k, i).
-ResponsePolynomial taylorTerm(const ResponsePolynomial& n, std::size_t i) {
-  ResponsePolynomial d{};
+Polynomial taylorTerm(const Polynomial& n, std::size_t i) {
+  Polynomial d{};
   double binomial = 1.0;  // C(k, i), from k = i on
   for (std::size_t k = i; k < n.size(); ++k) {
     d[k - i] = binomial * n[k];
@@ -42,13 +42,13 @@ ResponsePolynomial taylorTerm(const ResponsePolynomial& n, std::size_t i) {
 
 }  // namespace
 
-void multiplyQuadratic(ResponsePolynomial& p, const Quadratic& q) {
+void multiplyQuadratic(Polynomial& p, const Quadratic& q) {
   for (std::size_t a = 11; a >= 2; --a) p[a] = p[a] * q[0] + p[a - 1] * q[1] + p[a - 2] * q[2];
   p[1] = p[1] * q[0] + p[0] * q[1];
   p[0] = p[0] * q[0];
 }
 
-ComplexValue evaluateNumerator(const ResponsePolynomial& n, ComplexValue s) {
+ComplexValue evaluateNumerator(const Polynomial& n, ComplexValue s) {
   // Horner in extended precision over every coefficient.
   using Wide = long double;
   Wide re = 0.0L, im = 0.0L;
@@ -97,7 +97,7 @@ void groupPoles(PoleList& poles) {
   }
 }
 
-void computeResidues(const PoleList& poles, const ResponsePolynomial& n, ResidueList& residue) {
+void computeResidues(const PoleList& poles, const Polynomial& n, ResidueList& residue) {
   const auto& p = poles.pole;
   const int m = poles.count;
   residue = {};
@@ -144,18 +144,16 @@ void computeResidues(const PoleList& poles, const ResponsePolynomial& n, Residue
   }
 }
 
-int poleClass(const PoleList& poles, int k) {
+PoleClass poleClass(const PoleList& poles, int k) {
   const ComplexValue p = poles.pole[k];
   const bool realZero = single(p.re) == 0.0f;
   const bool imagZero = single(p.im) == 0.0f;
-  return realZero ? (imagZero ? 1 : 3) : (imagZero ? 2 : 4);
+  if (realZero) return imagZero ? PoleClass::Origin : PoleClass::Imaginary;
+  return imagZero ? PoleClass::Real : PoleClass::Complex;
 }
 
-int termShape(const PoleList& poles, int k) { return poleClass(poles, k) + (poles.doubleFlag[k] ? 4 : 0); }
+TermShape termShape(const PoleList& poles, int k) { return {poleClass(poles, k), poles.doubleFlag[k]}; }
 
-int termAdvance(int shape) {
-  constexpr int kAdvance[] = {0, 1, 1, 2, 2, 2, 2, 4, 4};
-  return kAdvance[shape];
-}
+int termAdvance(TermShape shape) { return (isPair(shape.pole) ? 2 : 1) * (shape.doubled ? 2 : 1); }
 
 }  // namespace zarb

@@ -1,17 +1,17 @@
 // Partial fractions of a transient response Y(s) = N(s) / (D(s) Ud(s)): the
 // poles grouped into real, conjugate-pair and repeated-pole terms, and the
 // residue of every pole. Pure arithmetic on polynomials and pole lists; the
-// response program (response_terms.h) supplies them from the state model.
+// response program (response_terms.h) supplies them from the exact analysis.
 #pragma once
 
 #include <array>
+#include <cstdint>
 
+#include "core/exact/exact_polynomial.h"
 #include "core/network/complex.h"
 
 namespace zarb {
 
-// 12 coefficients in ascending powers of s: [k] multiplies s^k.
-using ResponsePolynomial = std::array<double, 12>;
 using Quadratic = std::array<double, 3>;
 
 inline constexpr int kPoleListCapacity = 12;
@@ -38,10 +38,10 @@ int multiplicity(const PoleList& poles, int k);
 int highestMultiplicity(const PoleList& poles);
 
 // P(s) := P(s) Q(s), the product cut to 12 coefficients.
-void multiplyQuadratic(ResponsePolynomial& p, const Quadratic& q);
+void multiplyQuadratic(Polynomial& p, const Quadratic& q);
 
 // N(s) from every coefficient, by Horner's rule in extended precision.
-ComplexValue evaluateNumerator(const ResponsePolynomial& n, ComplexValue s);
+ComplexValue evaluateNumerator(const Polynomial& n, ComplexValue s);
 
 // a / b in polar form: magnitude ratio and angle difference in degrees.
 ComplexValue polarQuotient(ComplexValue a, ComplexValue b);
@@ -64,17 +64,25 @@ void groupPoles(PoleList& poles);
 // add up to the response. No residue is set to 0 here: the response program
 // decides exact zeros (modes the input or the initial state does not excite)
 // by exact arithmetic.
-void computeResidues(const PoleList& poles, const ResponsePolynomial& n, ResidueList& k);
+void computeResidues(const PoleList& poles, const Polynomial& n, ResidueList& k);
 
-// The class of pole k as it prints (its parts rounded to single precision):
-// 1 at the origin, 2 real, 3 imaginary, 4 complex.
-int poleClass(const PoleList& poles, int k);
+// The class of a pole as it prints (its parts rounded to single precision).
+enum class PoleClass : std::uint8_t { Origin, Real, Imaginary, Complex };
 
-// The shape of the printed term that starts at pole k: its poleClass, plus 4
-// for a double pole (the printed terms hold no longer runs).
-int termShape(const PoleList& poles, int k);
+PoleClass poleClass(const PoleList& poles, int k);
+constexpr bool hasRealPart(PoleClass c) { return c == PoleClass::Real || c == PoleClass::Complex; }
+constexpr bool isPair(PoleClass c) { return c == PoleClass::Imaginary || c == PoleClass::Complex; }
 
-// How many pole positions a term of that shape takes.
-int termAdvance(int shape);
+// The shape of the printed term that starts at pole k: the class of its
+// pole, simple or double (the printed terms hold no longer runs).
+struct TermShape {
+  PoleClass pole = PoleClass::Origin;
+  bool doubled = false;
+};
+TermShape termShape(const PoleList& poles, int k);
+
+// How many pole positions a term of that shape takes: its pole (two for a
+// pair, with its conjugate), twice for a double pole.
+int termAdvance(TermShape shape);
 
 }  // namespace zarb

@@ -7,8 +7,8 @@
 #include <algorithm>
 
 #include "reactive/accurate_roots.h"
-#include "reactive/exact_pencil.h"
-#include "reactive/exact_polynomial.h"
+#include "core/exact/pencil.h"
+#include "core/exact/exact_polynomial.h"
 
 namespace zarb {
 namespace {
@@ -78,7 +78,7 @@ int nearestPole(const PoleList& poles, ComplexValue z, const std::array<int, kPo
 std::array<bool, kPoleListCapacity + 1> vanishingSlopes(const ExactPolynomial& p, const ExactPolynomial& q,
                                                         const ExactPolynomial& r, const PoleList& poles) {
   std::array<bool, kPoleListCapacity + 1> flat{};
-  if (polynomialDegree(r) < 1) return flat;
+  if (exactDegree(r) < 1) return flat;
   ExactPolynomial s, rest;
   divide(q, product(r, r), s, rest);
   const ExactPolynomial r1 = derivative(r), r2 = derivative(r1);
@@ -112,12 +112,11 @@ std::array<bool, kPoleListCapacity + 1> vanishingSlopes(const ExactPolynomial& p
 
 std::string_view responseFailureText(ResponseStatus status) { return kFailureText[static_cast<std::size_t>(status)]; }
 
-ResponseStatus expandResponse(const TransientRun& run, const InputFunction& input, ResponseKind kind,
+ResponseStatus expandResponse(const ReactiveAnalysis& a, const InputFunction& input, ResponseKind kind,
                               ResponseExpansion& out) {
   out = ResponseExpansion{};
-  const ReactiveAnalysis& a = run.analysis;
   const ExactPolynomial& den = a.den;
-  const int n = std::max(polynomialDegree(den), 0);
+  const int n = std::max(exactDegree(den), 0);
 
   RootList roots;
   if (n >= 1 && accurateRoots(den, roots) != RootStatus::Ok) return ResponseStatus::NotFactored;
@@ -148,7 +147,7 @@ ResponseStatus expandResponse(const TransientRun& run, const InputFunction& inpu
     out.derivative[i - 1] = ratioToDouble(improper[i]);
     if (improper[i] != 0) out.derivativeCount = static_cast<int>(i);
   }
-  if (static_cast<int>(proper.size()) > static_cast<int>(ResponsePolynomial{}.size()))
+  if (static_cast<int>(proper.size()) > static_cast<int>(Polynomial{}.size()))
     return ResponseStatus::NumeratorTooHigh;
 
   // Repeated poles, exactly: the square-free factors of Q. A root of the
@@ -175,7 +174,7 @@ ResponseStatus expandResponse(const TransientRun& run, const InputFunction& inpu
     }
   }
   groupPoles(poles);
-  const ResponsePolynomial numerator = rounded(proper);
+  const Polynomial numerator = rounded(proper);
   computeResidues(poles, numerator, out.residues);
 
   // Exact zeros: a pole that is a root of the common factor of the proper
@@ -186,7 +185,7 @@ ResponseStatus expandResponse(const TransientRun& run, const InputFunction& inpu
   } else if (!coprime(proper, q)) {
     const ExactPolynomial g = gcd(proper, q);
     RootList common;
-    if (polynomialDegree(g) >= 1 && accurateRoots(g, common) == RootStatus::Ok) {
+    if (exactDegree(g) >= 1 && accurateRoots(g, common) == RootStatus::Ok) {
       std::array<int, kPoleListCapacity + 1> used{};
       for (int r = 0; r < common.count; ++r) {
         const ComplexValue z{common.re[static_cast<std::size_t>(r)], common.im[static_cast<std::size_t>(r)]};
@@ -213,17 +212,17 @@ ResponseStatus expandResponse(const TransientRun& run, const InputFunction& inpu
   return ResponseStatus::Ok;
 }
 
-int responseTerms(Session& s, ResponseKind kind) {
+TermsShown responseTerms(Session& s, ResponseKind kind) {
   Console& con = s.console;
   con.line("Please stand by ...");
   ResponseExpansion expansion;
-  ResponseStatus status = expandResponse(transientStorage(s).run, s.input, kind, expansion);
+  ResponseStatus status = expandResponse(transientStorage(s).analysis, s.input, kind, expansion);
   // The plot draws every pole; the printed layout has no shape beyond a double one.
   if (status == ResponseStatus::Ok && highestMultiplicity(expansion.poles) > 2)
     status = ResponseStatus::MoreThanDoublePole;
   if (status != ResponseStatus::Ok) {
     con.line(responseFailureText(status));
-    return 1;
+    return TermsShown::Failed;
   }
   con.setTextMode();
   con.record(title(kind));
@@ -236,7 +235,7 @@ int responseTerms(Session& s, ResponseKind kind) {
   con.setCursor(23, 1);
   con.prompt(" Press <RETURN> to continue ");
   con.readLine();
-  return 0;
+  return TermsShown::Shown;
 }
 
 }  // namespace zarb

@@ -1,5 +1,5 @@
 // The printed transient response: the transform of the chosen response from
-// the state model and the input, its poles and residues, and the sum of time
+// the exact analysis and the input, its poles and residues, and the sum of time
 // functions that results.
 #pragma once
 
@@ -24,15 +24,20 @@ enum class ResponseStatus : std::uint8_t {
 // The printed terms and the samples of a plot (time_response.h) both read it.
 // The expansion holds poles of any multiplicity; only the printed terms
 // refuse one beyond a double pole (MoreThanDoublePole).
-ResponseStatus expandResponse(const TransientRun& run, const InputFunction& input, ResponseKind kind,
+ResponseStatus expandResponse(const ReactiveAnalysis& a, const InputFunction& input, ResponseKind kind,
                               ResponseExpansion& out);
 
 // The message of a failure (empty for Ok).
 std::string_view responseFailureText(ResponseStatus status);
 
-// Commands 1, 3 and 5 of the sub-menu: prints the response on a cleared
-// screen and waits for RETURN (0), or prints the failure's message and
-// returns at once (1); a pole of multiplicity three or more is such a failure.
-int responseTerms(Session& session, ResponseKind kind);
+enum class TermsShown : std::uint8_t {
+  Shown,   // on a cleared screen, RETURN read
+  Failed,  // the failure's message printed, on the screen still
+};
+
+// Commands 1, 3 and 5 of the sub-menu: prints the response and waits for
+// RETURN, or prints the failure's message and returns at once; a pole of
+// multiplicity three or more is such a failure.
+TermsShown responseTerms(Session& session, ResponseKind kind);
 
 }  // namespace zarb

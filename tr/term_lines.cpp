@@ -25,19 +25,19 @@ constexpr TermLine kCosine{"(1X, '--> ', G9.3, ' * COS ( ', G9.3, ' * t   +   ',
 constexpr TermLine kDampedCosine{
     "(1X, '--> ', G9.3, ' * EXP ( ', G9.3, ' * t ) * COS ( ', G9.3, ' * t   +   ', F8.2, ' )')", "Mswp"};
 
-// Indexed by the term shape 1 .. 8.
-constexpr std::array<TermShapeLines, 9> kShapes{{
-    {},
-    {kConstant, {}},
-    {kExponential, {}},
-    {kCosine, {}},
-    {kDampedCosine, {}},
-    {{"(1X, '--> ', G9.3, ' * t ' )", "K"}, kConstant},
-    {{"(1X, '--> ', G9.3, ' * t * EXP ( ', G9.3, ' * t )' )", "Ks"}, kExponential},
-    {{"(1X, '--> ', G9.3, ' * t * COS ( ', G9.3, ' * t   +   ', F8.2, ' )')", "Mwp"}, kCosine},
-    {{"(1X, '--> ', G9.3, ' * t * EXP ( ', G9.3, ' * t ) * COS ( ', G9.3, ' * t   +   ', F8.2, ' )')", "Mswp"},
-     kDampedCosine},
+// By the term's shape: simple terms then double ones, each in the order of PoleClass.
+constexpr std::array<std::array<TermShapeLines, 4>, 2> kShapes{{
+    {{{kConstant, {}}, {kExponential, {}}, {kCosine, {}}, {kDampedCosine, {}}}},
+    {{{{"(1X, '--> ', G9.3, ' * t ' )", "K"}, kConstant},
+      {{"(1X, '--> ', G9.3, ' * t * EXP ( ', G9.3, ' * t )' )", "Ks"}, kExponential},
+      {{"(1X, '--> ', G9.3, ' * t * COS ( ', G9.3, ' * t   +   ', F8.2, ' )')", "Mwp"}, kCosine},
+      {{"(1X, '--> ', G9.3, ' * t * EXP ( ', G9.3, ' * t ) * COS ( ', G9.3, ' * t   +   ', F8.2, ' )')", "Mswp"},
+       kDampedCosine}}},
 }};
+
+const TermShapeLines& linesOf(TermShape shape) {
+  return kShapes[shape.doubled ? 1 : 0][static_cast<std::size_t>(shape.pole)];
+}
 
 Record termRecord(const TermLine& line, ComplexValue residue, ComplexValue pole) {
   std::array<FormatItem, 4> items{};
@@ -62,8 +62,8 @@ std::vector<Record> termRecords(const ResponseExpansion& e) {
   std::vector<Record> out;
   const int m = e.poles.count;
   for (int k = 1; k <= m;) {
-    const int shape = termShape(e.poles, k);
-    const TermShapeLines& lines = kShapes[static_cast<std::size_t>(shape)];
+    const TermShape shape = termShape(e.poles, k);
+    const TermShapeLines& lines = linesOf(shape);
     const ComplexValue pole = e.poles.pole[k];
     out.push_back(termRecord(lines.first, e.residues[k], pole));
     if (!lines.second.format.empty()) out.push_back(termRecord(lines.second, e.residues[k + 1], pole));

@@ -15,10 +15,10 @@ double responseAt(const ResponseExpansion& e, double t) {
   double y = 0.0;
   const int m = e.poles.count;
   for (int k = 1; k <= m;) {
-    const int kind = poleClass(e.poles, k);  // 1 origin, 2 real, 3 imaginary, 4 complex
-    const bool pair = kind >= 3;
+    const PoleClass kind = poleClass(e.poles, k);
+    const bool pair = isPair(kind);
     const ComplexValue p = e.poles.pole[k];
-    const double sigma = kind == 2 || kind == 4 ? p.re : 0.0;
+    const double sigma = hasRealPart(kind) ? p.re : 0.0;
     const double omega = pair ? p.im : 0.0;
     // The coefficient of e^(p t) for a pole of multiplicity r: the sum of
     // K(k+i) t^(r-1-i) / (r-1-i)!, by Horner's rule in t (K for a simple
@@ -73,14 +73,14 @@ TimeStatus sampleResponse(const ResponseExpansion& expansion, const TimeRun& run
   return status;
 }
 
-int timeResponse(Session& s, ResponseKind kind) {
+Sampled timeResponse(Session& s, ResponseKind kind) {
   Console& con = s.console;
   ResponseExpansion expansion;
   const ResponseStatus expanded =
-      expandResponse(transientStorage(s).run, s.input, kind, expansion);
+      expandResponse(transientStorage(s).analysis, s.input, kind, expansion);
   if (expanded != ResponseStatus::Ok) {
     con.line(responseFailureText(expanded));
-    return 2;
+    return Sampled::NoExpansion;
   }
   float tEnd = 0.0f;  // held in the plot record as typed
   const NumberTarget target[] = {&tEnd};
@@ -104,13 +104,13 @@ int timeResponse(Session& s, ResponseKind kind) {
   counter.finish(done);
   if (status == TimeStatus::Ok) {
     plotStorage(s).timePlot = plot;
-    return 0;
+    return Sampled::Plot;
   }
   con.setCursor(22, 1);
   con.line("Real*4 overflow. Try narrower time range or a ");
   con.line("larger iteration count number (press <RETURN>)");
   con.readLine();
-  return 1;
+  return Sampled::Overflow;
 }
 
 }  // namespace zarb

@@ -4,6 +4,7 @@
 // the time-plot record. The samples are exact: no integration error.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
 #include "plot/plot_data.h"
@@ -40,10 +41,14 @@ enum class TimeStatus { Ok, Overflow };
 TimeStatus sampleResponse(const ResponseExpansion& expansion, const TimeRun& run, TimePlotData& plot,
                           const std::function<void(int)>& progress);
 
+enum class Sampled : std::uint8_t {
+  Plot,         // the record holds a new plot
+  Overflow,     // the overflow message shown and answered
+  NoExpansion,  // the response has no expansion: its message on the screen
+};
+
 // Commands 2, 4 and 6 of the sub-menu up to the plot: expands the response,
-// asks for the end time and samples it with the progress counter. 0 when the
-// record holds a new plot; 1 after the overflow message (answered); 2 when the
-// response has no expansion, its message on the screen.
-int timeResponse(Session& session, ResponseKind kind);
+// asks for the end time and samples it with the progress counter.
+Sampled timeResponse(Session& session, ResponseKind kind);
 
 }  // namespace zarb

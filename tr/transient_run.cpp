@@ -23,6 +23,7 @@ constexpr std::string_view kMenuLines[] = {
     "6 = Complete response (plotted vs time)",
     "7 = Change number of points plotted",
     "8 = Change iteration count number",
+    "9 = Poles of the complete response (s-plane map)",
     "X = Exit",
 };
 
@@ -51,12 +52,43 @@ void showMenu(Session& s) {
 // False when the response has no expansion: its message stays in view.
 bool plotResponse(Session& s, ResponseKind kind) {
   TimePlotData& plot = plotStorage(s).timePlot;
-  const int status = timeResponse(s, kind);
-  if (status == 2) return false;
-  if (status != 0) return true;
+  const Sampled status = timeResponse(s, kind);
+  if (status == Sampled::NoExpansion) return false;
+  if (status == Sampled::Overflow) return true;
   plot.responseCode = {static_cast<char>(kind), ' '};
   drawTimePlot(s);
   savePlotFile(s, plot);
+  return true;
+}
+
+// 9: the s-plane map of the poles of the complete response Y(s). A pole of
+// the expansion whose leading coefficients are exactly 0 (a mode the input
+// and the initial state do not excite) is a pole of lower order of Y(s), or
+// none. False (the message on the screen) when there is nothing to map.
+bool poleMap(Session& s) {
+  ResponseExpansion e;
+  const ResponseStatus status = expandResponse(transientStorage(s).analysis, s.input, ResponseKind::Complete, e);
+  if (status != ResponseStatus::Ok) {
+    s.console.line(responseFailureText(status));
+    return false;
+  }
+  PoleZeroMap map;
+  map.title = "Poles of the complete response";
+  for (int k = 1; k <= e.poles.count;) {
+    const int r = multiplicity(e.poles, k);
+    int order = r;
+    while (order > 0 && e.residues[static_cast<std::size_t>(k + r - order)].re == 0.0 &&
+           e.residues[static_cast<std::size_t>(k + r - order)].im == 0.0)
+      --order;
+    const ComplexValue p = e.poles.pole[static_cast<std::size_t>(k)];
+    if (order > 0) map.points.push_back({p.re, p.im, order, true});
+    k += r;
+  }
+  if (map.points.empty()) {
+    s.console.line("The complete response has no poles: there is nothing to map.");
+    return false;
+  }
+  showPoleZeroMap(s, map, "poles");
   return true;
 }
 
@@ -81,22 +113,18 @@ TransientStorage& transientStorage(Session& s) { return static_cast<TransientSto
 
 bool buildTransientRun(Session& s) {
   TransientStorage& st = transientStorage(s);
-  TransientRun& run = st.run;
-  ReactiveReport report;
-  const bool built = buildReactiveModel(s.circuit, Program::TR, st.network, report) &&
-                     analyseReactive(st.network, s.circuit.output, Program::TR, run.analysis, report);
-  printReport(s.console, s.circuit, report);
+  RunReport report;
+  const bool built = buildReactiveModel(s.circuit, kTransientRules, st.network, report) &&
+                     analyseReactive(st.network, s.circuit.output, kTransientRules, st.analysis, report);
+  printRunReport(s.console, s.circuit, report, *s.profile.runWording);
   if (!built) {
     s.runAborted = true;
     return false;
   }
   waitAfterWarnings(s.console, report);  // a source set to zero
-  run.model = run.analysis.model;
-  run.tf = run.analysis.tf;
-  if (!run.analysis.consistent.empty()) {
-    s.console.line(consistentStateLine(run.analysis.consistent));
-    s.console.line("Hit <RETURN> to continue.");
-    s.console.readLine();
+  if (!st.analysis.consistent.empty()) {
+    s.console.line(consistentStateLine(st.analysis.consistent));
+    s.console.pauseToRead();
   }
   return true;
 }
@@ -119,7 +147,7 @@ void transientMenu(Session& s) {
       case '1':
       case '3':
       case '5':
-        redraw = responseTerms(s, kResponses[(command - '1') / 2]) == 0;
+        redraw = responseTerms(s, kResponses[(command - '1') / 2]) == TermsShown::Shown;
         break;
       case '2':
       case '4':
@@ -129,6 +157,7 @@ void transientMenu(Session& s) {
         for (std::string_view line : kIterationLines) con.line(line);
         s.iterationCount = con.readIntegerInRange(" Enter 1, 2, or 3 : ", 1, 3);
         break;
+      case '9': redraw = poleMap(s); break;
       case 'X': return;
       default: break;
     }

@@ -9,24 +9,27 @@
 
 #include "core/console/profile.h"
 #include "reactive/reactive_model.h"
-#include "reactive/state_model.h"
+#include "reactive/reactive_analysis.h"
 #include "reactive/transfer_function.h"
 
 namespace zarb {
 
 struct Session;
 
-// The exact analysis of the run; model (a state model of the run's order with
-// the same responses) and tf (the rounded polynomials) are copies of its own.
-struct TransientRun {
-  StateModel model;
-  TransferFunction tf;
-  ReactiveAnalysis analysis;
+// The engine's limits and rules for the transient responses: nine states, 30
+// node voltages; the initial values enter.
+inline constexpr ReactiveRules kTransientRules{
+    .scope = {Program::TR, Domain::Laplace},
+    .stateLimit = 9,
+    .voltageLimit = 30,
+    .variableLimit = kModelNodeLimit + kMaxStates + 1,
+    .replacesZeroValues = false,
+    .initialValues = true,
 };
 
 struct TransientStorage : AnalysisStorage {
   ReactiveNetwork network;
-  TransientRun run;
+  ReactiveAnalysis analysis;  // the exact analysis of the run
 };
 
 std::unique_ptr<AnalysisStorage> allocateTransientStorage();

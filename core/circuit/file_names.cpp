@@ -53,6 +53,47 @@ std::vector<std::string_view> firstCharacters(std::string_view text, std::size_t
   return chars;
 }
 
+// The code point of the UTF-8 character of n bytes at text[i] (n from characterBytes).
+char32_t codePoint(std::string_view text, std::size_t i, std::size_t n) {
+  const auto byte = [&text](std::size_t k) { return static_cast<char32_t>(static_cast<unsigned char>(text[k])); };
+  if (n == 1) return byte(i);
+  char32_t c = byte(i) & (0xFFu >> (n + 1));
+  for (std::size_t k = 1; k < n; ++k) c = (c << 6) | (byte(i + k) & 0x3Fu);
+  return c;
+}
+
+// Characters that a terminal shows in no column of their own (combining
+// marks, joiners) or in two (the wide East Asian scripts, most emoji).
+struct WidthRange {
+  char32_t first, last;
+  int width;
+};
+constexpr WidthRange kWidthRanges[] = {
+    {0x0300, 0x036F, 0},   {0x0483, 0x0489, 0},   {0x0591, 0x05BD, 0},   {0x0610, 0x061A, 0},
+    {0x064B, 0x065F, 0},   {0x0E31, 0x0E31, 0},   {0x0E34, 0x0E3A, 0},   {0x1AB0, 0x1AFF, 0},
+    {0x1DC0, 0x1DFF, 0},   {0x200B, 0x200F, 0},   {0x20D0, 0x20FF, 0},   {0xFE00, 0xFE0F, 0},
+    {0xFE20, 0xFE2F, 0},   {0x1100, 0x115F, 2},   {0x2E80, 0x303E, 2},   {0x3041, 0x33FF, 2},
+    {0x3400, 0x4DBF, 2},   {0x4E00, 0x9FFF, 2},   {0xA000, 0xA4CF, 2},   {0xAC00, 0xD7A3, 2},
+    {0xF900, 0xFAFF, 2},   {0xFE30, 0xFE4F, 2},   {0xFF00, 0xFF60, 2},   {0xFFE0, 0xFFE6, 2},
+    {0x1F300, 0x1F64F, 2}, {0x1F900, 0x1F9FF, 2}, {0x20000, 0x2FFFD, 2}, {0x30000, 0x3FFFD, 2},
+};
+
+// The columns a name takes on a terminal; a byte that starts no valid
+// sequence is shown as one character.
+std::size_t displayWidth(std::string_view text) {
+  std::size_t width = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t n = characterBytes(text, i);
+    const char32_t c = codePoint(text, i, n);
+    int w = 1;
+    for (const WidthRange& r : kWidthRanges)
+      if (c >= r.first && c <= r.last) w = r.width;
+    width += static_cast<std::size_t>(w);
+    i += n;
+  }
+  return width;
+}
+
 // Of several names that differ only in case, the one findFile picks.
 std::optional<std::string> firstInCase(const std::vector<std::string>& names, std::string_view leaf) {
   std::optional<std::string> best;
@@ -172,7 +213,9 @@ std::vector<std::string> listFiles(const fs::path& directory, std::string_view e
   for (const std::string& file : names) {
     const std::size_t dot = file.rfind('.');
     std::string line = file.substr(0, dot);
-    if (line.size() < static_cast<std::size_t>(kBaseLength)) line.resize(static_cast<std::size_t>(kBaseLength), ' ');
+    // Padded by the columns the name takes, so that the extensions line up.
+    const std::size_t width = displayWidth(line);
+    if (width < static_cast<std::size_t>(kBaseLength)) line.append(static_cast<std::size_t>(kBaseLength) - width, ' ');
     line += ' ';
     line += file.substr(dot + 1);
     lines.push_back(std::move(line));

@@ -55,8 +55,8 @@ std::optional<std::filesystem::path> findEntry(const std::filesystem::path& name
 // The regular files of directory whose extension is ext3 ("CDC") in any case
 // and that a typed name can reach (findFile of a completed name gives them),
 // sorted by name without regard to case, each as the name padded with blanks
-// to 8 characters (10 with a drive colon), one blank and the extension as it
-// is on disk. Empty when there is none (the dialogue then says so) or the
+// to 8 columns of a terminal (a letter such as "é" takes one, a wide one such
+// as "電" two), one blank and the extension as it is on disk. Empty when there is none (the dialogue then says so) or the
 // directory cannot be read.
 std::vector<std::string> listFiles(const std::filesystem::path& directory, std::string_view ext3);
 

@@ -16,7 +16,8 @@ void devicesLine(Console& con, int count, std::string_view what) {
 
 }  // namespace
 
-std::string askFileName(Console& con, std::string_view promptRecord, std::string_view extension) {
+std::string askFileName(Console& con, std::string_view promptRecord, std::string_view extension,
+                        std::string* typedName) {
   for (;;) {
     con.prompt(promptRecord);
     std::string line = con.readLine();
@@ -27,8 +28,17 @@ std::string askFileName(Console& con, std::string_view promptRecord, std::string
       con.line(kNameRefused);
       continue;
     }
+    if (typedName) *typedName = typed.substr(0, typed.find_last_not_of(' ') + 1);
     return addExtension(typed, extension);
   }
+}
+
+void noteNameWritten(Console& con, std::string_view typed, std::string_view extension, const std::string& written,
+                     bool pause) {
+  const std::string withExtension = std::string(typed) + std::string(extension);
+  if (equalNoCase(written, typed) || equalNoCase(written, withExtension)) return;
+  con.line("Saved as " + written + " (names end at a blank or point, 8 characters at most)");
+  if (pause) con.pauseToRead();
 }
 
 std::optional<std::string> existingFile(const std::string& completedName) {
@@ -59,7 +69,8 @@ void saveCircuit(Session& s) {
     con.line("No circuit to be saved");
     return;
   }
-  std::string name = askFileName(con, " Enter file name : ", s.profile.circuitKind().extension);
+  std::string typed;
+  std::string name = askFileName(con, " Enter file name : ", s.profile.circuitKind().extension, &typed);
   std::string target = name;
   if (std::optional<std::string> existing = existingFile(name)) {
     // Ask nothing about a file that could not be replaced anyway.
@@ -83,7 +94,9 @@ void saveCircuit(Session& s) {
     con.line("Cannot save " + name + ": " + written.reason);
     return;
   }
+  s.circuitName = name;
   devicesLine(con, s.circuit.deviceCount, " Devices saved");
+  noteNameWritten(con, typed, s.profile.circuitKind().extension, target);
 }
 
 void loadCircuit(Session& s) {
@@ -110,6 +123,7 @@ void loadCircuit(Session& s) {
   }
   s.circuit = scratch;
   s.input = scratchInput;
+  s.circuitName = name;
   devicesLine(con, s.circuit.deviceCount, " Devices loaded");
 }
 

@@ -28,6 +28,7 @@ struct TerminalRestore {
   volatile std::sig_atomic_t raw = 0;        // the terminal is in raw mode now
   volatile std::sig_atomic_t rawWanted = 0;  // a key is awaited: raw mode again after a stop
   volatile std::sig_atomic_t continued = 0;  // the program came back from a stop
+  volatile std::sig_atomic_t resizes = 0;    // the terminal's size changes so far
 };
 TerminalRestore g_terminal;
 
@@ -87,10 +88,19 @@ void markTerminalEdited(int fd, bool editing) {
   if (g_terminal.saved) g_terminal.raw = editing;
 }
 
+// A size change is counted; reads go on (SA_RESTART), and a key wait that
+// wants to know polls, which the signal wakes.
+extern "C" void countResize(int) { g_terminal.resizes = g_terminal.resizes + 1; }
+
 void installRestoreHandlers() {
   static bool installed = false;
   if (installed) return;
   installed = true;
+  struct sigaction resize{};
+  resize.sa_handler = countResize;
+  sigemptyset(&resize.sa_mask);
+  resize.sa_flags = SA_RESTART;
+  sigaction(SIGWINCH, &resize, nullptr);
   for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE})
     std::signal(sig, restoreAndReraise);
   installStopHandler();
@@ -248,6 +258,12 @@ void Console::endOfInput() {
 
 void Console::flush() { std::fflush(out_); }
 
+void Console::pauseToRead() {
+  if (mode_ != ConsoleMode::Terminal || !isatty(fileno(in_))) return;
+  line("Hit <RETURN> to continue.");
+  readLine();
+}
+
 int Console::readByte() {
   if (held_.empty()) return std::getc(in_);
   const unsigned char c = static_cast<unsigned char>(held_.front());
@@ -372,11 +388,30 @@ int Console::followingKeyByte() {
   return -1;
 }
 
-int Console::getKey() {
+unsigned Console::resizeCount() const { return static_cast<unsigned>(g_terminal.resizes); }
+
+int Console::getKey() { return getKeyOrResize(std::nullopt); }
+
+int Console::getKeyOrResize(std::optional<unsigned> since) {
   std::fflush(out_);
   enterRawKeys();
   int key = -1;
   g_terminal.continued = 0;
+  // Until a key comes, a size change since `since` ends the wait.
+  if (since && mode_ == ConsoleMode::Terminal) {
+    for (;;) {
+      if (resizeCount() != *since) {
+        leaveRawKeys();
+        return kTerminalResized;
+      }
+      if (inputReady()) break;
+      pollfd p{fileno(in_), POLLIN, 0};
+      if (poll(&p, 1, -1) < 0 && errno == EINTR && g_terminal.continued) {
+        g_terminal.continued = 0;
+        redrawScreen();
+      }
+    }
+  }
   while (key < 0) {
     const int c = readByte();
     if (c == EOF && interrupted(in_)) {
@@ -487,8 +522,14 @@ void Console::readNumbers(std::string_view promptRecord, std::span<const NumberT
     FreeFormRead::Status status;
     std::string line;
     bool fromCarried = false;
+    bool more = false;  // a line before gave some of the numbers
     do {
       fromCarried = carried && carried->find_first_not_of(" \t") != std::string::npos;
+      // At a terminal the cursor would wait on an empty line: a prompt says
+      // what is still to come.
+      if (more && !fromCarried && mode_ == ConsoleMode::Terminal)
+        prompt(continuationPrompt(promptRecord, targets.size(), read.given()));
+      more = true;
       line = fromCarried ? std::move(*carried) : readLine();
       if (carried) carried->clear();
       status = read.feed(line);
@@ -513,6 +554,7 @@ void Console::readNumbers(std::string_view promptRecord, std::span<const NumberT
     // A number that was read but cannot be stored says why, or the user
     // would look for a typing mistake.
     if (read.beyondSingleRange()) this->line(kBeyondSingleRange);
+    if (read.beyondDoubleRange()) this->line(kBeyondDoubleRange);
   }
 }
 

@@ -79,6 +79,11 @@ class Console {
   // the letters they stand for and other escape sequences are passed over
   // whole (keys.h); plain mode reads the bytes as they stand.
   int getKey();
+  // The same, and at a terminal the wait also ends when the terminal's size
+  // has changed since resizeCount() gave `since`: kTerminalResized then.
+  static constexpr int kTerminalResized = 0x10000;
+  int getKeyOrResize(std::optional<unsigned> since);
+  unsigned resizeCount() const;
 
   // Terminal mode on a terminal only: sends request and returns the answer,
   // which begins with answerStart, goes on in digits and semicolons and ends
@@ -125,6 +130,12 @@ class Console {
   // Prints the prompt and reads one free-form whole number until it lies in
   // [low, high]; "Expected a whole number from low to high" before each repeat.
   int readIntegerInRange(std::string_view promptRecord, int low, int high);
+
+  // A pause to read what was just written before the screen is cleared:
+  // "Hit <RETURN> to continue." and one line read, when a person types at a
+  // terminal. Elsewhere (plain mode, or answers from a pipe) nothing is
+  // written or read, so that a script follows the dialogue without the pause.
+  void pauseToRead();
 
   // Ends the program because standard input ended.
   [[noreturn]] void endOfInput();

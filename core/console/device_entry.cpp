@@ -37,16 +37,29 @@ void readStep(Session& s, const EntryStep& step, int slot, std::string& carried)
   s.console.readNumbers(step.prompt, std::span<const NumberTarget>(targets.data(), step.fieldCount), &carried);
 }
 
+// Whether text begins with a number (a digit, or a sign or point before one),
+// after blanks: only numbers after a code answer its prompts.
+bool beginsWithNumber(std::string_view text) {
+  const std::size_t start = text.find_first_not_of(" \t");
+  if (start == std::string_view::npos) return false;
+  text.remove_prefix(start);
+  const auto digitAt = [&text](std::size_t i) { return i < text.size() && text[i] >= '0' && text[i] <= '9'; };
+  std::size_t i = text[0] == '+' || text[0] == '-' ? 1 : 0;
+  if (i < text.size() && text[i] == '.') ++i;
+  return digitAt(i);
+}
+
 // The device line: the code in its first three columns, or before a blank or
-// comma that comes sooner; what follows that blank or comma answers the
-// device's prompts ahead ("RES 2 0 500").
+// comma that comes sooner; numbers after that blank or comma answer the
+// device's prompts ahead ("RES 2 0 500"). Anything else after the code is
+// discarded, as the columns after the third are ("RES load").
 std::string readCode(Console& con, std::string& carried) {
   std::string line = con.readLine();
   std::string code = line.substr(0, 3);
   const std::size_t cut = line.find_first_of(" ,\t");
   if (cut != std::string::npos && cut <= code.size()) {
     code = line.substr(0, cut);
-    carried = line.substr(cut + 1);
+    if (beginsWithNumber(std::string_view(line).substr(cut + 1))) carried = line.substr(cut + 1);
   }
   code.resize(3, ' ');
   upcase(code, 3);

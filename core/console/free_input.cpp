@@ -1,5 +1,6 @@
 #include "core/console/free_input.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -149,6 +150,11 @@ std::optional<std::string> canonicalPrefixedReal(std::string_view t) {
   return text;
 }
 
+// Whether the token is written as a number, whatever its size.
+bool isNumberText(std::string_view token, ValueNotation notation) {
+  return canonicalReal(token) || (notation == ValueNotation::Prefixed && canonicalPrefixedReal(token));
+}
+
 // Out of range covers both overflow and a value below the smallest subnormal.
 template <typename Real>
 std::optional<Real> parseRealAs(std::string_view token, ValueNotation notation = ValueNotation::Plain) {
@@ -203,7 +209,7 @@ FreeFormRead::FreeFormRead(std::span<const NumberTarget> targets, ValueNotation 
 bool FreeFormRead::stage(std::string_view token) {
   failedTarget_ = next_;
   wantedWholeNumber_ = false;
-  beyondSingleRange_ = false;
+  beyondRange_ = Beyond::No;
   // r*c: r copies of c; r*: r null values. r is a count without a sign.
   std::size_t repeat = 1;
   std::string_view value = token;
@@ -226,20 +232,23 @@ bool FreeFormRead::stage(std::string_view token) {
     if (std::holds_alternative<std::int16_t*>(target)) {
       std::optional<long long> v = parseInteger(value);
       if (!v || *v < std::numeric_limits<std::int16_t>::min() || *v > std::numeric_limits<std::int16_t>::max()) {
-        wantedWholeNumber_ = !v && parseRealAs<double>(value, notation_).has_value();
+        wantedWholeNumber_ = !v && isNumberText(value, notation_);
         return false;
       }
       staged_[next_] = static_cast<std::int16_t>(*v);
     } else if (std::holds_alternative<float*>(target)) {
       std::optional<float> v = parseRealAs<float>(value, notation_);
       if (!v) {
-        beyondSingleRange_ = parseRealAs<double>(value, notation_).has_value();
+        if (isNumberText(value, notation_)) beyondRange_ = Beyond::Single;
         return false;
       }
       staged_[next_] = *v;
     } else {
       std::optional<double> v = parseRealAs<double>(value, notation_);
-      if (!v) return false;
+      if (!v) {
+        if (isNumberText(value, notation_)) beyondRange_ = Beyond::Double;
+        return false;
+      }
       staged_[next_] = *v;
     }
     set_[next_] = true;
@@ -323,6 +332,35 @@ std::string expectationLine(std::string_view promptRecord, std::size_t count, co
     if (line.size() + detail.size() <= kExpectationWidth) line += detail;
   }
   return line;
+}
+
+std::string continuationPrompt(std::string_view promptRecord, std::size_t count, std::size_t given) {
+  if (given == 0 || given >= count) return std::string(promptRecord);
+  // The prompt's text without its carriage-control blank and closing colon,
+  // cut at the commas outside parentheses: one piece per number asked for.
+  std::string_view text = promptRecord.substr(promptRecord.empty() ? 0 : 1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == ':')) text.remove_suffix(1);
+  std::vector<std::string_view> pieces;
+  int depth = 0;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= text.size(); ++i) {
+    if (i < text.size() && text[i] == '(') ++depth;
+    if (i < text.size() && text[i] == ')') --depth;
+    if (i == text.size() || (text[i] == ',' && depth == 0)) {
+      std::string_view piece = text.substr(start, i - start);
+      piece.remove_prefix(std::min(piece.find_first_not_of(' '), piece.size()));
+      pieces.push_back(piece);
+      start = i + 1;
+    }
+  }
+  std::string rest;
+  if (pieces.size() == count) {
+    for (std::size_t i = given; i < count; ++i) rest += (i > given ? ", " : "") + std::string(pieces[i]);
+  } else {
+    const std::size_t left = count - given;
+    rest = std::to_string(left) + (left == 1 ? " more number" : " more numbers");
+  }
+  return " ... " + rest + " : ";
 }
 
 std::optional<int> readIntegerColumns(std::string_view line, int width) {

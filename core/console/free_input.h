@@ -45,16 +45,20 @@ class FreeFormRead {
   // More than kMaxFreeFormTargets targets is a programming error and aborts.
   explicit FreeFormRead(std::span<const NumberTarget> targets, ValueNotation notation = ValueNotation::Plain);
   Status feed(std::string_view line);
+  // While NeedMore: how many of the targets the lines so far have given.
+  std::size_t given() const { return next_; }
   // After Done: where the part of the last line that the read left unused
   // begins, past the blanks and the one comma that end the last value (the
   // line's size when nothing is left or a slash ended the list).
   std::size_t unread() const { return unread_; }
   // After Unreadable: the target whose value could not be read, whether
   // that value was a real where a whole number was wanted, and whether it was
-  // a number too large or too small for the 32-bit real it was typed for.
+  // a number too large or too small for the 32-bit (or 64-bit) real it was
+  // typed for, however large (1e39 and 1e400 alike).
   std::size_t failedTarget() const { return failedTarget_; }
   bool wantedWholeNumber() const { return wantedWholeNumber_; }
-  bool beyondSingleRange() const { return beyondSingleRange_; }
+  bool beyondSingleRange() const { return beyondRange_ == Beyond::Single; }
+  bool beyondDoubleRange() const { return beyondRange_ == Beyond::Double; }
 
  private:
   using Staged = std::variant<std::int16_t, float, double>;
@@ -66,7 +70,8 @@ class FreeFormRead {
   std::size_t next_ = 0;
   std::size_t failedTarget_ = 0;
   bool wantedWholeNumber_ = false;
-  bool beyondSingleRange_ = false;
+  enum class Beyond : std::uint8_t { No, Single, Double };
+  Beyond beyondRange_ = Beyond::No;
   std::array<Staged, kMaxFreeFormTargets> staged_{};
   std::array<bool, kMaxFreeFormTargets> set_{};
   bool afterValue_ = false;  // a value was read since the last comma
@@ -101,7 +106,16 @@ inline constexpr std::size_t kExpectationWidth = 79;
 // 32-bit real holds (values are stored so).
 inline constexpr std::string_view kBeyondSingleRange =
     "The value typed is beyond the range of 32-bit reals (sizes 1.4E-45 to 3.4E+38)";
+inline constexpr std::string_view kBeyondDoubleRange =
+    "The value typed is beyond the range of 64-bit reals (sizes 4.9E-324 to 1.8E+308)";
 std::string expectationLine(std::string_view promptRecord, std::size_t count, const FreeFormRead* failed = nullptr);
+
+// The prompt record shown at a terminal when a line gave only the first
+// `given` of the count numbers that promptRecord asks for: the rest of the
+// prompt after "... " (" ... v(0) (in volts) : "), or, when the prompt does
+// not list one name per number, how many are still to come (" ... 2 more
+// numbers : "); with none given, the prompt itself.
+std::string continuationPrompt(std::string_view promptRecord, std::size_t count, std::size_t given);
 
 // (Iw): an integer from the first w columns of the line (a shorter line is
 // padded with blanks). Blanks are ignored (an all-blank field reads as 0);

@@ -46,7 +46,7 @@ void showHelp(Session& s) {
   con.line("* Voltages: \"From node\" - \"To node\", Currents: from \"+ node\" to \"- node\"");
   con.line("* The circuit must contain a ground node (labeled 0)");
   con.line("* Node numbers must be consecutive. If there is node N, " + std::string(p.helpConsecutiveNodes));
-  con.line("* Only one controlled source per controlling device. Controlling devices for");
+  con.line("* A controlling device may control several sources. Controlling devices for");
   con.line("  controlled sources: " + std::string(p.helpControllingDevices));
   showPage(s, p.helpExtraLines);
   con.setCursor(p.helpPromptRow, 1);

@@ -59,6 +59,11 @@ void reportModelFailure(Console& con, const DeviceList& list, const ModelOutcome
     case ModelStatus::ControlOutOfRange:
       con.line(deviceName(list, o.device) + ": controlling device " + other + " does not exist");
       return;
+    case ModelStatus::ControlDeleted:
+      // The number now names the device that took the deleted one's place.
+      con.line(deviceName(list, o.device) + ": its controlling device was deleted in the editor");
+      con.line("Set it again in the editor: E, M, then C and device number " + std::to_string(o.device));
+      return;
     case ModelStatus::ControlNotSuitable:
       con.line(deviceName(list, o.device) + ": " + deviceName(list, o.otherDevice, "device") +
                " cannot be a controlling device");

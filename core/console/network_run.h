@@ -6,7 +6,7 @@
 
 #include "core/circuit/device_list.h"
 #include "core/console/profile.h"
-#include "core/network/model_network.h"
+#include "core/devices/model_network.h"
 #include "core/network/nodal.h"
 
 namespace zarb {

@@ -10,6 +10,7 @@
 
 #include "core/circuit/device_catalog.h"
 #include "core/circuit/program_circuits.h"
+#include "core/console/run_messages.h"
 
 namespace zarb {
 
@@ -119,6 +120,9 @@ struct Profile {
   // (nullptr from the hook means allocation failed).
   std::span<const ProgramOption> options = {};
   std::unique_ptr<AnalysisStorage> (*allocatePlotStorage)() = nullptr;
+
+  // The wording of the statuses of its analysis runs (the reactive programs).
+  const RunWording* runWording = nullptr;
 };
 
 }  // namespace zarb

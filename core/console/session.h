@@ -22,6 +22,7 @@ struct Session {
   const Profile& profile;
   Console& console;
   DeviceList circuit;
+  std::string circuitName;  // as last loaded or saved (completed), for the names of exported files
   InputFunction input;      // transient program
   int pointsPlotted = 0;    // transfer-function and transient programs
   int iterationCount = 1;   // transient program

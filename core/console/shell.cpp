@@ -102,6 +102,13 @@ void runAnalysis(Session& s, bool& redraw) {
   redraw = !s.runAborted;
 }
 
+// Said under the menu after a command it does not list; the letter only
+// when it can be shown as it was typed.
+std::string unknownCommandLine(char command) {
+  if (command > ' ' && command < 0x7f) return std::string("Unknown command \"") + command + "\" (M prints the menu)";
+  return "Unknown command (M prints the menu)";
+}
+
 void mainLoop(Session& s) {
   Console& con = s.console;
   const Profile& p = s.profile;
@@ -111,6 +118,7 @@ void mainLoop(Session& s) {
     std::string answer = con.readLine();
     char command = upcaseChar(answer.empty() ? ' ' : answer[0]);
     bool redraw = true;
+    char unknown = 0;
     switch (command) {
       case 'L': loadCircuit(s); redraw = false; break;
       case 'S': saveCircuit(s); redraw = false; break;
@@ -118,20 +126,28 @@ void mainLoop(Session& s) {
       case 'E': circuitEditor(s); break;
       case 'R': runAnalysis(s, redraw); break;
       case 'X': s.exitRequested = true; break;
-      default:
+      case 'M':
+      case ' ': break;
+      default: {
+        bool known = false;
         for (const MenuCommand& extra : p.extraCommands) {
           if (extra.key != command) continue;
+          known = true;
           s.runAborted = false;
           extra.action(s);
           redraw = extra.after == AfterCommand::Redraw ||
                    (extra.after == AfterCommand::RedrawUnlessAborted && !s.runAborted);
         }
+        if (!known) unknown = command;
         break;
+      }
     }
     if (!redraw) continue;
     con.setTextMode();
     if (s.exitRequested) return;
     showPage(s, p.menu);
+    // The menu is redrawn as for M; under it, why.
+    if (unknown) con.line(unknownCommandLine(unknown));
   }
 }
 

@@ -1,50 +1,64 @@
 #include "core/network/exact_zeros.h"
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <vector>
 
-#include "core/network/mersenne_field.h"
+#include "core/exact/fields.h"
 
 namespace zarb {
 namespace {
 
-using namespace mersenne;
+using F = MersenneField;
 
-// A double as the residue of the binary fraction it is: m 2^e, and 2^61 = 1.
-u64 residue(double v) {
-  if (v == 0.0) return 0;
-  int e = 0;
-  const double f = std::frexp(std::fabs(v), &e);
-  const u64 m = static_cast<u64>(std::ldexp(f, 53));
-  e -= 53;
-  const int shift = ((e % 61) + 61) % 61;
-  const u64 r = mul(reduce(m), reduce(1ULL << shift));
-  return v < 0.0 ? sub(0, r) : r;
-}
+// A double as the residue of the binary fraction it is (finite).
+u64 residueOf(double v) { return residue(v, F{}); }
 
 // a + b i with i^2 = -1.
 struct Gauss {
   u64 re = 0, im = 0;
   bool zero() const { return re == 0 && im == 0; }
 };
-Gauss operator+(Gauss x, Gauss y) { return {add(x.re, y.re), add(x.im, y.im)}; }
-Gauss operator-(Gauss x, Gauss y) { return {sub(x.re, y.re), sub(x.im, y.im)}; }
+Gauss operator+(Gauss x, Gauss y) { return {F::add(x.re, y.re), F::add(x.im, y.im)}; }
+Gauss operator-(Gauss x, Gauss y) { return {F::sub(x.re, y.re), F::sub(x.im, y.im)}; }
 Gauss operator*(Gauss x, Gauss y) {
-  if (x.im == 0 && y.im == 0) return {mul(x.re, y.re), 0};  // DC, and real AC entries
-  return {sub(mul(x.re, y.re), mul(x.im, y.im)), add(mul(x.re, y.im), mul(x.im, y.re))};
+  if (x.im == 0 && y.im == 0) return {F::mul(x.re, y.re), 0};  // DC, and real AC entries
+  return {F::sub(F::mul(x.re, y.re), F::mul(x.im, y.im)), F::add(F::mul(x.re, y.im), F::mul(x.im, y.re))};
 }
 Gauss invert(Gauss x) {
-  const u64 n = inverse(add(mul(x.re, x.re), mul(x.im, x.im)));  // never 0: -1 is no square mod p
-  return {mul(x.re, n), sub(0, mul(x.im, n))};
+  const u64 n = F::inverse(F::add(F::mul(x.re, x.re), F::mul(x.im, x.im)));  // never 0: -1 is no square mod p
+  return {F::mul(x.re, n), F::neg(F::mul(x.im, n))};
+}
+
+// The admittance of an element modulo p: DC the exact conductance of the
+// stored value (1 / R of a resistance; an infinite one carries nothing), AC
+// the double the solution stamps. False where it has no residue.
+bool exactAdmittance(const ModelElement& e, const ComplexValue& stamped, Domain domain, Gauss& y) {
+  if (domain == Domain::AC) {
+    const ComplexValue& a = stamped;
+    y = {residueOf(a.re), residueOf(a.im)};
+    return true;
+  }
+  const double v = valueOf(e.value);
+  if (powerOfS(e.value.entry) != 0) return false;  // no admittance of DC
+  if (e.value.entry != ValueEntry::Reciprocal) {
+    if (!std::isfinite(v)) return false;
+    y = {residueOf(v), 0};
+    return true;
+  }
+  if (std::isinf(v)) {
+    y = {};
+    return true;
+  }
+  if (!std::isfinite(v) || v == 0.0) return false;
+  y = {F::inverse(residueOf(v)), 0};
+  return true;
 }
 
 }  // namespace
 
 void clearExactZeros(const ModelNetwork& net, Domain domain, const DeviceList& list, const SlotMap& map,
                      const NodalSystem& sys, NodalSolution& sol) {
-  const bool ac = domain == Domain::AC;
   const int nodes = net.nodeCount;
   // Unknowns: the voltage classes 1..n, then one current per norator; one
   // Kirchhoff equation per node.
@@ -52,7 +66,7 @@ void clearExactZeros(const ModelNetwork& net, Domain domain, const DeviceList& l
   std::vector<int> noratorVar(static_cast<std::size_t>(net.elementCount) + 1, 0);
   int size = n;
   for (int k = 1; k <= net.elementCount; ++k)
-    if (net.element(k).hasKind("NOR")) noratorVar[static_cast<std::size_t>(k)] = ++size;
+    if (net.element(k).is(ElementKind::Norator)) noratorVar[static_cast<std::size_t>(k)] = ++size;
   if (size != nodes) return;
   const int w = size + 1;  // the right-hand side is the last column
   std::vector<Gauss> m(static_cast<std::size_t>(nodes * w));
@@ -62,22 +76,18 @@ void clearExactZeros(const ModelNetwork& net, Domain domain, const DeviceList& l
   for (int k = 1; k <= net.elementCount; ++k) {
     const ModelElement& e = net.element(k);
     const int F = e.fromNode, T = e.toNode, qa = column(F), qb = column(T);
-    if (e.hasKind("CS ")) {
-      const Gauss i{residue(e.re), ac ? residue(e.im) : 0};
+    if (e.is(ElementKind::CurrentSource)) {
+      const ComplexValue c = sys.elementNumber[static_cast<std::size_t>(k)];
+      const Gauss i{residueOf(c.re), residueOf(c.im)};
       if (F) at(F, w) = at(F, w) - i;
       if (T) at(T, w) = at(T, w) + i;
-    } else if (e.hasKind("NOR")) {
+    } else if (e.is(ElementKind::Norator)) {
       const int j = noratorVar[static_cast<std::size_t>(k)];
       if (F) at(F, j) = at(F, j) + Gauss{1, 0};
       if (T) at(T, j) = at(T, j) - Gauss{1, 0};
-    } else if (e.hasKind("RES") || (ac && (e.hasKind("CAP") || e.hasKind("IND")))) {
+    } else if (e.is(ElementKind::Admittance)) {
       Gauss y;
-      if (ac) {
-        y = {residue(e.re), residue(e.im)};
-      } else {
-        if (!std::isfinite(e.re) || e.re == 0.0) return;
-        y = {inverse(residue(e.re)), 0};
-      }
+      if (!exactAdmittance(e, sys.elementNumber[static_cast<std::size_t>(k)], domain, y)) return;
       admittance[static_cast<std::size_t>(k)] = y;
       // The current y (V(F) - V(T)) leaves F and enters T.
       if (F && qa) at(F, qa) = at(F, qa) + y;
@@ -135,13 +145,8 @@ void clearExactZeros(const ModelNetwork& net, Domain domain, const DeviceList& l
   auto voltage = [&](int from, int to) { return value(column(from)) - value(column(to)); };
   // Devices that show their own terminal voltage in place of their element's.
   std::vector<int> terminalsOf(static_cast<std::size_t>(net.elementCount) + 1, 0);
-  for (int k = 1; k <= map.deviceCount; ++k) {
-    const int s = map.slot(k);
-    const Device& d = list.slot(s);
-    if (!(d.hasCode("VCS") || d.hasCode("CCS") || map.pair(k))) continue;
-    for (int wdg = s; wdg <= (map.pair(k) ? s + 1 : s) && wdg <= net.elementCount; ++wdg)
-      terminalsOf[static_cast<std::size_t>(wdg)] = wdg;
-  }
+  for (int wdg = 1; wdg <= map.slotCount && wdg <= net.elementCount; ++wdg)
+    if (net.ownTerminalVoltage[static_cast<std::size_t>(wdg)]) terminalsOf[static_cast<std::size_t>(wdg)] = wdg;
   for (int node = 1; node <= nodes; ++node) clear(sol.nodeVoltage[static_cast<std::size_t>(node)], value(column(node)));
   for (int k = 1; k <= net.elementCount; ++k) {
     const ModelElement& e = net.element(k);
@@ -152,9 +157,9 @@ void clearExactZeros(const ModelNetwork& net, Domain domain, const DeviceList& l
     } else {
       clear(sol.branchVoltage[static_cast<std::size_t>(k)], v);
     }
-    if (e.hasKind("NOR"))
+    if (e.is(ElementKind::Norator))
       clear(sol.branchCurrent[static_cast<std::size_t>(k)], value(noratorVar[static_cast<std::size_t>(k)]));
-    else if (e.hasKind("RES") || (ac && (e.hasKind("CAP") || e.hasKind("IND"))))
+    else if (e.is(ElementKind::Admittance))
       clear(sol.branchCurrent[static_cast<std::size_t>(k)], admittance[static_cast<std::size_t>(k)] * v);
   }
 }

@@ -9,9 +9,9 @@
 #pragma once
 
 #include "core/circuit/device_list.h"
-#include "core/network/model_network.h"
+#include "core/devices/model_network.h"
 #include "core/network/nodal.h"
-#include "core/network/slot_map.h"
+#include "core/devices/slot_map.h"
 
 namespace zarb {
 

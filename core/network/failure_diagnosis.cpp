@@ -4,7 +4,7 @@
 #include <numeric>
 
 #include "core/circuit/device_catalog.h"
-#include "core/network/model_network.h"
+#include "core/devices/model_network.h"
 
 namespace zarb {
 namespace {

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "core/network/complex.h"
-#include "core/network/slot_map.h"
+#include "core/devices/slot_map.h"
 
 namespace zarb {
 namespace {
@@ -56,17 +56,21 @@ bool wellFormed(const ModelNetwork& net) {
   return true;
 }
 
+// Without s an admittance is real; with s = j omega (or its reciprocal) imaginary.
+bool realAdmittance(const ModelElement& e) { return powerOfS(e.value.entry) == 0; }
+
 bool stampDc(const ModelNetwork& net, NodalSystem& sys) {
   for (int k = 1; k <= net.elementCount; ++k) {
     const ModelElement& e = net.element(k);
     const Terminals t = terminalsOf(sys, e);
-    if (e.hasKind("RES")) {
-      const double g = 1.0 / e.re;
+    if (e.is(ElementKind::Admittance)) {
+      const double g = sys.elementNumber[static_cast<std::size_t>(k)].re;
       if (!std::isfinite(g)) return false;
       stampConductance(sys.equations, t, 0, 0, g);
-    } else if (e.hasKind("CS ")) {
-      if (!std::isfinite(e.re)) return false;
-      stampCurrent(sys.equations, t, 0, e.re);
+    } else if (e.is(ElementKind::CurrentSource)) {
+      const double i = sys.elementNumber[static_cast<std::size_t>(k)].re;
+      if (!std::isfinite(i)) return false;
+      stampCurrent(sys.equations, t, 0, i);
     }
   }
   return true;
@@ -81,15 +85,19 @@ bool stampAc(const ModelNetwork& net, NodalSystem& sys, int n) {
     for (int k = 1; k <= net.elementCount; ++k) {
       const ModelElement& e = net.element(k);
       const Terminals t = terminalsOf(sys, e);
-      if (e.hasKind("RES")) {
-        if (!std::isfinite(e.re)) return false;
-        stampConductance(sys.equations, t, o, o, e.re);
-      } else if (e.hasKind("CAP") || e.hasKind("IND")) {
-        if (!std::isfinite(e.im)) return false;
-        stampConductance(sys.equations, t, o, o2, pass == 0 ? -e.im : e.im);
-      } else if (e.hasKind("CS ")) {
-        if (!std::isfinite(e.re) || !std::isfinite(e.im)) return false;
-        stampCurrent(sys.equations, t, o, pass == 0 ? e.re : e.im);
+      if (e.is(ElementKind::Admittance)) {
+        const ComplexValue y = sys.elementNumber[static_cast<std::size_t>(k)];
+        if (realAdmittance(e)) {
+          if (!std::isfinite(y.re)) return false;
+          stampConductance(sys.equations, t, o, o, y.re);
+        } else {
+          if (!std::isfinite(y.im)) return false;
+          stampConductance(sys.equations, t, o, o2, pass == 0 ? -y.im : y.im);
+        }
+      } else if (e.is(ElementKind::CurrentSource)) {
+        const ComplexValue i = sys.elementNumber[static_cast<std::size_t>(k)];
+        if (!std::isfinite(i.re) || !std::isfinite(i.im)) return false;
+        stampCurrent(sys.equations, t, o, pass == 0 ? i.re : i.im);
       }
     }
   }
@@ -99,6 +107,18 @@ bool stampAc(const ModelNetwork& net, NodalSystem& sys, int n) {
 ComplexValue difference(ComplexValue a, ComplexValue b) { return {a.re - b.re, a.im - b.im}; }
 
 }  // namespace
+
+ComplexValue sourceCurrent(const ModelElement& e, Domain domain) {
+  const double m = valueOf(e.value);
+  if (domain != Domain::AC) return {m, 0.0};
+  const double p = valueOf(e.phase);
+  return {phasorRe(m, p), phasorIm(m, p)};
+}
+
+ComplexValue admittanceAt(const ModelElement& e, const ModelNetwork& network, Domain domain) {
+  const AdmittanceParts y = admittanceOf(e.value, domain == Domain::AC ? valueOf(network.frequency) : 0.0);
+  return {y.re, y.im};
+}
 
 bool mergeClasses(ClassTable& table, int nodeCount, int fromNode, int toNode) {
   const int p = classOf(table, fromNode), q = classOf(table, toNode);
@@ -131,7 +151,7 @@ SolveStatus solveNodal(const ModelNetwork& net, const DeviceList& list, Domain d
   int nullatorMerges = 0, noratorMerges = 0;
   for (int k = 1; k <= net.elementCount; ++k) {
     const ModelElement& e = net.element(k);
-    if (e.hasKind("NOR")) {
+    if (e.is(ElementKind::Norator)) {
       if (sys.noratorCount >= noratorLimit) return SolveStatus::NoratorCapacityExceeded;
       sys.noratorList[static_cast<std::size_t>(++sys.noratorCount)] = {e.fromNode, e.toNode,
                                                                       static_cast<std::int16_t>(k)};
@@ -139,7 +159,7 @@ SolveStatus solveNodal(const ModelNetwork& net, const DeviceList& list, Domain d
         ++noratorMerges;
       else if (tied == SolveStatus::Ok)
         tied = SolveStatus::ParallelNorators;
-    } else if (e.hasKind("NUL")) {
+    } else if (e.is(ElementKind::Nullator)) {
       if (mergeClasses(sys.columnClass, nodeCount, e.fromNode, e.toNode))
         ++nullatorMerges;
       else if (tied == SolveStatus::Ok)
@@ -154,6 +174,12 @@ SolveStatus solveNodal(const ModelNetwork& net, const DeviceList& list, Domain d
   // Otherwise rows would be left out of, or missing from, the voltage system.
   if (noratorMerges != nullatorMerges) return SolveStatus::NoSolution;
 
+  for (int k = 1; k <= net.elementCount; ++k) {
+    const ModelElement& e = net.element(k);
+    ComplexValue& number = sys.elementNumber[static_cast<std::size_t>(k)];
+    if (e.is(ElementKind::CurrentSource)) number = sourceCurrent(e, domain);
+    if (e.is(ElementKind::Admittance)) number = admittanceAt(e, net, domain);
+  }
   Equations& q = sys.equations;
   if (!(ac ? stampAc(net, sys, n) : stampDc(net, sys))) return SolveStatus::NoSolution;
   if (solveLinear(q, rows, ac ? RightHandSides::Two : RightHandSides::One) != LinearStatus::Ok)
@@ -165,7 +191,7 @@ SolveStatus solveNodal(const ModelNetwork& net, const DeviceList& list, Domain d
   if (ac)
     for (int c = 1; c <= n; ++c) q.c(c) = q.b(n + c);
 
-  // Branch quantities; the currents of RES and CS (AC: CAP, IND) also sum up
+  // Branch quantities; the currents of admittances and current sources also sum up
   // at their nodes for the norator equations.
   auto voltage = [&](int node) { return sol.nodeVoltage[static_cast<std::size_t>(node)]; };
   for (int k = 1; k <= net.elementCount; ++k) {
@@ -173,15 +199,16 @@ SolveStatus solveNodal(const ModelNetwork& net, const DeviceList& list, Domain d
     ComplexValue& v = sol.branchVoltage[static_cast<std::size_t>(k)];
     ComplexValue& i = sol.branchCurrent[static_cast<std::size_t>(k)];
     v = difference(voltage(e.fromNode), voltage(e.toNode));
-    if (e.hasKind("NOR") || e.hasKind("NUL")) continue;
-    if (e.hasKind("CS ")) {
-      i = {e.re, ac ? e.im : 0.0};
-    } else if (ac) {
-      i = complexMultiply(v, {e.re, e.im});
-    } else if (e.hasKind("RES")) {
-      i = {v.re / e.re, 0.0};
-    } else {
+    if (e.is(ElementKind::CurrentSource)) {
+      i = sys.elementNumber[static_cast<std::size_t>(k)];
+    } else if (!e.is(ElementKind::Admittance)) {
       continue;
+    } else if (ac) {
+      i = complexMultiply(v, sys.elementNumber[static_cast<std::size_t>(k)]);
+    } else {
+      // A resistance divides: the current of the value as it is stored.
+      const double r = valueOf(e.value);
+      i = {e.value.entry == ValueEntry::Reciprocal ? v.re / r : v.re * r, 0.0};
     }
     ComplexValue& into = at(sys.nodeResidual, e.toNode);
     into = {into.re + i.re, into.im + i.im};
@@ -190,17 +217,13 @@ SolveStatus solveNodal(const ModelNetwork& net, const DeviceList& list, Domain d
   }
   // Devices whose principal element ends on an internal node show their own
   // terminal voltage.
-  for (int k = 1; k <= map.deviceCount; ++k) {
-    const int s = map.slot(k);
-    const Device& d = list.slot(s);
-    if (!(d.hasCode("VCS") || d.hasCode("CCS") || map.pair(k))) continue;
-    for (int w = s; w <= (map.pair(k) ? s + 1 : s); ++w) {
-      const Device& winding = list.slot(w);
-      if (winding.fromNode < 0 || winding.fromNode > nodeCount || winding.toNode < 0 ||
-          winding.toNode > nodeCount || w > net.elementCount)
-        return SolveStatus::NoSolution;
-      sol.branchVoltage[static_cast<std::size_t>(w)] = difference(voltage(winding.fromNode), voltage(winding.toNode));
-    }
+  for (int w = 1; w <= map.slotCount; ++w) {
+    if (!net.ownTerminalVoltage[static_cast<std::size_t>(w)]) continue;
+    const Device& winding = list.slot(w);
+    if (winding.fromNode < 0 || winding.fromNode > nodeCount || winding.toNode < 0 || winding.toNode > nodeCount ||
+        w > net.elementCount)
+      return SolveStatus::NoSolution;
+    sol.branchVoltage[static_cast<std::size_t>(w)] = difference(voltage(winding.fromNode), voltage(winding.toNode));
   }
 
   // Norator currents: Kirchhoff's current law at every node of a merged group

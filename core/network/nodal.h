@@ -11,7 +11,7 @@
 
 #include "core/circuit/device_list.h"
 #include "core/network/complex.h"
-#include "core/network/model_network.h"
+#include "core/devices/model_network.h"
 #include "core/network/solve_linear.h"
 
 namespace zarb {
@@ -34,8 +34,11 @@ struct NodalSystem {
   LinearSystem<double, kNodalEquationLimit> equations;
   ClassTable rowClass{};     // row of node n's current equation; 0 = the ground row, never written
   ClassTable columnClass{};  // variable holding node n's voltage; 0 = ground
-  std::array<ComplexValue, kModelNodeLimit + 1> nodeResidual{};  // current into node n through RES, CS (AC: CAP, IND)
+  std::array<ComplexValue, kModelNodeLimit + 1> nodeResidual{};  // current into node n through admittances and current sources
   std::array<NoratorEnds, kNodalEquationLimit + 1> noratorList{};  // indexed from 1, in element order
+  // Per element: a current source's current, an admittance's y (DC: its
+  // conductance), as sourceCurrent and admittanceAt give them once.
+  std::array<ComplexValue, kModelElementCapacity + 1> elementNumber{};
   int noratorCount = 0;
   int variableCount = 0;  // N: node-voltage variables after merging (AC: complex ones)
 };
@@ -49,6 +52,12 @@ struct NodalSolution {
   std::array<ComplexValue, kModelElementCapacity + 1> branchCurrent{};
   std::array<ComplexValue, kModelNodeLimit + 1> nodeVoltage{};
 };
+
+// The double-precision numbers of an element as the solution takes them: a
+// current source's current (AC: its phasor) and an admittance's y at the
+// network's frequency (DC: its conductance, the real part).
+ComplexValue sourceCurrent(const ModelElement& e, Domain domain);
+ComplexValue admittanceAt(const ModelElement& e, const ModelNetwork& network, Domain domain);
 
 enum class SolveStatus : std::uint8_t {
   Ok,

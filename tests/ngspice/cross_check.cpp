@@ -2,7 +2,8 @@
 // examples and of the transcript fixtures, and every netlist of
 // tests/data/netlists (imported first: the round trip), is exported with
 // zarbnet, solved by ngspice, solved by our program, and the two compared
-// within the digits our program prints.
+// within the digits our program prints. Each netlist is also solved by
+// ngspice as written, and its node voltages compared with the import's.
 //
 // Usage: cross_check BUILD_DIR SOURCE_DIR WORK_DIR
 // Exit status 0 all agree, 1 a disagreement or failure, 77 ngspice is not
@@ -70,12 +71,16 @@ struct Complex {
   double phaseDegrees() const { return std::atan2(im, re) * 180.0 / 3.14159265358979323846; }
 };
 
-// ngspice's "vd3 = 1.5e+00" (DC) or "vd3 = 1.5e+00,-2.0e-01" (AC) lines.
-std::map<std::string, Complex> ngspiceValues(const std::string& output) {
+// ngspice's "vd3 = 1.5e+00" (DC) or "vd3 = 1.5e+00,-2.0e-01" (AC) lines, of
+// the vectors whose names begin with one of prefixes.
+std::map<std::string, Complex> ngspiceValues(const std::string& output,
+                                             const std::vector<std::string>& prefixes = {"vd", "id"}) {
   std::map<std::string, Complex> values;
   for (const std::string& line : lines(output)) {
     const std::size_t eq = line.find(" = ");
-    if (eq == std::string::npos || line.size() < 3 || (line.rfind("vd", 0) != 0 && line.rfind("id", 0) != 0)) continue;
+    const bool named =
+        std::any_of(prefixes.begin(), prefixes.end(), [&](const std::string& p) { return line.rfind(p, 0) == 0; });
+    if (eq == std::string::npos || line.size() < 3 || !named) continue;
     const std::string key = line.substr(0, eq);
     const std::string value = line.substr(eq + 3);
     const std::size_t comma = value.find(',');
@@ -186,9 +191,14 @@ double largest(const std::map<std::string, Complex>& v, char kind) {
 
 // Circuits where our program and ngspice differ for a reason that is known
 // and kept; the run says so instead of failing.
+#define ZARB_LADDER_ZEROS                                                                                   \
+  "ngspice's pole-zero analysis reports 23 zeros between 1e11 and 1e26 rad/sec for this all-pole LC ladder " \
+  "(its five poles and the whole frequency response agree)"
 constexpr const char* kKnownDifferences[][2] = {
-    {"", ""},  // none at present; an entry is {circuit, why}
+    {"examples.BUTTER.CTF", ZARB_LADDER_ZEROS},
+    {"transcripts.tf.pole_zero_map.files.BUTTER.CTF", ZARB_LADDER_ZEROS},
 };
+#undef ZARB_LADDER_ZEROS
 
 const char* knownDifference(const std::string& circuit) {
   for (const auto& [name, why] : kKnownDifferences)
@@ -583,10 +593,10 @@ std::string tightened(std::string netlist, double endTime, double maxStepDivisor
   return netlist;
 }
 
-// ngspice's samples after "zarb tran": "index<TAB>value" lines.
-std::vector<double> ngspiceSamples(const std::string& output) {
+// ngspice's samples after a marker line ("zarb tran"): "index<TAB>value" lines.
+std::vector<double> ngspiceSamples(const std::string& output, const std::string& marker = "zarb tran") {
   std::vector<double> samples;
-  const std::size_t tranAt = output.find("zarb tran");
+  const std::size_t tranAt = output.find(marker + "\n");
   for (const std::string& line : lines(tranAt == std::string::npos ? output : output.substr(tranAt))) {
     char* end = nullptr;
     const long index = std::strtol(line.c_str(), &end, 10);
@@ -681,7 +691,192 @@ void checkTransient(const Tools& t, const fs::path& circuit, const std::string& 
 struct Circuit {
   fs::path file;
   std::string name;
+  // An imported netlist: the netlist, its program, what its import printed
+  // and the options it was imported with.
+  fs::path netlist;
+  std::string program;
+  std::string importLog;
+  std::vector<std::string> importOptions;
 };
+
+std::string firstWordFolded(const std::string& line) {
+  std::istringstream in(line);
+  std::string word;
+  in >> word;
+  std::transform(word.begin(), word.end(), word.begin(), [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+  return word;
+}
+
+// A netlist's circuit: its cards without their analyses, outputs and .end
+// (a .control block included), so that a control block of ours can follow.
+// inputSource, when given, is the element that the import took as the input
+// for its own choice (--input): it gets an AC magnitude of 1, as the
+// program's input has.
+std::string circuitCards(const std::string& netlist, const std::string& inputSource = "") {
+  static const std::vector<std::string> analyses = {".op", ".ac", ".tran", ".pz", ".print", ".plot", ".options",
+                                                    ".option", ".probe", ".save", ".end"};
+  std::string out;
+  bool control = false, title = true;
+  for (const std::string& line : lines(netlist)) {
+    const std::string word = title ? "" : firstWordFolded(line);
+    title = false;
+    if (word == ".control") control = true;
+    const bool skip = control || std::find(analyses.begin(), analyses.end(), word) != analyses.end();
+    if (word == ".endc") control = false;
+    if (skip) continue;
+    std::string folded = inputSource;
+    std::transform(folded.begin(), folded.end(), folded.begin(), [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+    out += line + (!folded.empty() && word == folded ? " ac 1" : "") + "\n";
+  }
+  return out;
+}
+
+// The nodes a netlist's import numbered: "node NAME -> K" lines, ground left out.
+std::vector<std::pair<std::string, int>> importedNodes(const std::string& log) {
+  std::vector<std::pair<std::string, int>> nodes;
+  for (const std::string& line : lines(log)) {
+    const std::size_t arrow = line.rfind(" -> ");
+    if (line.rfind("node ", 0) != 0 || arrow == std::string::npos) continue;
+    const int k = std::atoi(line.c_str() + arrow + 4);
+    if (k > 0) nodes.push_back({line.substr(5, arrow - 5), k});
+  }
+  return nodes;
+}
+
+// The one value after "KEYWORD" on a card of a netlist (".tran 10u 5m": 5m
+// is word 2), as a SPICE number; 0 when there is none.
+double cardValue(const std::string& netlist, const std::string& keyword, std::size_t word) {
+  for (const std::string& line : lines(netlist)) {
+    if (firstWordFolded(line) != keyword) continue;
+    std::istringstream in(line);
+    std::string w;
+    for (std::size_t i = 0; i <= word && in >> w; ++i) {
+    }
+    static const std::vector<std::pair<std::string, double>> scales = {
+        {"meg", 1e6}, {"k", 1e3}, {"m", 1e-3}, {"u", 1e-6}, {"n", 1e-9}, {"p", 1e-12}};
+    char* end = nullptr;
+    double v = std::strtod(w.c_str(), &end);
+    for (const auto& [suffix, factor] : scales)
+      if (std::string(end).rfind(suffix, 0) == 0) {
+        v *= factor;
+        break;
+      }
+    return v;
+  }
+  return 0.0;
+}
+
+// The netlist as written against its import: ngspice solves both, the
+// netlist itself and the circuit file exported again, and each node the
+// import numbered has the same voltage in both: DC at the operating point,
+// AC at the import's frequency, TF at four frequencies of the input's unit
+// AC magnitude, TR at 200 times over the netlist's .tran span. The export
+// holds 32-bit reals, the netlist doubles: within 1e-6 of the largest node
+// voltage (1e-5 for the transient).
+void checkNetlistAsWritten(const Tools& t, const Circuit& circuit, Check& c) {
+  // A pulse of unit area is the program's impulse, and the export writes a
+  // pulse one step wide: the two pulses differ by design.
+  if (circuit.importLog.find("is the input: a unit impulse") != std::string::npos) {
+    std::printf("---- %s: not compared as written: its pulse is the program's unit impulse\n", circuit.name.c_str());
+    return;
+  }
+  const std::vector<std::pair<std::string, int>> nodes = importedNodes(circuit.importLog);
+  const std::string stem = circuit.netlist.stem().string();
+  const fs::path plain = t.work / (stem + ".asimported.cir");
+  shell(quoted(t.program("zarbnet")) + " export " + quoted(circuit.file) + " -o " + quoted(plain));
+  const std::string exported = readText(plain), written = readText(circuit.netlist);
+  std::string input;
+  for (std::size_t i = 0; i + 1 < circuit.importOptions.size(); ++i)
+    if (circuit.importOptions[i] == "--input") input = circuit.importOptions[i + 1];
+
+  const bool transient = circuit.program == "tr";
+  std::vector<std::string> analyses;
+  char text[160];
+  if (circuit.program == "dc") analyses.push_back("op");
+  if (circuit.program == "ac") {
+    const double hz = cardValue(exported, ".ac", 3);
+    std::snprintf(text, sizeof text, "ac lin 1 %.17g %.17g", hz, hz);
+    analyses.push_back(text);
+  }
+  if (circuit.program == "tf")
+    for (double hz : {30.0, 1000.0, 3000.0, 100000.0}) {
+      std::snprintf(text, sizeof text, "ac lin 1 %.17g %.17g", hz, hz);
+      analyses.push_back(text);
+    }
+  // The netlist's own span, else the second that the export writes by default.
+  const double tranSpan = transient ? cardValue(written, ".tran", 2) : 0.0;
+  const double span = tranSpan > 0.0 ? tranSpan : 1.0;
+  if (transient) {
+    std::snprintf(text, sizeof text, "tran %.17g %.17g 0 %.17g uic", span / 200, span, span / 2000);
+    analyses.push_back(text);
+  }
+  // One control block for both, naming the nodes by the netlist's names or the import's numbers.
+  auto control = [&](bool byName) {
+    std::string block = transient ? ".options reltol=1e-7 abstol=1e-15 vntol=1e-12\n" : "";
+    block += ".control\nset numdgt=12\n";
+    for (std::size_t a = 0; a < analyses.size(); ++a) {
+      block += analyses[a] + "\n" + (transient ? "linearize\n" : "");
+      for (const auto& [name, k] : nodes) {
+        const std::string vector = "za" + std::to_string(a) + "n" + std::to_string(k);
+        block += "let " + vector + " = v(" + (byName ? name : std::to_string(k)) + ")\n";
+        if (transient) block += "echo zarb " + vector + "\n";
+        block += "print " + vector + "\n";
+      }
+    }
+    return block + ".endc\n.end\n";
+  };
+  const fs::path asWritten = t.work / (stem + ".aswritten.cir"), again = t.work / (stem + ".asimported.probe.cir");
+  std::ofstream(asWritten) << circuitCards(written, input) << control(true);
+  std::ofstream(again) << circuitCards(exported) << control(false);
+  const std::string ours = runNgspice(t, again, fs::path(again).replace_extension(".ngspice"));
+  const std::string theirs = runNgspice(t, asWritten, fs::path(asWritten).replace_extension(".ngspice"));
+
+  for (std::size_t a = 0; a < analyses.size(); ++a) {
+    std::vector<std::vector<double>> re(2), im(2);  // [netlist, import][node, or node and sample]
+    std::vector<std::size_t> counts(2, 0);
+    for (int side = 0; side < 2; ++side) {
+      const std::string& output = side == 0 ? theirs : ours;
+      const std::map<std::string, Complex> values = ngspiceValues(output, {"za"});
+      for (const auto& [name, k] : nodes) {
+        const std::string vector = "za" + std::to_string(a) + "n" + std::to_string(k);
+        if (transient) {
+          const std::vector<double> samples = ngspiceSamples(output, "zarb " + vector);
+          re[side].insert(re[side].end(), samples.begin(), samples.end());
+          im[side].resize(re[side].size(), 0.0);
+          counts[side] += samples.size() == 201 ? 1 : 0;
+        } else if (values.count(vector)) {
+          re[side].push_back(values.at(vector).re);
+          im[side].push_back(values.at(vector).im);
+          ++counts[side];
+        }
+      }
+    }
+    if (counts[0] != nodes.size() || counts[1] != nodes.size() || re[0].size() != re[1].size()) {
+      c.fail("the netlist as written (" + asWritten.string() + ") and as imported (" + again.string() +
+             "): ngspice gave " + std::to_string(counts[0]) + " and " + std::to_string(counts[1]) + " of " +
+             std::to_string(nodes.size()) + " node voltages for '" + analyses[a] + "'");
+      return;
+    }
+    double scale = 0.0;
+    for (std::size_t i = 0; i < re[0].size(); ++i) scale = std::max(scale, std::hypot(re[0][i], im[0][i]));
+    const double tolerance = (transient ? 1e-5 : 1e-6) * scale + 1e-15;
+    const std::size_t perNode = re[0].size() / nodes.size();
+    for (std::size_t i = 0; i < re[0].size(); ++i) {
+      ++c.compared;
+      const double d = std::hypot(re[0][i] - re[1][i], im[0][i] - im[1][i]);
+      if (d <= tolerance) continue;
+      char line[400];
+      std::snprintf(line, sizeof line, "'%s', node %s%s: the netlist as written %.10g%+.10gj, as imported %.10g%+.10gj",
+                    analyses[a].c_str(), nodes[i / perNode].first.c_str(),
+                    transient ? (" sample " + std::to_string(i % perNode)).c_str() : "", re[0][i], im[0][i], re[1][i],
+                    im[1][i]);
+      c.fail(line);
+      return;
+    }
+  }
+  std::printf("---- %s: the netlist as written agrees with its import at %zu nodes\n", circuit.name.c_str(),
+              nodes.size());
+}
 
 std::vector<Circuit> circuitsToCheck(const Tools& t) {
   std::vector<Circuit> out;
@@ -693,7 +888,7 @@ std::vector<Circuit> circuitsToCheck(const Tools& t) {
     std::sort(files.begin(), files.end());
     for (const fs::path& f : files) {
       const std::string ext = lowerExt(f);
-      if (ext == ".cdc" || ext == ".cac" || ext == ".ctf" || ext == ".ctr") out.push_back({f, prefix + f.filename().string()});
+      if (ext == ".cdc" || ext == ".cac" || ext == ".ctf" || ext == ".ctr") out.push_back({f, prefix + f.filename().string(), {}, {}, {}, {}});
     }
   };
   add(t.source / "examples", "examples.");
@@ -709,7 +904,8 @@ std::vector<Circuit> circuitsToCheck(const Tools& t) {
 }
 
 // The netlists of tests/data/netlists, named PROGRAM_NAME.cir, imported into
-// circuit files of their program.
+// circuit files of their program (with the options of PROGRAM_NAME.args, if
+// there is one).
 std::vector<Circuit> importedNetlists(const Tools& t, int& failures) {
   std::vector<Circuit> out;
   std::vector<fs::path> files;
@@ -719,12 +915,21 @@ std::vector<Circuit> importedNetlists(const Tools& t, int& failures) {
   std::sort(files.begin(), files.end());
   const fs::path dir = t.work / "imported";
   fs::create_directories(dir);
+  // The files the netlists include, beside the netlists that ngspice solves as written.
+  fs::copy(t.source / "tests" / "data" / "netlists" / "lib", t.work / "lib", fs::copy_options::recursive, ec);
   for (const fs::path& f : files) {
     const std::string stem = f.stem().string();
     const std::string program = stem.substr(0, stem.find('_'));
     const fs::path target = dir / stem.substr(0, std::min<std::size_t>(stem.size(), 8));
     const fs::path log = t.work / (stem + ".import");
-    if (shell(quoted(t.program("zarbnet")) + " import " + quoted(f) + " --program " + program + " -o " +
+    std::vector<std::string> options;
+    {
+      std::istringstream in(readText(fs::path(f).replace_extension(".args")));
+      for (std::string word; in >> word;) options.push_back(word);
+    }
+    std::string optionText;
+    for (const std::string& o : options) optionText += " " + o;
+    if (shell(quoted(t.program("zarbnet")) + " import " + quoted(f) + " --program " + program + optionText + " -o " +
               quoted(target) + " >" + quoted(log) + " 2>&1") != 0) {
       std::printf("---- %s: zarbnet import refused it:\n%s", f.filename().string().c_str(), readText(log).c_str());
       ++failures;
@@ -733,7 +938,7 @@ std::vector<Circuit> importedNetlists(const Tools& t, int& failures) {
     std::string ext = program == "dc" ? ".CDC" : program == "ac" ? ".CAC" : program == "tf" ? ".CTF" : ".CTR";
     fs::path written = target;
     written += ext;
-    out.push_back({written, "netlists." + stem});
+    out.push_back({written, "netlists." + stem, f, program, readText(log), options});
   }
   return out;
 }
@@ -771,6 +976,7 @@ int main(int argc, char** argv) {
     } else {
       checkTransient(t, circuit.file, circuit.name, c);
     }
+    if (!circuit.netlist.empty()) checkNetlistAsWritten(t, circuit, c);
     if (c.failures > 0 && knownDifference(c.circuit)) {
       std::printf("  a known difference: %s\n", knownDifference(c.circuit));
       ++known;

@@ -90,8 +90,35 @@ TEST(SaveDialog, ANameOutsideTheFolderIsAskedAgain) {
 TEST(SaveDialog, AMultibyteNameIsCutByCharacters) {
   TempDir dir;
   DialogRun run = runDialog(dir, dcProfile(), divider(), "abcdefg\u00e9xyz\n", saveCircuit);
-  EXPECT_EQ(run.output, "Enter file name : \n 3 Devices saved\n");
+  EXPECT_EQ(run.output, "Enter file name : \n 3 Devices saved\n"
+                        "Saved as abcdefg\u00e9.CDC (names end at a blank or point, 8 characters at most)\n");
   EXPECT_EQ(dir.entries(), std::set<std::string>{"abcdefg\u00e9.CDC"});
+}
+
+// A file written under another name than the one typed is named; the
+// extension added, or a file found in another case, is no other name.
+TEST(SaveDialog, SaysWhichFileItWroteWhenTheNameWasCut) {
+  struct Case {
+    const char* typed;
+    const char* existing;  // a file already there, or ""
+    const char* written;
+  };
+  const Case cases[] = {
+      {"a b*?", "", "a.CDC"},         {"VERYLONGNAME", "", "VERYLONG.CDC"}, {"TEST.DAT", "", "TEST.CDC"},
+      {"x", "", ""},                  {"  x  ", "", ""},                    {"CIRCUIT.CDC", "", ""},
+      {"circuit.cdc", "", ""},            {"circuit", "Circuit.cdc", ""},    {"Circuit xyz", "circuit.CDC", "circuit.CDC"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    std::string input = std::string(c.typed) + "\n";
+    if (*c.existing) {
+      dir.write(c.existing, "old");
+      input += "Y\n";
+    }
+    DialogRun run = runDialog(dir, dcProfile(), divider(), input, saveCircuit);
+    const std::string note = *c.written ? std::string("Saved as ") + c.written : std::string("Saved as");
+    EXPECT_EQ(run.output.find(note) != std::string::npos, *c.written != 0) << c.typed << "\n" << run.output;
+  }
 }
 
 // Nothing is asked about a name that cannot be replaced in place.

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "core/network/complex.h"
-#include "core/network/model_network.h"
+#include "core/devices/model_network.h"
 #include "core/network/nodal.h"
 #include "tests/unit/cross_check_files.h"
 

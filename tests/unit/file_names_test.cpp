@@ -173,12 +173,16 @@ TEST(FileNames, FindFileResolvesABareNameInTheCurrentDirectory) {
 TEST(FileNames, ListFilesShowsOneExtensionSortedInTheOldLayout) {
   TempDir dir;
   for (const char* name : {"zeta.cdc", "Alpha.CDC", "beta.Cdc", "other.CAC", "notes.CDC.bak", "CDC", ".CDC", "A.CDC",
-                           "B:LONGNAME.CDC", "abcdefg\u00e9.CDC", "csi\x9B" "2J.CDC"})
+                           "B:LONGNAME.CDC", "abcdefg\u00e9.CDC", "csi\x9B" "2J.CDC", "e\u0301t\u00e9.CDC",
+                           "\u96fb\u8def.CDC"})
     dir.write(name);
   fs::create_directory(dir / "folder.CDC");
 
+  // Names are padded by the columns they take: a combining accent takes
+  // none, a wide letter two, so the extensions line up.
   const std::vector<std::string> expected = {
-      "A        CDC", "abcdefg\u00e9 CDC", "Alpha    CDC", "B:LONGNAME CDC", "beta     Cdc", "zeta     cdc",
+      "\u96fb\u8def     CDC", "A        CDC",        "abcdefg\u00e9 CDC", "Alpha    CDC",
+      "B:LONGNAME CDC",      "beta     Cdc",        "e\u0301t\u00e9      CDC", "zeta     cdc",
   };
   EXPECT_EQ(listFiles(dir.path(), "CDC"), expected);
   EXPECT_EQ(listFiles(dir.path(), "cac"), std::vector<std::string>{"other    CAC"});

@@ -385,23 +385,30 @@ TEST(ExpectationLine, NamesTheNumbersThePromptAsksFor) {
   }
 }
 
-// A number that a 32-bit real cannot hold is told from a typing mistake.
-TEST(FreeFormRead, ValuesBeyondSingleRangeAreToldFromMistakes) {
+// A number that a 32-bit (or, for a 64-bit target, a 64-bit) real cannot
+// hold is told from a typing mistake, however far beyond the range it is.
+TEST(FreeFormRead, ValuesBeyondTheRangeAreToldFromMistakes) {
   struct Case {
     std::string_view line;
-    bool beyond;
+    bool beyondSingle;
+    bool beyondDouble;
   };
   const Case cases[] = {
-      {"1 0 1e39", true}, {"1 0 -1e39", true}, {"1 0 1e-50", true}, {"1 0 1e30T", true},
-      {"1 0 1x", false},  {"1 0 k", false},    {"1.5 0 1", false},  {"1 0 1e400", false},
+      {"1 0 1e39 1", true, false},   {"1 0 -1e39 1", true, false}, {"1 0 1e-50 1", true, false},
+      {"1 0 1e30T 1", true, false},  {"1 0 1e400 1", true, false}, {"1 0 1e-400 1", true, false},
+      {"1 0 1e99999 1", true, false}, {"1 0 1 1e400", false, true}, {"1 0 1 -1e-400", false, true},
+      {"1 0 1 1e306k", false, true}, {"1 0 1x 1", false, false},   {"1 0 k 1", false, false},
+      {"1.5 0 1 1", false, false},   {"1 0 1 1e40x", false, false}, {"1 0 inf 1", false, false},
   };
   for (const Case& c : cases) {
     std::int16_t from = 0, to = 0;
     float value = 0.0f;
-    const NumberTarget targets[] = {&from, &to, &value};
+    double omega = 0.0;
+    const NumberTarget targets[] = {&from, &to, &value, &omega};
     FreeFormRead read(targets, ValueNotation::Prefixed);
     ASSERT_EQ(read.feed(c.line), Status::Unreadable) << c.line;
-    EXPECT_EQ(read.beyondSingleRange(), c.beyond) << c.line;
+    EXPECT_EQ(read.beyondSingleRange(), c.beyondSingle) << c.line;
+    EXPECT_EQ(read.beyondDoubleRange(), c.beyondDouble) << c.line;
   }
 }
 

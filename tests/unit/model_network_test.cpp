@@ -1,9 +1,11 @@
-#include "core/network/model_network.h"
+#include "core/devices/model_network.h"
 
 #include "core/network/complex.h"
+#include "core/network/nodal.h"
 
 #include <gtest/gtest.h>
 
+#include "tests/unit/model_elements.h"
 #include "tests/unit/test_circuit.h"
 
 #include <cmath>
@@ -20,7 +22,9 @@ using test::makeList;
 DeviceList dcList(std::initializer_list<Dev> devs) { return makeList(devs, false); }
 DeviceList acList(std::initializer_list<Dev> devs, float omega = 1.0f) { return makeList(devs, true, omega); }
 
-// An expected element: kind, nodes and values (DC: re is the resistance).
+// An expected element: kind, nodes and values: DC re is the resistance (of a
+// conductance its reciprocal) or the current; AC re and im are the admittance
+// or the current phasor.
 struct El {
   std::string kind;
   int from;
@@ -29,22 +33,32 @@ struct El {
   double im = 0.0;
 };
 
-std::string describe(const ModelElement& e) {
-  return std::string(e.kindText()) + "(" + std::to_string(e.fromNode) + "," + std::to_string(e.toNode) + ") " +
-         std::to_string(e.re) + " " + std::to_string(e.im);
+// What the solution of the domain takes from the element.
+ComplexValue numbers(const ModelNetwork& net, const ModelElement& e, Domain domain) {
+  if (e.is(ElementKind::CurrentSource)) return sourceCurrent(e, domain);
+  if (!e.is(ElementKind::Admittance)) return {};
+  if (domain == Domain::DC) return {test::elementNumber(e), 0.0};
+  return admittanceAt(e, net, domain);
 }
 
-void expectElements(const ModelNetwork& net, const std::vector<El>& want) {
+std::string describe(const ModelNetwork& net, const ModelElement& e, Domain domain) {
+  const ComplexValue v = numbers(net, e, domain);
+  return test::elementCode(e) + "(" + std::to_string(e.fromNode) + "," + std::to_string(e.toNode) + ") " +
+         std::to_string(v.re) + " " + std::to_string(v.im);
+}
+
+void expectElements(const ModelNetwork& net, const std::vector<El>& want, Domain domain) {
   ASSERT_EQ(net.elementCount, static_cast<int>(want.size()));
   for (std::size_t i = 0; i < want.size(); ++i) {
     const ModelElement& e = net.element(static_cast<int>(i) + 1);
     const El& w = want[i];
-    SCOPED_TRACE("element " + std::to_string(i + 1) + ": " + describe(e));
-    EXPECT_EQ(e.kindText(), w.kind);
+    SCOPED_TRACE("element " + std::to_string(i + 1) + ": " + describe(net, e, domain));
+    EXPECT_EQ(test::elementCode(e), w.kind);
     EXPECT_EQ(e.fromNode, w.from);
     EXPECT_EQ(e.toNode, w.to);
-    EXPECT_DOUBLE_EQ(e.re, w.re);
-    EXPECT_DOUBLE_EQ(e.im, w.im);
+    const ComplexValue v = numbers(net, e, domain);
+    EXPECT_DOUBLE_EQ(v.re, w.re);
+    EXPECT_DOUBLE_EQ(v.im, w.im);
   }
 }
 
@@ -69,41 +83,43 @@ TEST(BuildModelNetwork, ExpandsEachDeviceAsTabulated) {
       {"CS and RES need no internal node", dcList({{"CS", 0, 1, 1.0f}, {"RES", 1, 0, 2.0f}}), Domain::DC,
        {{"CS ", 0, 1, 1.0f}, {"RES", 1, 0, 2.0f}}, 1},
       {"VS between 1 and 0", dcList({{"VS", 1, 0, 10.0f}}), Domain::DC,
-       {{"NOR", 1, 0}, {"NUL", 2, 1}, {"RES", 2, 0, 1.0f}, {"CS ", 0, 2, 10.0f}}, 2},
+       {{"NOR", 1, 0}, {"NUL", 1, 2}, {"RES", 2, 0, 1.0f}, {"CS ", 0, 2, 10.0f}}, 2},
       {"IOA inputs 1 and 2, output 3", dcList({{"IOA", 1, 2, 0, 0, 0, 3}}), Domain::DC,
-       {{"NOR", 3, 0}, {"NUL", 2, 1}}, 3},
+       {{"NOR", 3, 0}, {"NUL", 1, 2}}, 3},
+      // An open circuit carries no current, whatever a file holds in its value fields.
       {"SCR, NUL, NOR, OCR as entered", dcList({{"SCR", 1, 2}, {"NUL", 2, 3}, {"NOR", 3, 0}, {"OCR", 1, 0, 0.5f, 0.25f}}),
-       Domain::DC, {{"NOR", 1, 2}, {"NUL", 2, 3}, {"NOR", 3, 0}, {"CS ", 1, 0, 0.5f, 0.25f}, {"NUL", 1, 2}}, 3},
-      {"VCS of gain -2: 0.5 ohm, nullators swapped", dcList({{"RES", 1, 2, 1.0f}, {"VCS", 3, 0, -2.0f, 0, 1}}),
+       Domain::DC, {{"NOR", 1, 2}, {"NUL", 2, 3}, {"NOR", 3, 0}, {"CS ", 1, 0}, {"NUL", 1, 2}}, 3},
+      {"AC OCR carries nothing either", acList({{"OCR", 1, 0, 0.5f, 0.25f}}), Domain::AC, {{"CS ", 1, 0}}, 1},
+      {"VCS of gain -2: a conductance of -2", dcList({{"RES", 1, 2, 1.0f}, {"VCS", 3, 0, -2.0f, 0, 1}}),
        Domain::DC,
-       {{"RES", 1, 2, 1.0f}, {"NOR", 3, 4}, {"NOR", 0, 5}, {"RES", 4, 5, 0.5f}, {"NUL", 4, 2}, {"NUL", 5, 1}}, 5},
-      {"VCS of gain -2 in AC: admittance 2", acList({{"RES", 1, 2, 1.0f}, {"VCS", 3, 0, -2.0f, 0, 1}}), Domain::AC,
-       {{"RES", 1, 2, 1.0f}, {"NOR", 3, 4}, {"NOR", 0, 5}, {"RES", 4, 5, 2.0f}, {"NUL", 4, 2}, {"NUL", 5, 1}}, 5},
+       {{"RES", 1, 2, 1.0f}, {"NOR", 3, 4}, {"NOR", 0, 5}, {"RES", 4, 5, -0.5f}, {"NUL", 4, 1}, {"NUL", 5, 2}}, 5},
+      {"VCS of gain -2 in AC: admittance -2", acList({{"RES", 1, 2, 1.0f}, {"VCS", 3, 0, -2.0f, 0, 1}}), Domain::AC,
+       {{"RES", 1, 2, 1.0f}, {"NOR", 3, 4}, {"NOR", 0, 5}, {"RES", 4, 5, -2.0f}, {"NUL", 4, 1}, {"NUL", 5, 2}}, 5},
       {"VVS of gain 3", dcList({{"RES", 1, 2, 1.0f}, {"VVS", 3, 0, 3.0f, 0, 1}}), Domain::DC,
        {{"RES", 1, 2, 1.0f}, {"NOR", 3, 0}, {"NUL", 3, 4}, {"RES", 4, 0, 3.0f}, {"NOR", 4, 5}, {"NOR", 0, 6},
         {"RES", 5, 6, 1.0f}, {"NUL", 5, 2}, {"NUL", 6, 1}}, 6},
       {"CVS of gain -4 reroutes its sensed element", dcList({{"RES", 1, 2, 1.0f}, {"CVS", 3, 0, -4.0f, 0, 1}}),
        Domain::DC,
-       {{"RES", 1, 6, 1.0f}, {"NOR", 3, 0}, {"NUL", 3, 4}, {"NUL", 0, 5}, {"RES", 4, 5, 4.0f}, {"NOR", 4, 2},
-        {"NOR", 5, 6}, {"NUL", 6, 2}}, 6},
+       {{"RES", 1, 6, 1.0f}, {"NOR", 3, 0}, {"NUL", 3, 4}, {"NUL", 0, 5}, {"RES", 4, 5, -4.0f}, {"NOR", 4, 6},
+        {"NOR", 5, 2}, {"NUL", 6, 2}}, 6},
       {"CCS controlled by device 4 takes element 4's toNode",
        dcList({{"CS", 0, 1, 1.0f}, {"RES", 1, 0, 1.0f}, {"RES", 2, 0, 1.0f}, {"VS", 3, 0, 1.0f},
                {"CCS", 2, 0, 2.0f, 0, 4}}),
        Domain::DC,
        {{"CS ", 0, 1, 1.0f}, {"RES", 1, 0, 1.0f}, {"RES", 2, 0, 1.0f}, {"NOR", 3, 8}, {"NOR", 2, 5},
-        {"NUL", 4, 3}, {"RES", 4, 0, 1.0f}, {"CS ", 0, 4, 1.0f}, {"RES", 5, 0, 1.0f}, {"NUL", 5, 6},
+        {"NUL", 3, 4}, {"RES", 4, 0, 1.0f}, {"CS ", 0, 4, 1.0f}, {"RES", 5, 0, 1.0f}, {"NUL", 5, 6},
         {"NUL", 0, 7}, {"RES", 6, 7, 2.0f}, {"NOR", 6, 8}, {"NOR", 7, 0}, {"NUL", 8, 0}}, 8},
       {"AC sources are phasors, RES/CAP/IND admittances", acList({{"VS", 1, 0, 2.0f, 30.0f}, {"CS", 0, 1, 1.0f, 90.0f},
                                                                  {"RES", 1, 0, 4.0f}, {"CAP", 1, 0, 0.5f}, {"IND", 1, 0, 0.25f}}, 2.0f),
        Domain::AC,
        {{"NOR", 1, 0}, {"CS ", 0, 1, phasorRe(1.0f, 90.0f), phasorIm(1.0f, 90.0f)}, {"RES", 1, 0, 0.25f},
-        {"CAP", 1, 0, 0.0f, 1.0f}, {"IND", 1, 0, 0.0f, -2.0f}, {"NUL", 2, 1}, {"RES", 2, 0, 1.0f},
+        {"CAP", 1, 0, 0.0f, 1.0f}, {"IND", 1, 0, 0.0f, -2.0f}, {"NUL", 1, 2}, {"RES", 2, 0, 1.0f},
         {"CS ", 0, 2, phasorRe(2.0f, 30.0f), phasorIm(2.0f, 30.0f)}}, 2},
   };
   for (const ExpansionCase& c : cases) {
     SCOPED_TRACE(c.name);
     ModelNetwork net = build(c.list, c.domain);
-    expectElements(net, c.elements);
+    expectElements(net, c.elements, c.domain);
     EXPECT_EQ(net.nodeCount, c.nodeCount);
   }
 }
@@ -114,17 +130,19 @@ TEST(BuildModelNetwork, TwoSlotDevicesOwnTwoPrincipalElements) {
   EXPECT_EQ(xfm.deviceCount, 3);
   expectElements(build(xfm, Domain::AC),
                  {{"NOR", 1, 0}, {"RES", 2, 0, 1.0f}, {"NOR", 1, 4}, {"NOR", 2, 5},
-                  {"NUL", 3, 1}, {"RES", 3, 0, 1.0f}, {"CS ", 0, 3, 1.0f},
+                  {"NUL", 1, 3}, {"RES", 3, 0, 1.0f}, {"CS ", 0, 3, 1.0f},
                   {"NUL", 1, 7}, {"RES", 4, 6, 1.0f}, {"NUL", 6, 5}, {"NUL", 0, 4}, {"RES", 5, 0, 0.5f},
                   {"NUL", 2, 8}, {"NOR", 6, 0}, {"RES", 7, 9, 1.0f}, {"NUL", 0, 9}, {"NOR", 9, 8},
-                  {"NOR", 0, 7}, {"RES", 8, 0, 0.5f}});
+                  {"NOR", 0, 7}, {"RES", 8, 0, 0.5f}},
+                 Domain::AC);
   EXPECT_EQ(build(xfm, Domain::AC).nodeCount, 9);
 
   DeviceList ml = acList({{"ML", 1, 0, 2.0f, 0.5f}, {"+", 2, 0, 4.0f}}, 1.0f);
   ModelNetwork net = build(ml, Domain::AC);
   expectElements(net, {{"IND", 1, 3, 0.0f, -0.5f}, {"IND", 2, 6, 0.0f, -0.25f}, {"NUL", 3, 5}, {"NUL", 6, 4},
                        {"NOR", 3, 4}, {"NOR", 6, 5}, {"IND", 4, 7, 0.0f, -2.0f}, {"IND", 5, 8, 0.0f, -2.0f},
-                       {"NOR", 7, 0}, {"NOR", 8, 0}, {"NUL", 7, 0}, {"NUL", 8, 0}});
+                       {"NOR", 7, 0}, {"NOR", 8, 0}, {"NUL", 7, 0}, {"NUL", 8, 0}},
+                 Domain::AC);
 
   // The node count takes in the companion slots' nodes.
   EXPECT_EQ(build(acList({{"XFM", 1, 0, 1.0f}, {"+", 5, 0, 2.0f}}), Domain::AC).nodeCount, 11);
@@ -135,9 +153,9 @@ TEST(BuildModelNetwork, AcControllingDeviceIsADeviceNumber) {
   DeviceList list = acList({{"XFM", 1, 0, 1.0f}, {"+", 2, 0, 1.0f}, {"RES", 3, 4, 1.0f}, {"VCS", 5, 0, 1.0f, 0, 2}});
   ModelNetwork net = build(list, Domain::AC);
   ASSERT_EQ(net.elementCount, 4 + 12 + 4);
-  EXPECT_EQ(describe(net.element(4)), describe(ModelElement{{'N', 'O', 'R'}, 5, 12}));
-  EXPECT_EQ(describe(net.element(19)), describe(ModelElement{{'N', 'U', 'L'}, 12, 3}));
-  EXPECT_EQ(describe(net.element(20)), describe(ModelElement{{'N', 'U', 'L'}, 13, 4}));
+  EXPECT_EQ(describe(net, net.element(4), Domain::AC), "NOR(5,12) 0.000000 0.000000");
+  EXPECT_EQ(describe(net, net.element(19), Domain::AC), "NUL(12,3) 0.000000 0.000000");
+  EXPECT_EQ(describe(net, net.element(20), Domain::AC), "NUL(13,4) 0.000000 0.000000");
 }
 
 struct RefusalCase {
@@ -235,9 +253,10 @@ TEST(BuildModelNetwork, ZeroReciprocalsBecomeShortsOrOpens) {
       {"AC RES of 0 ohms", acList({{"RES", 1, 0, 0.0f}}), Domain::AC, {{"NOR", 1, 0}, {"NUL", 1, 0}}},
       {"AC RES of infinite resistance", acList({{"RES", 1, 0, std::numeric_limits<float>::infinity()}}), Domain::AC,
        {{"RES", 1, 0, 0.0f}}},
-      {"DC VCS of gain 0: its resistor is an open circuit", dcList({{"RES", 1, 2, 1.0f}, {"VCS", 3, 0, 0.0f, 0, 1}}),
+      {"DC VCS of gain 0: a conductance of 0, an infinite resistance", dcList({{"RES", 1, 2, 1.0f}, {"VCS", 3, 0, 0.0f, 0, 1}}),
        Domain::DC,
-       {{"RES", 1, 2, 1.0f}, {"NOR", 3, 4}, {"NOR", 0, 5}, {"CS ", 4, 5}, {"NUL", 4, 1}, {"NUL", 5, 2}}},
+       {{"RES", 1, 2, 1.0f}, {"NOR", 3, 4}, {"NOR", 0, 5}, {"RES", 4, 5, std::numeric_limits<double>::infinity()},
+        {"NUL", 4, 1}, {"NUL", 5, 2}}},
       {"DC VCS of a tiny gain: a huge resistor", dcList({{"RES", 1, 2, 1.0f}, {"VCS", 3, 0, tiny, 0, 1}}),
        Domain::DC,
        {{"RES", 1, 2, 1.0f}, {"NOR", 3, 4}, {"NOR", 0, 5}, {"RES", 4, 5, 1.0 / double{tiny}}, {"NUL", 4, 1}, {"NUL", 5, 2}}},
@@ -269,10 +288,12 @@ TEST(BuildModelNetwork, ZeroReciprocalsBecomeShortsOrOpens) {
   for (const ZeroCase& c : cases) {
     SCOPED_TRACE(c.name);
     ModelNetwork net = build(c.list, c.domain);
-    expectElements(net, c.elements);
+    expectElements(net, c.elements, c.domain);
+    // The numbers the solution stamps are finite.
     for (int k = 1; k <= net.elementCount; ++k) {
-      EXPECT_TRUE(std::isfinite(net.element(k).re));
-      EXPECT_TRUE(std::isfinite(net.element(k).im));
+      const ModelElement& e = net.element(k);
+      const ComplexValue v = e.is(ElementKind::Admittance) ? admittanceAt(e, net, c.domain) : numbers(net, e, c.domain);
+      EXPECT_TRUE(std::isfinite(v.re) && std::isfinite(v.im)) << k;
     }
   }
 }
@@ -315,11 +336,94 @@ TEST(BuildModelNetwork, TooLargeNetworksWriteNothingBeyondTheCapacity) {
     ModelNetwork net = build(c.list, c.domain, &o);
     EXPECT_EQ(o.status, c.fits ? ModelStatus::Ok : ModelStatus::TooLarge);
     for (int k = kDcNetworkLimits.elementLimit + 1; k <= kModelElementCapacity; ++k) {
-      ASSERT_EQ(net.element(k).kindText(), "   ") << k;
+      ASSERT_EQ(net.element(k).kind, ElementKind::None) << k;
     }
     if (c.fits) {
       EXPECT_LE(net.nodeCount, kModelNodeLimit);
     }
+  }
+}
+
+}  // namespace
+}  // namespace zarb
+
+namespace zarb {
+namespace {
+
+// Every valued element names the device and the field its value comes from
+// and the rule by which it enters, in every domain: what a domain that puts
+// a symbol in place of a value needs.
+TEST(BuildModelNetwork, ValuedElementsNameTheirDeviceFieldAndRule) {
+  struct Origin {
+    int element;
+    int device;
+    Field field;
+    ValueEntry entry;
+  };
+  struct Case {
+    const char* name;
+    DeviceList list;
+    Domain domain;
+    std::vector<Origin> origins;
+  };
+  const Case cases[] = {
+      {"DC: a resistance, a conductance, a gain in ohms, the source model's ohm",
+       dcList({{"VS", 1, 0, 5.0f}, {"RES", 1, 2, 2.0f}, {"VCS", 2, 0, 3.0f, 0, 2}, {"CVS", 3, 0, 4.0f, 0, 2}}),
+       Domain::DC,
+       {{2, 2, Field::Value1, ValueEntry::Reciprocal},
+        {6, 0, Field::Value1, ValueEntry::Reciprocal},
+        {7, 1, Field::Value1, ValueEntry::AsIs},
+        {9, 3, Field::Value1, ValueEntry::AsIs},
+        {14, 4, Field::Value1, ValueEntry::Reciprocal}}},
+      {"AC: C times s, L and M over s, the second winding's own field",
+       acList({{"CS", 0, 1, 1.0f, 45.0f}, {"CAP", 1, 0, 1e-6f}, {"ML", 1, 0, 2.0f, 0.5f}, {"+", 2, 0, 3.0f}}),
+       Domain::AC,
+       {{1, 1, Field::Value1, ValueEntry::AsIs},
+        {2, 2, Field::Value1, ValueEntry::TimesS},
+        {3, 3, Field::Value1, ValueEntry::ReciprocalOverS},
+        {4, 3, Field::CompanionValue1, ValueEntry::ReciprocalOverS},
+        {9, 3, Field::Value2, ValueEntry::ReciprocalOverS}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ModelNetwork net = build(c.list, c.domain);
+    for (const Origin& o : c.origins) {
+      SCOPED_TRACE(o.element);
+      const ElementValue& v = net.element(o.element).value;
+      EXPECT_EQ(v.device, o.device);
+      if (o.device != 0) {
+        EXPECT_EQ(v.field, o.field);
+      }
+      EXPECT_EQ(v.entry, o.entry);
+    }
+  }
+  const ModelNetwork ac = build(cases[1].list, Domain::AC);
+  EXPECT_EQ(ac.element(1).phase.field, Field::Value2);  // the source's phase
+  EXPECT_EQ(valueOf(ac.frequency), 1.0);
+}
+
+}  // namespace
+}  // namespace zarb
+
+namespace zarb {
+namespace {
+
+// Each rule is v or 1 / v times a power of s, and the AC admittance is that
+// at s = j omega.
+TEST(ValueEntry, TheAdmittanceIsTheRuleAtJOmega) {
+  const ValueEntry entries[] = {ValueEntry::AsIs, ValueEntry::Reciprocal, ValueEntry::TimesS,
+                                ValueEntry::ReciprocalTimesS, ValueEntry::ReciprocalOverS};
+  const double v = 4.0, omega = 2.0;
+  for (ValueEntry e : entries) {
+    SCOPED_TRACE(static_cast<int>(e));
+    const double m = isReciprocal(e) ? 1.0 / v : v;
+    // (j omega)^p: 1, j omega, -j / omega.
+    const ComplexValue jw = powerOfS(e) == 0 ? ComplexValue{1.0, 0.0}
+                            : powerOfS(e) > 0 ? ComplexValue{0.0, omega}
+                                              : ComplexValue{0.0, -1.0 / omega};
+    const AdmittanceParts y = admittanceOf({static_cast<float>(v), e}, omega);
+    EXPECT_EQ(y.re, m * jw.re);
+    EXPECT_EQ(y.im, m * jw.im);
   }
 }
 

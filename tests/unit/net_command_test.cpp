@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <numbers>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "core/circuit/circuit_file.h"
@@ -137,6 +140,49 @@ TEST(NetCommand, ExportNeverWritesOverTheCircuitItReads) {
     EXPECT_EQ(run({"export", (dir / "divider.CDC").string(), "-o", (dir / out).string()}), 1) << out;
     EXPECT_EQ(dir.read("divider.CDC"), circuit) << out;
   }
+}
+
+// The import options, and a refusal in an included file named by that file and its line.
+TEST(NetCommand, ImportOptionsAndIncludedFiles) {
+  test::TempDir dir;
+  std::filesystem::create_directories(dir / "lib");
+  dir.write("lib/parts.inc", "R2 out 0 2k\nR3 out 0 abc\n");
+  dir.write("lib/good.inc", "R2 out 0 2k\n");
+  dir.write("bad.cir", "deck\nV1 in 0 ac 1\nR1 in out 1k\n.include lib/parts.inc\n");
+  dir.write("good.cir", "deck\nV1 in 0 ac 1\nR1 in out 1k\n.include lib/good.inc\n.ac dec 10 1 1k\n");
+  const std::string bad = (dir / "bad.cir").string(), good = (dir / "good.cir").string();
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(run({"import", bad, "--program", "ac", "-o", (dir / "x").string()}), 1);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "zarbnet: " + (dir / "lib" / "parts.inc").string() + " line 2: R3: 'abc' is not a number; nothing written\n");
+
+  const std::vector<std::vector<std::string>> usageErrors = {
+      {"--program", "dc", "--omega", "10"},            // for the AC program only
+      {"--program", "ac", "--omega", "0"},             // above 0
+      {"--program", "ac", "--frequency", "-1"},
+      {"--program", "ac", "--frequency", "1e38"},      // 2 pi 1e38 rad/sec: beyond a 32-bit real
+      {"--program", "ac", "--omega", "1", "--frequency", "1"},
+      {"--program", "ac", "--input", "V1"},            // for TF and TR only
+      {"--program", "tf", "--input"},
+  };
+  for (std::vector<std::string> args : usageErrors) {
+    args.insert(args.begin(), {"import", good, "-o", (dir / "y").string()});
+    EXPECT_EQ(run(args), 2) << testing::PrintToString(args);
+  }
+  EXPECT_FALSE(dir.entries().count("y.CAC"));
+
+  for (const auto& [option, value, omega] : {std::tuple{"--frequency", "1k", 2000 * std::numbers::pi},
+                                             std::tuple{"--omega", "1k", 1000.0}}) {
+    ASSERT_EQ(run({"import", good, "--program", "ac", option, value, "-o", (dir / "f").string()}), 0);
+    const std::string bytes = dir.read("f.CAC");
+    DeviceList list;
+    InputFunction input;
+    ASSERT_EQ(decodeCircuit(Program::AC, std::vector<std::uint8_t>(bytes.begin(), bytes.end()), list, input),
+              CircuitFileStatus::Ok);
+    EXPECT_FLOAT_EQ(list.frequency, static_cast<float>(omega)) << option;
+  }
+  ASSERT_EQ(run({"import", good, "--program", "tf", "--input", "V1", "--output", "v:R2", "-o", (dir / "t").string()}), 0);
+  EXPECT_TRUE(dir.entries().count("t.CTF"));
 }
 
 }  // namespace

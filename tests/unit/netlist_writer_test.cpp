@@ -250,7 +250,7 @@ TEST(NetlistWriter, ExportThenImportGivesTheSameCircuit) {
     back.capacity = c.list.capacity;
     back.pairedSlots = c.list.pairedSlots;
     InputFunction input;
-    const NetlistImport i = parseNetlist(n.text, c.program, {back.capacity, 30}, std::nullopt, back, input);
+    const NetlistImport i = parseNetlist(n.text, c.program, {back.capacity, 30}, {}, back, input);
     ASSERT_TRUE(i.ok) << i.reason << "\n" << n.text;
     ASSERT_EQ(back.slotCount, c.list.slotCount);
     for (int s = 1; s <= back.slotCount; ++s) {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/network/complex.h"
-#include "core/network/model_network.h"
+#include "core/devices/model_network.h"
 
 namespace zarb {
 namespace {

@@ -25,21 +25,21 @@ std::vector<C> polesOf(const PoleList& list) {
 }
 
 TEST(MultiplyQuadratic, MultipliesAndCutsToTwelveCoefficients) {
-  ResponsePolynomial p{1.0, 2.0};  // 1 + 2s
+  Polynomial p{1.0, 2.0};  // 1 + 2s
   multiplyQuadratic(p, {3.0, 0.0, 1.0});
-  EXPECT_EQ(p, (ResponsePolynomial{3.0, 6.0, 1.0, 2.0}));
+  EXPECT_EQ(p, (Polynomial{3.0, 6.0, 1.0, 2.0}));
 
-  ResponsePolynomial high{};
+  Polynomial high{};
   high[10] = 1.0;  // s^10 times (1 + s + s^2): s^12 is cut
   multiplyQuadratic(high, {1.0, 1.0, 1.0});
-  ResponsePolynomial expected{};
+  Polynomial expected{};
   expected[10] = 1.0;
   expected[11] = 1.0;
   EXPECT_EQ(high, expected);
 }
 
 TEST(EvaluateNumerator, EveryCoefficient) {
-  ResponsePolynomial n{1.0, -2.0, 0.5, 0.0, 0.0, 3.0};
+  Polynomial n{1.0, -2.0, 0.5, 0.0, 0.0, 3.0};
   n[6] = 1.0e6;
   const C s(-0.7, 1.3);
   const C exact = 1.0 - 2.0 * s + 0.5 * s * s + 3.0 * std::pow(s, 5) + 1.0e6 * std::pow(s, 6);
@@ -121,7 +121,7 @@ TEST(GroupPoles, RunsOfAnyLength) {
 TEST(ComputeResidues, MatchesExactPartialFractions) {
   struct Case {
     const char* what;
-    ResponsePolynomial n;
+    Polynomial n;
     std::vector<C> poles;  // already grouped
     std::vector<bool> flags;
     std::vector<C> residues;
@@ -176,7 +176,7 @@ TEST(ComputeResidues, MatchesExactPartialFractions) {
 TEST(ComputeResidues, ClosePolesAreSimplePoles) {
   struct Case {
     const char* what;
-    ResponsePolynomial n;
+    Polynomial n;
     std::vector<C> poles;  // in any order: grouped here
     std::vector<C> residues;
   };
@@ -205,16 +205,20 @@ TEST(ComputeResidues, ClosePolesAreSimplePoles) {
   }
 }
 
-TEST(TermShape, ClassOfThePolePlusFourForADoublePole) {
+TEST(TermShape, ClassOfThePoleSimpleOrDouble) {
   PoleList list = poleList({{0.0, 0.0}, {-1.0, 0.0}, {0.0, 2.0}, {-1.0, 2.0}, {1e-50, 2.0}});
-  const int expected[] = {1, 2, 3, 4, 3};
-  for (int k = 1; k <= list.count; ++k) EXPECT_EQ(termShape(list, k), expected[k - 1]) << k;
+  const PoleClass expected[] = {PoleClass::Origin, PoleClass::Real, PoleClass::Imaginary, PoleClass::Complex,
+                                PoleClass::Imaginary};
+  for (int k = 1; k <= list.count; ++k) {
+    EXPECT_EQ(termShape(list, k).pole, expected[k - 1]) << k;
+    EXPECT_FALSE(termShape(list, k).doubled) << k;
+  }
   list.doubleFlag[2] = true;
-  EXPECT_EQ(termShape(list, 2), 6);
-  EXPECT_EQ(termAdvance(1), 1);
-  EXPECT_EQ(termAdvance(4), 2);
-  EXPECT_EQ(termAdvance(6), 2);
-  EXPECT_EQ(termAdvance(8), 4);
+  EXPECT_TRUE(termShape(list, 2).doubled);
+  EXPECT_EQ(termAdvance({PoleClass::Origin, false}), 1);
+  EXPECT_EQ(termAdvance({PoleClass::Complex, false}), 2);
+  EXPECT_EQ(termAdvance({PoleClass::Real, true}), 2);
+  EXPECT_EQ(termAdvance({PoleClass::Complex, true}), 4);
 }
 
 }  // namespace

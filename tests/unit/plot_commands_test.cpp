@@ -57,7 +57,9 @@ TEST_F(PlotCommands, SaveDialogue) {
   const Case cases[] = {
       {"\n", "", "\"S\" to save, <RETURN> to continue : \n\f\n"},
       {"x\n", "", "\"S\" to save, <RETURN> to continue : \n\f\n"},
-      {"s\nbode.dat\n", "bode.PTF", "\"S\" to save, <RETURN> to continue : \nEnter file name : \n\f\n"},
+      {"s\nbode.dat\n", "bode.PTF",
+       "\"S\" to save, <RETURN> to continue : \nEnter file name : \n"
+       "Saved as bode.PTF (names end at a blank or point, 8 characters at most)\n\f\n"},
       {"S\n\nGAIN\n", "GAIN.PTF",
        "\"S\" to save, <RETURN> to continue : \nEnter file name : \nEnter file name : \n\f\n"},
   };

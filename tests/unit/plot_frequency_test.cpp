@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -100,11 +101,11 @@ TEST_F(ExperimentalDialog, Answers) {
       {"\n4\nx\n\n2\nnone.txt\n\n", 0, 0,
        "Use experimental data (Y/N) ? \n"
        "1 - Frequency, Magnitude, Phase\n2 - Frequency, Magnitude\n3 - Frequency, Phase\nSelect data file format (1,2,3) :\n"
-       "Invalid entry\n"
+       "Invalid entry\n(0 = plot without experimental data)\n"
        "1 - Frequency, Magnitude, Phase\n2 - Frequency, Magnitude\n3 - Frequency, Phase\nSelect data file format (1,2,3) :\n"
-       "Invalid entry\n"
+       "Invalid entry\n(0 = plot without experimental data)\n"
        "1 - Frequency, Magnitude, Phase\n2 - Frequency, Magnitude\n3 - Frequency, Phase\nSelect data file format (1,2,3) :\n"
-       "Invalid entry\n"
+       "Invalid entry\n(0 = plot without experimental data)\n"
        "1 - Frequency, Magnitude, Phase\n2 - Frequency, Magnitude\n3 - Frequency, Phase\nSelect data file format (1,2,3) :\n"
        "Enter file name (include extension) : \nNo file found. Press <return> to continue.\n"},
       {"Y\n2\npoints.txt\n\n", 2, 100,
@@ -253,6 +254,40 @@ TEST(Readout, StepStaysWithinTheDoubles) {
   r = runReadout(std::string(400, 'R') + std::string(307, 'L') + "U", source);
   EXPECT_EQ(r.last[0].substr(64, 14), " Change=1.E+00");
   EXPECT_EQ(r.last[22].substr(38, 10), "1.0010E+03");
+}
+
+// The mark stands where the readout reads: at the frequency shown and the
+// value shown (held at the frame when it lies beyond it), one mark at a time.
+TEST(Readout, TheMarkFollowsThePointRead) {
+  struct Case {
+    const char* keys;
+    double omega;
+    double value;
+  };
+  const GainPhaseSource source{lowPass, nullptr};
+  const Case cases[] = {{"", 1000.0, lowPass(nullptr, 1000.0, true)},
+                        {"LLLU", 2000.0, lowPass(nullptr, 2000.0, true)},
+                        {"LLLLUUUUUUUUU", 91000.0, lowPass(nullptr, 91000.0, true)}};
+  for (const Case& c : cases) {
+    RecordingPresenter::Log log;
+    MemoryConsole mc("");
+    PlotDisplay display(mc.console(), std::make_unique<RecordingPresenter>(log, c.keys));
+    const FrequencyPlotData d = test::gainPlotRecord();
+    drawFrequencyResponse(display, d, ExperimentalData{});
+    const Raster plain = display.screen().raster();
+    readoutDialog(display, d, source);
+    ASSERT_TRUE(display.screen().marked()) << c.keys;
+    const double uy = (d.yMax - d.yMin) / 84.0;
+    const double y = std::clamp(c.value, d.yMin - uy, d.yMax + uy);
+    const DotPoint at = display.graphics().toDots(std::log10(c.omega), y);
+    const Raster& marked = display.screen().raster();
+    EXPECT_TRUE(marked.dot(at.x - 4, at.y - 2) && marked.dot(at.x + 4, at.y + 2)) << c.keys;
+    for (int yy = 0; yy < 192; ++yy)
+      for (int x = 0; x < kRasterWidth; ++x)
+        if (marked.dot(x, yy) != plain.dot(x, yy)) {
+          EXPECT_LE(std::abs(x - at.x), 4) << c.keys << " at " << x;
+        }
+  }
 }
 
 TEST(Readout, WithoutTransferFunction) {

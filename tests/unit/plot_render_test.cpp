@@ -7,12 +7,14 @@
 #endif
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "plot/frequency_plot.h"
 #include "plot/plot_display.h"
 #include "plot/presenter.h"
+#include "plot/svg_image.h"
 #include "plot/time_plot.h"
 #include "tests/unit/plot_test_support.h"
 #include "tests/unit/test_temp_dir.h"
@@ -105,16 +107,16 @@ TEST(PlotRender, TimePlotWithNegativeValues) {
 // from its closed form: the impulse itself marked at t = 0 with its weight,
 // the regular part -1000 e^(-1000 t) drawn to its own scale.
 TEST(PlotRender, ExactImpulseResponseWithItsMark) {
-  TransientRun run;
-  run.model.order = 1;
-  run.model.a[1][1] = -1000.0;
-  run.model.b[1] = 1000.0;
-  run.model.c[1] = -1.0;
-  run.model.d = 1.0;
-  ASSERT_TRUE(analyseStateModel(run.model, run.analysis));
-  run.tf = run.analysis.tf;
+  StateModel m;
+  m.order = 1;
+  m.a[1][1] = -1000.0;
+  m.b[1] = 1000.0;
+  m.c[1] = -1.0;
+  m.d = 1.0;
+  ReactiveAnalysis analysis;
+  ASSERT_TRUE(analyseStateModel(m, analysis));
   ResponseExpansion e;
-  ASSERT_EQ(expandResponse(run, InputFunction{}, ResponseKind::ZeroState, e), ResponseStatus::Ok);
+  ASSERT_EQ(expandResponse(analysis, InputFunction{}, ResponseKind::ZeroState, e), ResponseStatus::Ok);
   TimePlotData plot;
   plot.responseCode = code2("S ");
   ASSERT_EQ(sampleResponse(e, {200, 0.005}, plot, [](int) {}), TimeStatus::Ok);
@@ -226,20 +228,25 @@ TEST(PlotRender, SixelDecodesToTheScreen) {
 // under the smaller picture (no line lost), nothing lit where the screen is dark.
 TEST(PlotRender, SixelScaledToTheTerminal) {
   struct Fit {
-    int w, h, rows, width, height;
+    int w, h, columns, rows, width, height;
   };
   const Fit fits[] = {
-      {480, 325, 25, 480, 288},    // an 80 x 25 xterm with its 6 x 13 font
-      {804, 504, 25, 640, 384},    // 10 x 20: one whole scale fits
-      {1610, 1000, 25, 1280, 768}, // twice
-      {0, 0, 25, 640, 384},        // unknown size
+      {480, 325, 80, 25, 480, 288},     // an 80 x 25 xterm with its 6 x 13 font, no border counted
+      {484, 394, 80, 30, 480, 288},     // 80 x 30 with a border of 2 pixels counted: whole cells only
+      {1004, 804, 100, 40, 1000, 600},  // 100 x 40 with a 10 x 20 font: larger, not a whole multiple
+      {804, 504, 80, 25, 800, 480},     // 10 x 20
+      {1610, 1000, 80, 25, 1600, 960},  // 20 x 40
+      {1610, 500, 80, 25, 800, 480},    // the height decides
+      {480, 260, 80, 20, 411, 246},     // 20 rows of 13 pixels: 19 for the picture
+      {0, 0, 80, 25, 640, 384},         // unknown size
   };
   for (const Fit& f : fits) {
-    const SixelSize size = fitSixel(f.w, f.h, f.rows);
+    const SixelSize size = fitSixel(f.w, f.h, f.columns, f.rows);
     EXPECT_EQ(size.width, f.width) << f.w << " x " << f.h;
     EXPECT_EQ(size.height, f.height) << f.w << " x " << f.h;
     if (f.h > 0) {
-      EXPECT_LE(size.height, f.h * (f.rows - 1) / f.rows) << "the prompt row stays free";
+      EXPECT_LE(size.width, f.w / f.columns * f.columns) << "within the text area";
+      EXPECT_LE(size.height, f.h / f.rows * (f.rows - 1)) << "the prompt row stays free";
     }
   }
 #if !ZARB_HAVE_SIXEL
@@ -267,23 +274,137 @@ TEST(PlotRender, SixelScaledToTheTerminal) {
 #endif
 }
 
+// The grey pixels of a 640 x 384 PNG, or nothing.
+std::vector<png_byte> decodePng(const std::vector<std::uint8_t>& png) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&image, png.data(), png.size())) return {};
+  image.format = PNG_FORMAT_GRAY;
+  if (image.width != static_cast<unsigned>(kRasterWidth) || image.height != static_cast<unsigned>(kPictureRows))
+    return {};
+  std::vector<png_byte> pixels(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) return {};
+  return pixels;
+}
+
+// Pixels of the picture that differ from the screen's bits (black = set).
+int pngDifferences(const std::vector<png_byte>& pixels, const PlotScreen::ShownBits& bits) {
+  int wrong = 0;
+  for (int y = 0; y < kPictureRows; ++y)
+    for (int x = 0; x < kRasterWidth; ++x) {
+      const bool set = (bits[static_cast<std::size_t>((y / 2) * kTextColumns + x / 8)] & (0x80u >> (x % 8))) != 0;
+      wrong += (pixels[static_cast<std::size_t>(y * kRasterWidth + x)] == 0) != set;
+    }
+  return wrong;
+}
+
 TEST(PlotRender, PngDecodesToTheScreen) {
   PlotScreen s = sampleScreen();
   std::optional<std::vector<std::uint8_t>> png = pngImage(s);
   ASSERT_TRUE(png);
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  ASSERT_TRUE(png_image_begin_read_from_memory(&image, png->data(), png->size()));
-  image.format = PNG_FORMAT_GRAY;
-  ASSERT_EQ(image.width, static_cast<unsigned>(kRasterWidth));
-  ASSERT_EQ(image.height, static_cast<unsigned>(kPictureRows));
-  std::vector<png_byte> pixels(PNG_IMAGE_SIZE(image));
-  ASSERT_TRUE(png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr));
-  int wrong = 0;
-  for (int y = 0; y < kPictureRows; ++y)
-    for (int x = 0; x < kRasterWidth; ++x)
-      wrong += (pixels[static_cast<std::size_t>(y * kRasterWidth + x)] == 0) != s.shownDot(x, y / 2);
-  EXPECT_EQ(wrong, 0);
+  const std::vector<png_byte> pixels = decodePng(*png);
+  ASSERT_FALSE(pixels.empty());
+  EXPECT_EQ(pngDifferences(pixels, s.shownBits()), 0);
+}
+
+// The keys of a plot are for the screen: its PNG copy is the plot alone. A
+// readout leaves the copy as the plot was last shown, with the mark and the
+// value read, still without the keys.
+TEST(PlotRender, ThePngCopyLeavesTheKeysOutAndKeepsTheReadout) {
+  struct Case {
+    const char* name;
+    const char* keys;  // the plot's keys: RETURN ends it, another starts the readout
+    bool marked;
+  };
+  const Case cases[] = {{"time plot", "\n", false}, {"frequency plot", "\n", false},
+                        {"frequency readout", "xLLLU\n", true}};
+  for (const Case& c : cases) {
+    test::TempDir dir;
+    RecordingPresenter::Log log;
+    MemoryConsole console("N\n");  // no measured points
+    PlotDisplay display(console.console(), std::make_unique<RecordingPresenter>(log, c.keys),
+                        PlotOptions{PresenterChoice::Braille, dir.path(), dir.path(), std::nullopt});
+    if (std::string_view(c.name) == "time plot") {
+      TimePlotLabels labels;
+      drawTimePlot(display, test::negativeTimeRecord(), labels);
+    } else {
+      drawFrequencyPlot(display, test::gainPlotRecord(),
+                        GainPhaseSource{[](const void*, double, bool) { return -3.0; }, nullptr});
+    }
+    const PlotScreen& screen = display.screen();
+    EXPECT_EQ(screen.marked(), c.marked) << c.name;
+    // What the screen showed last held the keys.
+    const std::vector<std::string>& shown = log.shown.back();
+    EXPECT_TRUE(shown[0].find("RETURN") != std::string::npos || shown[23].find("RETURN") != std::string::npos)
+        << c.name;
+    const std::vector<png_byte> pixels = decodePng(test::readBytes((dir / "plot-001.png").string()));
+    ASSERT_FALSE(pixels.empty()) << c.name;
+    EXPECT_EQ(pngDifferences(pixels, screen.shownBits(PlotScreen::Hints::Left)), 0) << c.name;
+    EXPECT_GT(pngDifferences(pixels, screen.shownBits()), 0) << c.name;
+    EXPECT_FALSE(std::filesystem::exists(dir / "plot-002.png")) << c.name;
+    // The SVG copy is the same picture: the mark's lines in it, the keys not.
+    const std::string svg = test::readFile((dir / "plot-001.svg").string());
+    EXPECT_EQ(svg.find("RETURN"), std::string::npos) << c.name;
+    EXPECT_EQ(svg.find("L/R"), std::string::npos) << c.name;
+    EXPECT_EQ(svg, svgImage(screen)) << c.name;
+  }
+}
+
+// The mark of a readout is drawn as the plot is, on the raster and in its
+// strokes (a box round the point, a dashed line at its frequency inside the
+// frame), and taken away whole.
+TEST(PlotRender, TheReadoutMarkComesAndGoesWithoutATrace) {
+  PlotScreen s = sampleScreen();
+  Graphics g(s);
+  g.setWindow(0, 639, 191, 0);  // world coordinates are the dots
+  const Raster plain = s.raster();
+  const std::size_t strokes = s.strokes().size();
+  g.markPoint(300, 100, 180, 20);
+  EXPECT_TRUE(s.marked());
+  EXPECT_GT(s.strokes().size(), strokes + 4);
+  for (const auto& [x, y] : {std::pair{296, 98}, std::pair{304, 98}, std::pair{296, 102}, std::pair{304, 102},
+                             std::pair{300, 98}, std::pair{296, 100}})
+    EXPECT_TRUE(s.raster().dot(x, y)) << x << ", " << y;
+  EXPECT_EQ(s.raster().dot(300, 100), plain.dot(300, 100));  // the point itself stays as the curve has it
+  EXPECT_TRUE(s.raster().dot(300, 24));    // the dashed line: two rows on, two off
+  EXPECT_TRUE(s.raster().dot(300, 25));
+  EXPECT_FALSE(s.raster().dot(300, 26));
+  EXPECT_FALSE(s.raster().dot(300, 20));   // not on the frame itself
+  EXPECT_FALSE(s.raster().dot(300, 180));
+  int added = 0;
+  for (int y = 0; y < 192; ++y)
+    for (int x = 0; x < kRasterWidth; ++x) {
+      EXPECT_FALSE(plain.dot(x, y) && !s.raster().dot(x, y)) << "a dot lost at " << x << ", " << y;
+      if (s.raster().dot(x, y) && !plain.dot(x, y)) {
+        ++added;
+        EXPECT_LE(std::abs(x - 300), 4) << x << ", " << y;
+      }
+    }
+  EXPECT_GT(added, 40);
+  // A new mark replaces the old one; a value that cannot be drawn has the line alone.
+  g.markPoint(500, std::numeric_limits<double>::quiet_NaN(), 180, 20);
+  EXPECT_FALSE(s.raster().dot(296, 98));
+  EXPECT_TRUE(s.raster().dot(500, 100));
+  EXPECT_FALSE(s.raster().dot(496, 100));
+  s.clearMark();
+  EXPECT_FALSE(s.marked());
+  EXPECT_EQ(s.raster().memory(), plain.memory());
+  EXPECT_EQ(s.strokes().size(), strokes);
+}
+
+// Hints show on the screen over the plot and hide its dots there; the plot
+// under them is what its copies show.
+TEST(PlotRender, HintsAreForTheScreenOnly) {
+  PlotScreen s = sampleScreen();
+  s.putHint(12, 38, "KEYS");
+  EXPECT_EQ(s.label(12, 38), 'K');
+  EXPECT_EQ(s.plotLabel(12, 38), 'Z');
+  EXPECT_EQ(s.label(12, 43), '1');  // "Zarb 1.0" goes on after the hint
+  EXPECT_NE(s.shownBits(), s.shownBits(PlotScreen::Hints::Left));
+  PlotScreen plain = sampleScreen();
+  EXPECT_EQ(s.shownBits(PlotScreen::Hints::Left), plain.shownBits());
+  s.clearHints();
+  EXPECT_EQ(s.shownBits(), plain.shownBits());
 }
 
 // A PNG copy that cannot be written names the real cause once the plot has
@@ -294,7 +415,7 @@ TEST(PlotRender, APngCopyThatCannotBeWrittenSaysWhy) {
   RecordingPresenter::Log log;
   MemoryConsole console("");
   PlotDisplay display(console.console(), std::make_unique<RecordingPresenter>(log, ""),
-                      PlotOptions{PresenterChoice::Braille, dir / "file" / "plots"});
+                      PlotOptions{PresenterChoice::Braille, dir / "file" / "plots", {}, {}});
   display.beginPlot();
   display.present();
   display.endPlot();

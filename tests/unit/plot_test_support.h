@@ -134,6 +134,11 @@ inline std::string readFile(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+inline std::vector<std::uint8_t> readBytes(const std::string& path) {
+  const std::string text = readFile(path);
+  return {text.begin(), text.end()};
+}
+
 // Compares with a golden file; UPDATE_GOLDEN=1 rewrites it instead.
 inline void expectGolden(const std::string& name, const std::string& actual) {
   const std::string path = goldenPath(name);

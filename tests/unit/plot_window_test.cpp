@@ -203,7 +203,7 @@ TEST(PlotWindow, ALostConnectionFallsBackToText) {
 TEST(PlotWindow, NoDisplayGivesAReasonThatStaysUntilRead) {
   setenv("DISPLAY", "", 1);
   test::MemoryConsole mc("seen\n\n");
-  PlotDisplay display(mc.console(), PlotOptions{PresenterChoice::Window, std::nullopt});
+  PlotDisplay display(mc.console(), PlotOptions{PresenterChoice::Window, std::nullopt, {}, {}});
   display.beginPlot();
   const std::string said = mc.output();
   EXPECT_EQ(said.substr(0, said.find('\f')),

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "core/network/model_network.h"
+#include "core/devices/model_network.h"
 #include "core/network/nodal.h"
 #include "tests/unit/test_circuit.h"
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/console/console.h"
+#include "tests/unit/model_elements.h"
 #include "tests/unit/reactive_circuit.h"
 
 namespace zarb {
@@ -17,7 +18,7 @@ using test::kCurrent;
 using test::kVoltage;
 using test::reactiveList;
 
-// An expected element: kind, nodes, value and state marks.
+// An expected element: kind, nodes, value (elementNumber) and state marks.
 struct El {
   std::string kind;
   int from;
@@ -27,21 +28,16 @@ struct El {
   int rate = 0;
 };
 
-std::string describe(const ModelElement& e) {
-  return std::string(e.kindText()) + "(" + std::to_string(e.fromNode) + "," + std::to_string(e.toNode) + ") " +
-         std::to_string(e.re) + " d" + std::to_string(e.driveState) + " r" + std::to_string(e.rateState);
-}
-
 void expectElements(const ReactiveNetwork& net, const std::vector<El>& want) {
   ASSERT_EQ(net.network.elementCount, static_cast<int>(want.size()));
   for (std::size_t i = 0; i < want.size(); ++i) {
     const ModelElement& e = net.network.element(static_cast<int>(i) + 1);
     const El& w = want[i];
-    SCOPED_TRACE("element " + std::to_string(i + 1) + ": " + describe(e));
-    EXPECT_EQ(std::string(e.kindText()), w.kind);
+    SCOPED_TRACE("element " + std::to_string(i + 1) + ": " + test::describeElement(e));
+    EXPECT_EQ(test::elementCode(e), w.kind);
     EXPECT_EQ(e.fromNode, w.from);
     EXPECT_EQ(e.toNode, w.to);
-    EXPECT_DOUBLE_EQ(e.re, w.re);
+    EXPECT_DOUBLE_EQ(test::elementNumber(e), w.re);
     EXPECT_EQ(e.driveState, w.drive);
     EXPECT_EQ(e.rateState, w.rate);
   }
@@ -64,39 +60,39 @@ TEST_P(Expansion, FollowsTheTable) {
   const ExpansionCase& c = GetParam();
   DeviceList list = reactiveList(c.devices, 1, kVoltage);
   ReactiveNetwork net;
-  ReactiveReport report;
-  ASSERT_TRUE(buildReactiveModel(list, Program::TF, net, report));
+  RunReport report;
+  ASSERT_TRUE(buildReactiveModel(list, kTransferRules, net, report));
   expectElements(net, c.elements);
   EXPECT_EQ(net.network.nodeCount, c.nodeCount);
-  EXPECT_EQ(net.inputElement, c.input);
-  EXPECT_EQ(net.stateCount, c.states);
+  EXPECT_EQ(net.network.inputElement, c.input);
+  EXPECT_EQ(net.network.stateCount, c.states);
   EXPECT_EQ(report.count, 0);
 }
 
 const ExpansionCase kExpansions[] = {
-    {"CS_RES", {{"CS", 0, 1}, {"RES", 1, 0, 2.0f}}, {{"CS ", 0, 1, 1.0}, {"RES", 1, 0, 2.0}}, 1, 1, 0},
+    {"CS_RES", {{"CS", 0, 1}, {"RES", 1, 0, 2.0f}}, {{"CS ", 0, 1}, {"RES", 1, 0, 2.0}}, 1, 1, 0},
     {"VS",
      {{"VS", 1, 0}, {"RES", 1, 0, 5.0f}},
      {{"NOR", 1, 0}, {"RES", 1, 0, 5.0}, {"NUL", 1, 2}, {"RES", 2, 0, 1.0}, {"CS ", 0, 2}},
      2, 5, 0},
     {"CAP",
      {{"CS", 0, 1}, {"CAP", 1, 0, 1e-3f}},
-     {{"CS ", 0, 1, 1.0}, {"NOR", 1, 0, double(1e-3f), 0, 1}, {"NUL", 1, 2}, {"RES", 2, 0, 1.0}, {"CS ", 0, 2, 0.0, 1}},
+     {{"CS ", 0, 1}, {"NOR", 1, 0, double(1e-3f), 0, 1}, {"NUL", 1, 2}, {"RES", 2, 0, 1.0}, {"CS ", 0, 2, 0.0, 1}},
      2, 1, 1},
-    {"IND", {{"CS", 0, 1}, {"IND", 1, 0, 0.5f}}, {{"CS ", 0, 1, 1.0}, {"CS ", 1, 0, 0.5, 1, 1}}, 1, 1, 1},
+    {"IND", {{"CS", 0, 1}, {"IND", 1, 0, 0.5f}}, {{"CS ", 0, 1}, {"CS ", 1, 0, 0.5, 1, 1}}, 1, 1, 1},
     {"OCR_SCR",
      {{"CS", 0, 1}, {"OCR", 1, 2}, {"SCR", 2, 0}},
-     {{"CS ", 0, 1, 1.0}, {"CS ", 1, 2}, {"NOR", 2, 0}, {"NUL", 2, 0}},
+     {{"CS ", 0, 1}, {"CS ", 1, 2}, {"NOR", 2, 0}, {"NUL", 2, 0}},
      2, 1, 0},
     {"IOA",
      {{"CS", 0, 1}, {"IOA", 1, 2, 0, 0, 0, 3}},
-     {{"CS ", 0, 1, 1.0}, {"NOR", 3, 0}, {"NUL", 1, 2}},
+     {{"CS ", 0, 1}, {"NOR", 3, 0}, {"NUL", 1, 2}},
      3, 1, 0},
-    {"NUL_NOR", {{"CS", 0, 1}, {"NUL", 1, 2}, {"NOR", 2, 0}}, {{"CS ", 0, 1, 1.0}, {"NUL", 1, 2}, {"NOR", 2, 0}}, 2, 1, 0},
+    {"NUL_NOR", {{"CS", 0, 1}, {"NUL", 1, 2}, {"NOR", 2, 0}}, {{"CS ", 0, 1}, {"NUL", 1, 2}, {"NOR", 2, 0}}, 2, 1, 0},
     // NOA + 1, - 2, output 3 with DC gain 1e5 and GBP 1e6: internal a..d = 4..7.
     {"NOA",
      {{"CS", 0, 1}, {"NOA", 1, 2, 1e5f, 1e6f, 0, 3}},
-     {{"CS ", 0, 1, 1.0},
+     {{"CS ", 0, 1},
       {"NOR", 3, 0},
       {"NUL", 1, 5},
       {"RES", 4, 5, 1.0},
@@ -113,21 +109,21 @@ const ExpansionCase kExpansions[] = {
     // Controlled sources sensing device 2 (RES 2 0): the gain with its sign.
     {"VCS",
      {{"CS", 0, 1}, {"RES", 1, 2, 1.0f}, {"VCS", 2, 0, -4.0f, 0, 2}},
-     {{"CS ", 0, 1, 1.0}, {"RES", 1, 2, 1.0}, {"NOR", 2, 3}, {"NOR", 0, 4}, {"RES", 3, 4, -0.25}, {"NUL", 3, 1}, {"NUL", 4, 2}},
+     {{"CS ", 0, 1}, {"RES", 1, 2, 1.0}, {"NOR", 2, 3}, {"NOR", 0, 4}, {"RES", 3, 4, -0.25}, {"NUL", 3, 1}, {"NUL", 4, 2}},
      4, 1, 0},
     {"CVS",
      {{"CS", 0, 1}, {"RES", 1, 2, 1.0f}, {"CVS", 2, 0, 3.0f, 0, 2}},
-     {{"CS ", 0, 1, 1.0}, {"RES", 1, 5, 1.0}, {"NOR", 2, 0}, {"NUL", 2, 3}, {"NUL", 0, 4}, {"RES", 3, 4, 3.0},
+     {{"CS ", 0, 1}, {"RES", 1, 5, 1.0}, {"NOR", 2, 0}, {"NUL", 2, 3}, {"NUL", 0, 4}, {"RES", 3, 4, 3.0},
       {"NOR", 3, 5}, {"NOR", 4, 2}, {"NUL", 5, 2}},
      5, 1, 0},
     {"VVS",
      {{"CS", 0, 1}, {"RES", 1, 2, 1.0f}, {"VVS", 2, 0, -2.0f, 0, 2}},
-     {{"CS ", 0, 1, 1.0}, {"RES", 1, 2, 1.0}, {"NOR", 2, 0}, {"NUL", 2, 3}, {"RES", 3, 0, -2.0}, {"NOR", 3, 4},
+     {{"CS ", 0, 1}, {"RES", 1, 2, 1.0}, {"NOR", 2, 0}, {"NUL", 2, 3}, {"RES", 3, 0, -2.0}, {"NOR", 3, 4},
       {"NOR", 0, 5}, {"RES", 4, 5, 1.0}, {"NUL", 4, 2}, {"NUL", 5, 1}},
      5, 1, 0},
     {"CCS",
      {{"CS", 0, 1}, {"RES", 1, 2, 1.0f}, {"CCS", 2, 0, 5.0f, 0, 2}},
-     {{"CS ", 0, 1, 1.0}, {"RES", 1, 6, 1.0}, {"NOR", 2, 3}, {"RES", 3, 0, 1.0}, {"NUL", 3, 4}, {"NUL", 0, 5},
+     {{"CS ", 0, 1}, {"RES", 1, 6, 1.0}, {"NOR", 2, 3}, {"RES", 3, 0, 1.0}, {"NUL", 3, 4}, {"NUL", 0, 5},
       {"RES", 4, 5, 5.0}, {"NOR", 4, 6}, {"NOR", 5, 2}, {"NUL", 6, 2}},
      6, 1, 0},
 };
@@ -140,21 +136,43 @@ TEST(ReactiveModel, StatesAreNumberedInListOrderAndTransientKeepsInitialValues) 
                                   {"CAP", 3, 0, 1e-6f, -2.0f}, {"IND", 3, 0, 1.0f, 3.0f}},
                                  4, kVoltage);
   ReactiveNetwork net;
-  ReactiveReport report;
-  ASSERT_TRUE(buildReactiveModel(list, Program::TR, net, report));
-  EXPECT_EQ(net.stateCount, 3);
+  RunReport report;
+  ASSERT_TRUE(buildReactiveModel(list, kTransientRules, net, report));
+  EXPECT_EQ(net.network.stateCount, 3);
   EXPECT_EQ(net.network.element(2).driveState, 1);
   EXPECT_EQ(net.network.element(4).rateState, 2);
   EXPECT_EQ(net.network.element(5).rateState, 3);
-  EXPECT_DOUBLE_EQ(net.x0[1], 0.25);
-  EXPECT_DOUBLE_EQ(net.x0[2], -2.0);
-  EXPECT_DOUBLE_EQ(net.x0[3], 3.0);
+  EXPECT_EQ(net.network.element(2).rateState, 1);
+  EXPECT_DOUBLE_EQ(valueOf(net.network.element(2).initial), 0.25);
+  EXPECT_DOUBLE_EQ(valueOf(net.network.element(4).initial), -2.0);
+  EXPECT_DOUBLE_EQ(valueOf(net.network.element(5).initial), 3.0);
+  // Each rate factor and initial value names its device and field.
+  const ModelElement& cap = net.network.element(4);
+  EXPECT_EQ(cap.value.device, 4);
+  EXPECT_EQ(cap.value.entry, ValueEntry::TimesS);
+  EXPECT_EQ(cap.initial.field, Field::Value2);
+  EXPECT_EQ(cap.initial.device, 4);
+}
+
+TEST(ReactiveModel, TheNonidealOpAmpsFactorIsTheReciprocalOfItsGbp) {
+  DeviceList list = reactiveList({{"CS", 0, 1}, {"NOA", 1, 2, 1e5f, 1e6f, 0, 3}}, 2, kVoltage);
+  ReactiveNetwork net;
+  RunReport report;
+  ASSERT_TRUE(buildReactiveModel(list, kTransferRules, net, report));
+  const ModelElement& rate = net.network.element(10);
+  EXPECT_EQ(rate.rateState, 1);
+  EXPECT_EQ(rate.value.field, Field::Value2);
+  EXPECT_EQ(rate.value.entry, ValueEntry::ReciprocalTimesS);
+  const ModelElement& gain = net.network.element(7);  // the DC-gain resistor
+  EXPECT_EQ(gain.value.field, Field::Value1);
+  EXPECT_EQ(gain.value.entry, ValueEntry::Reciprocal);
+  EXPECT_EQ(gain.value.device, 2);
 }
 
 struct ReplacementCase {
   Dev device;
   const char* code;
-  ReactiveMessage warning;
+  RunStatus warning;
   int from;  // the replacement's nodes
   int to;
 };
@@ -162,40 +180,40 @@ struct ReplacementCase {
 TEST(ReactiveModel, ZeroValuesAreReplacedInTheListWithTheirWarnings) {
   const ReplacementCase cases[] = {
       // What a zero value is: no current (open), no voltage (short).
-      {{"CAP", 1, 0, 0.0f}, "OCR", ReactiveMessage::ZeroCapacitance, 1, 0},
-      {{"IND", 1, 0, 0.0f}, "SCR", ReactiveMessage::ZeroInductance, 1, 0},
-      {{"RES", 1, 0, 0.0f}, "SCR", ReactiveMessage::ZeroResistance, 1, 0},
-      {{"VVS", 1, 0, 0.0f, 0, 3}, "SCR", ReactiveMessage::ZeroGainVoltageSource, 1, 0},
-      {{"CVS", 1, 0, 0.0f, 0, 3}, "SCR", ReactiveMessage::ZeroGainVoltageSource, 1, 0},
-      {{"CCS", 1, 0, 0.0f, 0, 3}, "OCR", ReactiveMessage::ZeroGainCurrentSource, 1, 0},
-      {{"VCS", 1, 0, 0.0f, 0, 3}, "OCR", ReactiveMessage::ZeroGainCurrentSource, 1, 0},
+      {{"CAP", 1, 0, 0.0f}, "OCR", RunStatus::ZeroCapacitance, 1, 0},
+      {{"IND", 1, 0, 0.0f}, "SCR", RunStatus::ZeroInductance, 1, 0},
+      {{"RES", 1, 0, 0.0f}, "SCR", RunStatus::ZeroResistance, 1, 0},
+      {{"VVS", 1, 0, 0.0f, 0, 3}, "SCR", RunStatus::ZeroGainVoltageSource, 1, 0},
+      {{"CVS", 1, 0, 0.0f, 0, 3}, "SCR", RunStatus::ZeroGainVoltageSource, 1, 0},
+      {{"CCS", 1, 0, 0.0f, 0, 3}, "OCR", RunStatus::ZeroGainCurrentSource, 1, 0},
+      {{"VCS", 1, 0, 0.0f, 0, 3}, "OCR", RunStatus::ZeroGainCurrentSource, 1, 0},
       // The GBP decides; the DC gain is not examined. The output holds 0 V:
       // a short from the output to ground.
-      {{"NOA", 1, 0, 0.0f, 0.0f, 0, 2}, "SCR", ReactiveMessage::ZeroGbp, 2, 0},
+      {{"NOA", 1, 0, 0.0f, 0.0f, 0, 2}, "SCR", RunStatus::ZeroGbp, 2, 0},
   };
   for (const ReplacementCase& c : cases) {
     SCOPED_TRACE(c.device.code);
     DeviceList list = reactiveList({{"CS", 0, 1}, {"RES", 1, 0, 1.0f}, {"RES", 2, 0, 1.0f}, c.device}, 2, kVoltage);
     ReactiveNetwork net;
-    ReactiveReport report;
-    buildReactiveModel(list, Program::TF, net, report);
+    RunReport report;
+    buildReactiveModel(list, kTransferRules, net, report);
     EXPECT_EQ(std::string(list.slot(4).codeText()), c.code);
     EXPECT_EQ(list.slot(4).fromNode, c.from);
     EXPECT_EQ(list.slot(4).toNode, c.to);
     EXPECT_EQ(list.slot(4).outNode, 0);
     ASSERT_EQ(report.count, 1);
-    EXPECT_EQ(report.messages[0], c.warning);
+    EXPECT_EQ(report.statuses[0], c.warning);
     EXPECT_FALSE(report.aborted());
-    EXPECT_EQ(net.stateCount, 0);
+    EXPECT_EQ(net.network.stateCount, 0);
   }
   // The transient program replaces nothing; a zero gain resistor is a short.
   DeviceList list = reactiveList({{"CS", 0, 1}, {"RES", 1, 0, 1.0f}, {"VVS", 2, 0, 0.0f, 0, 2}}, 3, kVoltage);
   ReactiveNetwork net;
-  ReactiveReport report;
-  EXPECT_TRUE(buildReactiveModel(list, Program::TR, net, report));
+  RunReport report;
+  EXPECT_TRUE(buildReactiveModel(list, kTransientRules, net, report));
   EXPECT_EQ(std::string(list.slot(3).codeText()), "VVS");
   EXPECT_EQ(report.count, 0);
-  EXPECT_EQ(std::string(net.network.element(5).kindText()), "NOR");  // RES(a, T) of 0 ohms
+  EXPECT_EQ(test::elementCode(net.network.element(5)), "NOR");  // RES(a, T) of 0 ohms
 }
 
 TEST(ReactiveModel, OrderLimits) {
@@ -214,20 +232,20 @@ TEST(ReactiveModel, OrderLimits) {
     Program program;
     int states;
     bool ok;
-    ReactiveMessage message;
+    RunStatus message;
   };
   const Case cases[] = {{Program::TF, 10, true, {}},
-                        {Program::TF, 11, false, ReactiveMessage::OrderTooLarge},
+                        {Program::TF, 11, false, RunStatus::TooManyStates},
                         {Program::TR, 9, true, {}},
-                        {Program::TR, 10, false, ReactiveMessage::TooManyReactiveElements}};
+                        {Program::TR, 10, false, RunStatus::TooManyStates}};
   for (const Case& c : cases) {
     DeviceList list = reactive(c.states);
     ReactiveNetwork net;
-    ReactiveReport report;
-    EXPECT_EQ(buildReactiveModel(list, c.program, net, report), c.ok) << c.states;
+    RunReport report;
+    EXPECT_EQ(buildReactiveModel(list, test::rulesOf(c.program), net, report), c.ok) << c.states;
     if (!c.ok) {
       ASSERT_EQ(report.count, 1);
-      EXPECT_EQ(report.messages[0], c.message);
+      EXPECT_EQ(report.statuses[0], c.message);
     }
   }
 }
@@ -242,10 +260,10 @@ TEST(ReactiveModel, InvalidOutputDevice) {
     for (Program p : {Program::TF, Program::TR}) {
       DeviceList list = reactiveList({{"VS", 1, 0}, {"RES", 1, 0, 1.0f}, {"VCS", 1, 0, 1.0f, 0, 2}}, c.device, c.kind);
       ReactiveNetwork net;
-      ReactiveReport report;
-      EXPECT_FALSE(buildReactiveModel(list, p, net, report));
+      RunReport report;
+      EXPECT_FALSE(buildReactiveModel(list, test::rulesOf(p), net, report));
       ASSERT_EQ(report.count, 1);
-      EXPECT_EQ(report.messages[0], ReactiveMessage::InvalidOutputDevice);
+      EXPECT_EQ(report.statuses[0], RunStatus::InvalidOutputDevice);
     }
   }
 }
@@ -254,11 +272,11 @@ TEST(ReactiveModel, EveryMessageThatAppliesIsReported) {
   // An invalid output and a zero capacitance: both, in the order of the checks.
   DeviceList list = reactiveList({{"VS", 1, 0}, {"CAP", 1, 0, 0.0f}}, 7, kVoltage);
   ReactiveNetwork net;
-  ReactiveReport report;
-  EXPECT_FALSE(buildReactiveModel(list, Program::TF, net, report));
+  RunReport report;
+  EXPECT_FALSE(buildReactiveModel(list, kTransferRules, net, report));
   ASSERT_EQ(report.count, 2);
-  EXPECT_EQ(report.messages[0], ReactiveMessage::InvalidOutputDevice);
-  EXPECT_EQ(report.messages[1], ReactiveMessage::ZeroCapacitance);
+  EXPECT_EQ(report.statuses[0], RunStatus::InvalidOutputDevice);
+  EXPECT_EQ(report.statuses[1], RunStatus::ZeroCapacitance);
 }
 
 TEST(ReactiveModel, OutputNoratorMarking) {
@@ -274,8 +292,8 @@ TEST(ReactiveModel, OutputNoratorMarking) {
                                     {"RES", 3, 0, 1.0f}},
                                    c.device, c.kind);
     ReactiveNetwork net;
-    ReactiveReport report;
-    ASSERT_TRUE(buildReactiveModel(list, Program::TF, net, report));
+    RunReport report;
+    ASSERT_TRUE(buildReactiveModel(list, kTransferRules, net, report));
     EXPECT_EQ(net.outputElement, c.device);
     EXPECT_EQ(net.outputNorator, c.norator) << c.device;
   }
@@ -296,24 +314,25 @@ TEST(ReactiveModel, SizeLimitsAndRefusals) {
     v.contDevice = static_cast<std::int16_t>(big.deviceCount - 1);
   }
   big.slotCount = big.deviceCount;
-  for (auto [p, m] : {std::pair{Program::TF, ReactiveMessage::EquivalentNetworkTooLarge},
-                      std::pair{Program::TR, ReactiveMessage::ModeledNetworkTooLarge}}) {
+  for (auto [p, m] : {std::pair{Program::TF, RunStatus::NetworkTooLarge},
+                      std::pair{Program::TR, RunStatus::NetworkTooLarge}}) {
     ReactiveNetwork net;
-    ReactiveReport report;
-    EXPECT_FALSE(buildReactiveModel(big, p, net, report));
+    RunReport report;
+    EXPECT_FALSE(buildReactiveModel(big, test::rulesOf(p), net, report));
     ASSERT_EQ(report.count, 1);
-    EXPECT_EQ(report.messages[0], m);
+    EXPECT_EQ(report.statuses[0], m);
     EXPECT_LE(net.network.elementCount, kReactiveElementLimit);
   }
   // The replacements come first, then the refusal, printed after their warning.
   DeviceList refused = reactiveList({{"VS", 1, 0}, {"RES", 1, 0, 0.0f}, {"CCS", 1, 0, 1.0f, 0, 9}}, 1, kVoltage);
   ReactiveNetwork net;
-  ReactiveReport report;
-  EXPECT_FALSE(buildReactiveModel(refused, Program::TF, net, report));
+  RunReport report;
+  EXPECT_FALSE(buildReactiveModel(refused, kTransferRules, net, report));
   EXPECT_EQ(report.refusal.status, ModelStatus::ControlOutOfRange);
   EXPECT_EQ(std::string(refused.slot(2).codeText()), "SCR");
-  ASSERT_EQ(report.count, 1);
-  EXPECT_EQ(report.refusalAt, 1);
+  ASSERT_EQ(report.count, 2);
+  EXPECT_EQ(report.statuses[0], RunStatus::ZeroResistance);
+  EXPECT_EQ(report.statuses[1], RunStatus::Refused);
 }
 
 TEST(ReactiveModel, SeveralSourcesNameTheInputAndTheZeroedOnes) {
@@ -333,19 +352,19 @@ TEST(ReactiveModel, SeveralSourcesNameTheInputAndTheZeroedOnes) {
       SCOPED_TRACE(c.line);
       DeviceList list = reactiveList(c.devices, 2, kVoltage);
       ReactiveNetwork net;
-      ReactiveReport report;
-      EXPECT_TRUE(buildReactiveModel(list, p, net, report));
+      RunReport report;
+      EXPECT_TRUE(buildReactiveModel(list, test::rulesOf(p), net, report));
       if (*c.line == 0) {
         EXPECT_EQ(report.count, 0);
         continue;
       }
       ASSERT_EQ(report.count, 1);
-      EXPECT_EQ(report.messages[0], ReactiveMessage::SeveralSources);
+      EXPECT_EQ(report.statuses[0], RunStatus::SeveralSources);
       EXPECT_FALSE(report.aborted());
       EXPECT_TRUE(report.hasWarnings());
       EXPECT_EQ(sourceChoiceLine(report.sources), c.line);
       // The last source is the input: its unit excitation drives the run.
-      EXPECT_EQ(net.network.element(net.inputElement).kindText(), "CS ");
+      EXPECT_EQ(test::elementCode(net.network.element(net.network.inputElement)), "CS ");
     }
   }
 }
@@ -389,48 +408,55 @@ TEST(ReactiveModel, ControllingDevicesFollowTheNetworkRule) {
       SCOPED_TRACE(std::string(c.name) + (p == Program::TF ? " TF" : " TR"));
       DeviceList list = reactiveList(c.devices, 1, kVoltage);
       ReactiveNetwork net;
-      ReactiveReport report;
+      RunReport report;
       const ModelStatus status = p == Program::TR && c.trStatus != ModelStatus::Ok ? c.trStatus : c.status;
-      EXPECT_EQ(buildReactiveModel(list, p, net, report), status == ModelStatus::Ok);
+      EXPECT_EQ(buildReactiveModel(list, test::rulesOf(p), net, report), status == ModelStatus::Ok);
       EXPECT_EQ(report.refusal.status, status);
-      EXPECT_EQ(report.count, p == Program::TF ? c.tfWarnings : 0);
+      EXPECT_EQ(report.count - (status == ModelStatus::Ok ? 0 : 1), p == Program::TF ? c.tfWarnings : 0);
     }
   }
 }
 
-TEST(ReactiveMessages, PrintedExactlyWithTheRefusalInItsPlace) {
+// One report, each program's wording: the statuses in order, the refusal in
+// its place, the statuses a program leaves unsaid left out.
+TEST(RunMessages, EachProgramWordsTheStatusesItsOwnWay) {
   DeviceList list = reactiveList({{"VS", 1, 0}}, 1, kVoltage);
-  ReactiveReport report;
-  report.add(ReactiveMessage::ZeroGainVoltageSource);
+  RunReport report;
+  report.add(RunStatus::ZeroGainVoltageSource);
   report.refuse({ModelStatus::NegativeNode, 1, 0});
   report.sources.input = 1;
   report.sources.zeroed = {2};
   report.sources.zeroedCount = 1;
-  report.add(ReactiveMessage::SeveralSources);
-  report.add(ReactiveMessage::NoratorNodesSame);
-  report.add(ReactiveMessage::NodeCapacityExceeded);
-  std::FILE* out = std::tmpfile();
-  ASSERT_NE(out, nullptr);
-  {
-    Console con(stdin, out, ConsoleMode::Plain);
-    printReport(con, list, report);
-  }
-  std::rewind(out);
-  std::string text;
-  for (int ch; (ch = std::fgetc(out)) != EOF;) text += static_cast<char>(ch);
-  std::fclose(out);
-  EXPECT_EQ(text,
-            "Warning: a zero gain dependent voltage source \n"
-            "has been replaced with a short circuit.\n"
-            "Device #1 (VS): node numbers cannot be negative\n"
-            "Warning: device 1 is the input source; device 2 is set to zero.\n"
-            "This network is not solvable. Both\n"
-            "nodes of a norator are the same.\n"
-            "Program node capcity exceeded \n");
+  report.add(RunStatus::SeveralSources);
+  report.add(RunStatus::NoratorNodesSame);
+  report.add(RunStatus::NullorsTied);
+  report.add(RunStatus::TooManyVariables);
+  report.add(RunStatus::TooManyStates);
+  report.add(RunStatus::NetworkTooLarge);
+  const std::string shared =
+      "Warning: a zero gain dependent voltage source \n"
+      "has been replaced with a short circuit.\n"
+      "Device #1 (VS): node numbers cannot be negative\n"
+      "Warning: device 1 is the input source; device 2 is set to zero.\n";
+  EXPECT_EQ(test::printedReport(list, report, Program::TF),
+            shared +
+                "This network is not solvable. Both\n"
+                "nodes of a norator are the same.\n"
+                "The network is too large for this program.\n"
+                "The order of the network is too large.\n"
+                "The equivalent network is too large.\n");
+  EXPECT_EQ(test::printedReport(list, report, Program::TR),
+            shared +
+                "No solution found\n"
+                "Program node capcity exceeded \n"
+                "Too many reactive elements\n"
+                "Modeled network is too large\n");
   EXPECT_TRUE(report.aborted());
-  ReactiveReport warnings;
-  warnings.add(ReactiveMessage::ZeroCapacitance);
+  RunReport warnings;
+  warnings.add(RunStatus::ZeroCapacitance);
+  warnings.add(RunStatus::SeveralSources);
   EXPECT_FALSE(warnings.aborted());
+  EXPECT_TRUE(warnings.hasWarnings());
 }
 
 }  // namespace

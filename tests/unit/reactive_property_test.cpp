@@ -17,10 +17,11 @@
 
 #include "core/console/format.h"
 #include "reactive/accurate_roots.h"
-#include "reactive/exact_polynomial.h"
+#include "core/exact/exact_polynomial.h"
 #include "reactive/gain_phase.h"
 #include "reactive/reactive_model.h"
-#include "reactive/state_model.h"
+#include "tf/tf_run.h"
+#include "reactive/reactive_analysis.h"
 #include "tests/unit/exact_oracle.h"
 #include "tests/unit/random_circuit.h"
 #include "tests/unit/test_circuit.h"
@@ -267,11 +268,11 @@ TEST(ReactiveProperty, RandomCircuitsAgreeWithExactModifiedNodalAnalysis) {
     list.capacity = 40;
     list.output = {static_cast<std::int16_t>(c.outDevice), static_cast<std::int16_t>(c.outKind)};
     ReactiveNetwork net;
-    ReactiveReport report;
+    RunReport report;
     ReactiveAnalysis a;
-    if (!buildReactiveModel(list, Program::TF, net, report)) continue;  // refused (limits)
+    if (!buildReactiveModel(list, kTransferRules, net, report)) continue;  // refused (limits)
     ++tried;
-    const bool ours = analyseReactive(net, list.output, Program::TF, a, report);
+    const bool ours = analyseReactive(net, list.output, kTransferRules, a, report);
     QPoly num, den;
     const bool exact = oracleTransfer(mna, num, den);
     SCOPED_TRACE("trial " + std::to_string(trial));
@@ -367,14 +368,14 @@ TEST(ReactiveProperty, RandomStepResponsesAgreeWithTheExactExpansion) {
     InputFunction step;
     setPowerInput(step, 2, 1.0f);
     ReactiveNetwork net;
-    ReactiveReport report;
-    TransientRun run;
-    if (!buildReactiveModel(list, Program::TR, net, report) ||
-        !analyseReactive(net, list.output, Program::TR, run.analysis, report))
+    RunReport report;
+    ReactiveAnalysis analysis;
+    if (!buildReactiveModel(list, kTransientRules, net, report) ||
+        !analyseReactive(net, list.output, kTransientRules, analysis, report))
       continue;
     SCOPED_TRACE("trial " + std::to_string(trial));
     ResponseExpansion e;
-    ASSERT_EQ(expandResponse(run, step, ResponseKind::ZeroState, e), ResponseStatus::Ok);
+    ASSERT_EQ(expandResponse(analysis, step, ResponseKind::ZeroState, e), ResponseStatus::Ok);
     ++solved;
     // H(s) / s = q(s) + sum K / (s - p): the improper part first.
     ExactPolynomial n(num.begin(), num.end()), q, r;

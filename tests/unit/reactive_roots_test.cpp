@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "core/console/console.h"
-#include "reactive/show_roots.h"
+#include "tf/show_roots.h"
 
 namespace zarb {
 namespace {
@@ -263,8 +263,8 @@ TEST(PolynomialRoots, PolesAreEigenvaluesOfTheStateMatrix) {
       for (int r = 1; r <= n; ++r)
         for (int c = 1; c <= n; ++c) m.a[r][c] = 100.0 * (0.2 * u(gen) - (r == c ? r : 0.0));
       TransferFunction tf;
-      ReactiveReport report;
-      ASSERT_TRUE(computeTransferFunction(m, Program::TF, tf, report));
+      RunReport report;
+      ASSERT_TRUE(computeTransferFunction(m, tf, report));
       RootList poles;
       ASSERT_EQ(polynomialRoots(tf.den, n, poles), RootStatus::Ok);
       ASSERT_EQ(poles.count, n);

@@ -10,7 +10,7 @@
 
 #include <complex>
 
-#include "core/network/model_network.h"
+#include "core/devices/model_network.h"
 #include "core/network/nodal.h"
 #include "reactive/gain_phase.h"
 #include "tests/unit/reactive_circuit.h"
@@ -110,8 +110,8 @@ TEST(TransferFunction, ExactEqualsTheLongDoubleRecurrenceUpToItsRounding) {
       SCOPED_TRACE("order " + std::to_string(n) + " trial " + std::to_string(trial));
       const StateModel m = randomStable(gen, n);
       TransferFunction tf;
-      ReactiveReport report;
-      ASSERT_TRUE(computeTransferFunction(m, Program::TF, tf, report));
+      RunReport report;
+      ASSERT_TRUE(computeTransferFunction(m, tf, report));
       const Plain<Long> ref = plainRecurrence<Long>(m, m.b, m.d);
       const Plain<Long> size = termSizes(m, m.b, m.d);
       EXPECT_EQ(tf.den[n], 1.0);
@@ -157,8 +157,8 @@ TEST(TransferFunction, ExactKeepsTheDigitsOfABadlyScaledCascade) {
     for (Long l : lambda) gain *= l;
 
     TransferFunction tf;
-    ReactiveReport report;
-    ASSERT_TRUE(computeTransferFunction(m, Program::TF, tf, report));
+    RunReport report;
+    ASSERT_TRUE(computeTransferFunction(m, tf, report));
     const Plain<double> plain = plainRecurrence<double>(m, m.b, m.d);
     double splitError = 0.0, plainError = 0.0;
     for (int k = 0; k < n; ++k) {
@@ -243,28 +243,25 @@ TEST(TransferFunction, PoleAtTheOriginIsAnExactZeroOfD) {
   m.b[2] = 1.0;
   m.c[1] = 1.0;
   TransferFunction tf;
-  ReactiveReport report;
-  ASSERT_TRUE(computeTransferFunction(m, Program::TR, tf, report));
+  RunReport report;
+  ASSERT_TRUE(computeTransferFunction(m, tf, report));
   EXPECT_EQ(tf.den[0], 0.0);
   EXPECT_EQ(tf.den[1], 2.0);
   EXPECT_EQ(tf.num[0], 1.0);
   EXPECT_EQ(tf.num[1], 0.0);
-  EXPECT_EQ(polynomialDegree(tf.num), 0);
-  EXPECT_EQ(polynomialDegree(tf.den), 2);
+  EXPECT_EQ(tf.numDegree, 0);
+  EXPECT_EQ(tf.order, 2);
 }
 
 TEST(TransferFunction, NonFiniteStateModelFails) {
   StateModel m;
   m.order = 1;
   m.a[1][1] = std::numeric_limits<double>::infinity();
-  for (auto [p, msg] : {std::pair{Program::TF, ReactiveMessage::CouldNotSolveSystem},
-                        std::pair{Program::TR, ReactiveMessage::NoSolutionFound}}) {
-    TransferFunction tf;
-    ReactiveReport report;
-    EXPECT_FALSE(computeTransferFunction(m, p, tf, report));
-    ASSERT_EQ(report.count, 1);
-    EXPECT_EQ(report.messages[0], msg);
-  }
+  TransferFunction tf;
+  RunReport report;
+  EXPECT_FALSE(computeTransferFunction(m, tf, report));
+  ASSERT_EQ(report.count, 1);
+  EXPECT_EQ(report.statuses[0], RunStatus::Singular);
 }
 
 TEST(GainPhase, Values) {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "reactive/accurate_roots.h"
-#include "reactive/exact_polynomial.h"
+#include "core/exact/exact_polynomial.h"
 
 namespace zarb {
 namespace {

@@ -7,17 +7,16 @@ namespace {
 
 // n integrators in a chain, x1' = u, x(k+1)' = x(k), all poles at s = 0; the
 // output is c x + d u.
-TransientRun integrators(int n, double d) {
-  TransientRun run;
-  StateModel& m = run.model;
+ReactiveAnalysis integrators(int n, double d) {
+  StateModel m;
   m.order = n;
   m.b[1] = 1.0;
   for (int k = 2; k <= n; ++k) m.a[k][k - 1] = 1.0;
   m.c[n] = 1.0;
   m.d = d;
-  EXPECT_TRUE(analyseStateModel(m, run.analysis));
-  run.tf = run.analysis.tf;
-  return run;
+  ReactiveAnalysis analysis;
+  EXPECT_TRUE(analyseStateModel(m, analysis));
+  return analysis;
 }
 
 InputFunction stepInput() {
@@ -69,10 +68,10 @@ TEST(ExpandResponse, ImproperPartIsTheImpulseTerm) {
 // s^2 / (s + 1) under an impulse: s - 1 + 1/(s + 1), the derivative of an
 // impulse, an impulse of -1 and exp(-t).
 TEST(ExpandResponse, DerivativeOfTheImpulse) {
-  TransientRun run;
-  run.analysis.den = {1, 1};
-  run.analysis.num = {0, 0, 1};
-  run.analysis.zeroInput = {};
+  ReactiveAnalysis run;
+  run.den = {1, 1};
+  run.num = {0, 0, 1};
+  run.zeroInput = {};
   ResponseExpansion e;
   ASSERT_EQ(expandResponse(run, InputFunction{}, ResponseKind::ZeroState, e), ResponseStatus::Ok);
   EXPECT_TRUE(e.impulse);

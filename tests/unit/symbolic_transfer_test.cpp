@@ -22,8 +22,8 @@ TEST(SymbolicTransfer, SallenKey) {
                                        6, test::kVoltage);
   test::ReactiveRun run(list, Program::TF);
   ASSERT_TRUE(run.ok);
-  const SymbolList symbols = circuitSymbols(run.net.network, list, Program::TF);
-  ElementValues values(symbols, list);
+  const SymbolList symbols = circuitSymbols(run.net.network, list, Program::TF, false);
+  ElementValues values(symbols);
   GiNaC::symbol s("s");
   SymbolicBudget budget;
   SymbolicTransfer t;
@@ -55,13 +55,13 @@ TEST(SymbolicTransfer, RandomCircuitsGiveTheNumericPolynomials) {
     DeviceList list = test::reactiveList(c.devs, c.outDevice, c.outKind);
     test::ReactiveRun run(list, Program::TF);
     if (!run.ok) continue;
-    SymbolList symbols = circuitSymbols(run.net.network, list, Program::TF);
+    SymbolList symbols = circuitSymbols(run.net.network, list, Program::TF, false);
     // 1 to 8 symbols, the others as numbers.
     std::shuffle(symbols.begin(), symbols.end(), g);
     const std::size_t keep = std::min<std::size_t>(symbols.size(), 1 + g() % 8);
     for (std::size_t i = 0; i < symbols.size(); ++i) symbols[i].symbolic = i < keep;
     std::sort(symbols.begin(), symbols.end(), [](const auto& a, const auto& b) { return std::pair(a.device, a.field) < std::pair(b.device, b.field); });
-    ElementValues values(symbols, list);
+    ElementValues values(symbols);
     GiNaC::symbol s("s");
     SymbolicBudget budget;
     SymbolicTransfer t;

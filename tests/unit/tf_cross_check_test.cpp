@@ -20,7 +20,8 @@
 #include "reactive/gain_phase.h"
 #include "reactive/polynomial_roots.h"
 #include "reactive/reactive_model.h"
-#include "reactive/state_model.h"
+#include "tf/tf_run.h"
+#include "reactive/reactive_analysis.h"
 #include "reactive/transfer_function.h"
 #include "tests/unit/cross_check_files.h"
 
@@ -135,7 +136,8 @@ void expectCoefficients(const Polynomial& ours, const std::vector<Complex>& ref,
 
 void expectRoots(const Polynomial& p, const std::vector<Complex>& ref, const char* which) {
   RootList roots;
-  const int degree = polynomialDegree(p);
+  int degree = kPolynomialSize - 1;
+  while (degree > 0 && p[static_cast<std::size_t>(degree)] == 0.0) --degree;
   ASSERT_EQ(degree, static_cast<int>(ref.size())) << which;
   if (degree == 0) return;  // "None found"
   ASSERT_EQ(polynomialRoots(p, degree, roots), RootStatus::Ok) << which;
@@ -164,10 +166,10 @@ TEST(TfCrossCheck, PolynomialsRootsAndGainsAgreeWithAnIndependentSolver) {
     SCOPED_TRACE(ref.name);
     DeviceList list = ref.list;
     ReactiveNetwork net;
-    ReactiveReport report;
+    RunReport report;
     ReactiveAnalysis analysis;
-    ASSERT_TRUE(buildReactiveModel(list, Program::TF, net, report));
-    ASSERT_TRUE(analyseReactive(net, list.output, Program::TF, analysis, report));
+    ASSERT_TRUE(buildReactiveModel(list, kTransferRules, net, report));
+    ASSERT_TRUE(analyseReactive(net, list.output, kTransferRules, analysis, report));
     const TransferFunction& tf = analysis.tf;
     ASSERT_EQ(tf.order, static_cast<int>(ref.poles.size()));
     ++orders[tf.order];

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "reactive/reactive_model.h"
+#include "tr/transient_run.h"
 #include "tests/unit/test_circuit.h"
 #include "tr/response_terms.h"
 #include "tr/time_response.h"
@@ -309,18 +310,16 @@ std::vector<Circuit> circuits() {
 struct Built {
   DeviceList list;
   ReactiveNetwork net;
-  TransientRun run;
+  ReactiveAnalysis run;
 };
 
 bool build(const Circuit& c, Built& b) {
   b.list = test::makeList(c.devices, false);
   b.list.output = {static_cast<std::int16_t>(c.outputDevice), static_cast<std::int16_t>(c.outputKind)};
-  ReactiveReport report;
-  if (!buildReactiveModel(b.list, Program::TR, b.net, report) ||
-      !analyseReactive(b.net, b.list.output, Program::TR, b.run.analysis, report))
+  RunReport report;
+  if (!buildReactiveModel(b.list, kTransientRules, b.net, report) ||
+      !analyseReactive(b.net, b.list.output, kTransientRules, b.run, report))
     return false;
-  b.run.model = b.run.analysis.model;
-  b.run.tf = b.run.analysis.tf;
   return true;
 }
 

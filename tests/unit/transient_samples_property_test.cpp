@@ -121,7 +121,8 @@ std::pair<C, C> integratorChain(C z1, C z2, C beta1, C beta2, const Input& u, bo
 enum class Origin { None, Pole, TwoPoles, Integrators };
 
 struct RandomCase {
-  TransientRun run;
+  StateModel model;
+  ReactiveAnalysis analysis;
   std::vector<C> poles;
   Matrix v, vInv;
   int zeros = 0;          // leading modes at the origin
@@ -184,7 +185,7 @@ RandomCase randomModel(std::mt19937& rng, int order, Origin origin) {
   for (std::size_t c = 0; c < zeros; ++c)
     for (std::size_t r = 0; r < n; ++r) t[r][c] = r == c ? 1.0 : 0.0;
   const Matrix tInv = inverse(t);
-  StateModel& m = rc.run.model;
+  StateModel& m = rc.model;
   m.order = order;
   rc.v.assign(n, std::vector<C>(n, 0.0));
   for (std::size_t r = 0; r < n; ++r)
@@ -202,8 +203,7 @@ RandomCase randomModel(std::mt19937& rng, int order, Origin origin) {
     m.c[k] = unit(rng);
   }
   m.d = unit(rng) > 0.0 ? unit(rng) : 0.0;
-  EXPECT_TRUE(analyseStateModel(m, rc.run.analysis));
-  rc.run.tf = rc.run.analysis.tf;
+  EXPECT_TRUE(analyseStateModel(m, rc.analysis));
   return rc;
 }
 
@@ -245,7 +245,7 @@ TEST(TransientSamplesProperty, EverySampleIsTheClosedForm) {
     const Origin origin = early ? (trial % 3 == 2 ? Origin::Pole : Origin::None)
                                 : (trial % 2 == 0 ? Origin::Integrators : Origin::TwoPoles);
     RandomCase rc = randomModel(rng, order, origin);
-    const StateModel& m = rc.run.model;
+    const StateModel& m = rc.model;
     const auto n = static_cast<std::size_t>(order);
     for (int kind = 1; kind <= 4; ++kind) {
       const Input u = randomInput(rng, kind);
@@ -253,7 +253,7 @@ TEST(TransientSamplesProperty, EverySampleIsTheClosedForm) {
         SCOPED_TRACE("trial " + std::to_string(trial) + ", order " + std::to_string(order) + ", input " +
                      std::to_string(kind) + ", response " + static_cast<char>(response));
         ResponseExpansion e;
-        ASSERT_EQ(expandResponse(rc.run, u.record, response, e), ResponseStatus::Ok);
+        ASSERT_EQ(expandResponse(rc.analysis, u.record, response, e), ResponseStatus::Ok);
         const bool driven = response != ResponseKind::ZeroInput;
         // The poles at the origin: the model's and the step's or the ramp's.
         const int atOrigin = rc.zeros + (driven && (kind == 2 || kind == 3) ? kind - 1 : 0);

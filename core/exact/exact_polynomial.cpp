@@ -1,0 +1,285 @@
+#include "core/exact/exact_polynomial.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "core/exact/fields.h"
+
+namespace zarb {
+namespace {
+
+using F = MersenneField;
+
+// p modulo the prime; false when a denominator is divisible by it (never for
+// binary data, whose denominators are odd numbers below 2^53 and powers of two).
+bool reduce(const ExactPolynomial& p, std::vector<std::uint64_t>& out) {
+  out.assign(p.size(), 0);
+  const mpz_class prime = static_cast<unsigned long>(F::kPrime);
+  for (std::size_t k = 0; k < p.size(); ++k) {
+    mpz_class n, d;
+    mpz_fdiv_r(n.get_mpz_t(), p[k].get_num_mpz_t(), prime.get_mpz_t());
+    mpz_fdiv_r(d.get_mpz_t(), p[k].get_den_mpz_t(), prime.get_mpz_t());
+    const std::uint64_t dn = mpz_get_ui(d.get_mpz_t());
+    if (dn == 0) return false;
+    out[k] = F::mul(mpz_get_ui(n.get_mpz_t()), F::inverse(dn));
+  }
+  while (!out.empty() && out.back() == 0) out.pop_back();
+  return true;
+}
+
+// Degree of gcd(a, b) modulo the prime (-1 when both are 0).
+int gcdDegreeMod(std::vector<std::uint64_t> a, std::vector<std::uint64_t> b) {
+  while (!b.empty()) {
+    // a := a mod b
+    const std::uint64_t inv = F::inverse(b.back());
+    while (a.size() >= b.size()) {
+      const std::uint64_t f = F::mul(a.back(), inv);
+      const std::size_t shift = a.size() - b.size();
+      for (std::size_t j = 0; j < b.size(); ++j) {
+        const std::uint64_t t = F::mul(f, b[j]);
+        a[shift + j] = F::sub(a[shift + j], t);
+      }
+      while (!a.empty() && a.back() == 0) a.pop_back();
+      if (a.empty()) break;
+    }
+    std::swap(a, b);
+  }
+  return static_cast<int>(a.size()) - 1;
+}
+
+template <class P>
+int degreeOf(const P& p) {
+  for (int k = static_cast<int>(p.size()) - 1; k >= 0; --k)
+    if (p[static_cast<std::size_t>(k)] != 0) return k;
+  return -1;
+}
+
+}  // namespace
+
+int exactDegree(const ExactPolynomial& p) { return degreeOf(p); }
+int exactDegree(const IntegerPolynomial& p) { return degreeOf(p); }
+
+double ratioToDouble(const mpz_class& a, const mpz_class& b) {
+  if (a == 0) return 0.0;
+  const bool negative = (a < 0) != (b < 0);
+  mpz_class na = abs(a), nb = abs(b);
+  const long bitsA = static_cast<long>(mpz_sizeinbase(na.get_mpz_t(), 2));
+  const long bitsB = static_cast<long>(mpz_sizeinbase(nb.get_mpz_t(), 2));
+  // A quotient of 63 or 64 bits, its remainder folded into the lowest bit, so
+  // that the one conversion to double rounds to nearest.
+  const long shift = 63 - (bitsA - bitsB);
+  if (shift >= 0)
+    na <<= static_cast<mp_bitcnt_t>(shift);
+  else
+    nb <<= static_cast<mp_bitcnt_t>(-shift);
+  mpz_class q, r;
+  mpz_tdiv_qr(q.get_mpz_t(), r.get_mpz_t(), na.get_mpz_t(), nb.get_mpz_t());
+  auto bits = static_cast<std::uint64_t>(mpz_get_ui(q.get_mpz_t()));
+  if (r != 0) bits |= 1;
+  const double v = std::ldexp(static_cast<double>(bits), static_cast<int>(-shift));
+  return negative ? -v : v;
+}
+
+double ratioToDouble(const mpq_class& q) { return ratioToDouble(q.get_num(), q.get_den()); }
+
+Polynomial rounded(const ExactPolynomial& p) {
+  Polynomial out{};
+  for (std::size_t k = 0; k < p.size() && k < out.size(); ++k) out[k] = ratioToDouble(p[k]);
+  return out;
+}
+
+ExactPolynomial dividedBy(const IntegerPolynomial& p, const mpq_class& d) {
+  ExactPolynomial out(static_cast<std::size_t>(exactDegree(p) + 1));
+  for (std::size_t k = 0; k < out.size(); ++k) out[k] = mpq_class(p[k]) / d;
+  return out;
+}
+
+ExactPolynomial trimmed(ExactPolynomial p) {
+  while (!p.empty() && p.back() == 0) p.pop_back();
+  return p;
+}
+
+ExactPolynomial derivative(const ExactPolynomial& p) {
+  ExactPolynomial d;
+  for (std::size_t k = 1; k < p.size(); ++k) d.push_back(p[k] * static_cast<long>(k));
+  return trimmed(d);
+}
+
+ExactPolynomial product(const ExactPolynomial& a, const ExactPolynomial& b) {
+  if (a.empty() || b.empty()) return {};
+  ExactPolynomial c(a.size() + b.size() - 1);
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (a[i] != 0)
+      for (std::size_t j = 0; j < b.size(); ++j) c[i + j] += a[i] * b[j];
+  return trimmed(c);
+}
+
+ExactPolynomial sum(const ExactPolynomial& a, const ExactPolynomial& b) {
+  ExactPolynomial c(std::max(a.size(), b.size()));
+  for (std::size_t i = 0; i < a.size(); ++i) c[i] += a[i];
+  for (std::size_t i = 0; i < b.size(); ++i) c[i] += b[i];
+  return trimmed(c);
+}
+
+void divide(const ExactPolynomial& p, const ExactPolynomial& b0, ExactPolynomial& q, ExactPolynomial& r) {
+  const ExactPolynomial b = trimmed(b0);
+  r = trimmed(p);
+  q.clear();
+  if (b.empty()) return;
+  const std::size_t m = b.size() - 1;
+  if (r.size() < b.size()) return;
+  q.assign(r.size() - m, 0);
+  for (std::size_t k = r.size(); k-- > m;) {
+    if (r[k] == 0) continue;
+    const mpq_class c = r[k] / b[m];
+    q[k - m] = c;
+    for (std::size_t j = 0; j <= m; ++j) r[k - m + j] -= c * b[j];
+  }
+  r.resize(m);
+  r = trimmed(r);
+  q = trimmed(q);
+}
+
+ExactPolynomial gcd(ExactPolynomial a, ExactPolynomial b) {
+  a = trimmed(a);
+  b = trimmed(b);
+  while (!b.empty()) {
+    ExactPolynomial q, r;
+    divide(a, b, q, r);
+    a = std::move(b);
+    b = std::move(r);
+    // Keep the numbers small: make the remainder monic.
+    if (!b.empty()) {
+      const mpq_class lead = b.back();
+      for (mpq_class& c : b) c /= lead;
+    }
+  }
+  if (a.empty()) return {};
+  const mpq_class lead = a.back();
+  for (mpq_class& c : a) c /= lead;
+  return a;
+}
+
+bool coprime(const ExactPolynomial& a, const ExactPolynomial& b) {
+  std::vector<std::uint64_t> ma, mb;
+  const ExactPolynomial ta = trimmed(a), tb = trimmed(b);
+  // Modulo the prime the degrees must be kept for the test to prove anything.
+  if (reduce(ta, ma) && reduce(tb, mb) && ma.size() == ta.size() && mb.size() == tb.size() &&
+      gcdDegreeMod(ma, mb) == 0)
+    return true;
+  return gcd(ta, tb).size() <= 1;
+}
+
+bool squarefree(const ExactPolynomial& p) { return coprime(p, derivative(p)); }
+
+ExactPolynomial reflected(const ExactPolynomial& p) {
+  ExactPolynomial q = p;
+  for (std::size_t k = 1; k < q.size(); k += 2) q[k] = -q[k];
+  return q;
+}
+
+namespace {
+
+// The Sturm sequence of p and the sign variations at -infinity, 0 or +infinity.
+std::vector<ExactPolynomial> sturmChain(const ExactPolynomial& p) {
+  std::vector<ExactPolynomial> chain{p, derivative(p)};
+  while (chain.back().size() > 1) {
+    ExactPolynomial q, r;
+    divide(chain[chain.size() - 2], chain.back(), q, r);
+    if (r.empty()) break;
+    for (mpq_class& c : r) c = -c;
+    chain.push_back(r);
+  }
+  return chain;
+}
+
+enum class Where { MinusInfinity, Zero, PlusInfinity };
+
+int variations(const std::vector<ExactPolynomial>& chain, Where where) {
+  int count = 0, last = 0;
+  for (const ExactPolynomial& f : chain) {
+    int sign = 0;
+    if (where == Where::Zero) {
+      sign = f.empty() ? 0 : sgn(f[0]);
+    } else {
+      const bool flip = where == Where::MinusInfinity && (f.size() - 1) % 2 == 1;
+      sign = sgn(f.back()) * (flip ? -1 : 1);
+    }
+    if (sign == 0) continue;
+    if (last != 0 && sign != last) ++count;
+    last = sign;
+  }
+  return count;
+}
+
+}  // namespace
+
+int negativeRealRoots(const ExactPolynomial& p0) {
+  const ExactPolynomial p = trimmed(p0);
+  if (p.size() <= 1) return 0;
+  const std::vector<ExactPolynomial> chain = sturmChain(p);
+  return variations(chain, Where::MinusInfinity) - variations(chain, Where::Zero);
+}
+
+int realRoots(const ExactPolynomial& p0) {
+  const ExactPolynomial p = trimmed(p0);
+  if (p.size() <= 1) return 0;
+  const std::vector<ExactPolynomial> chain = sturmChain(p);
+  return variations(chain, Where::MinusInfinity) - variations(chain, Where::PlusInfinity);
+}
+
+std::vector<mpz_class> integerMultiple(const ExactPolynomial& p) {
+  mpz_class scale = 1;
+  for (const mpq_class& c : p) mpz_lcm(scale.get_mpz_t(), scale.get_mpz_t(), c.get_den_mpz_t());
+  std::vector<mpz_class> out;
+  for (const mpq_class& c : p) out.push_back(c.get_num() * (scale / c.get_den()));
+  return out;
+}
+
+int signAt(const std::vector<mpz_class>& p, const mpz_class& a, const mpz_class& b) {
+  if (p.empty()) return 0;
+  // b^m p(a / b) by Horner's rule, with the powers of b carried along (as
+  // shifts for a power of two, the dyadic points of the root decisions).
+  mpz_class v = p.back(), power = 1, term;
+  const bool dyadic = mpz_popcount(b.get_mpz_t()) == 1;
+  const mp_bitcnt_t shift = dyadic ? mpz_scan1(b.get_mpz_t(), 0) : 0;
+  mp_bitcnt_t total = 0;
+  for (std::size_t k = p.size() - 1; k-- > 0;) {
+    v *= a;
+    if (dyadic) {
+      total += shift;
+      mpz_mul_2exp(term.get_mpz_t(), p[k].get_mpz_t(), total);
+    } else {
+      power *= b;
+      term = p[k] * power;
+    }
+    v += term;
+  }
+  return sgn(v);
+}
+
+std::vector<ExactPolynomial> squarefreeFactors(const ExactPolynomial& p0) {
+  std::vector<ExactPolynomial> out;
+  const ExactPolynomial p = trimmed(p0);
+  if (p.size() <= 1) return out;
+  ExactPolynomial a = gcd(p, derivative(p)), q, r;
+  ExactPolynomial b, c, d;
+  divide(p, a, b, r);
+  divide(derivative(p), a, c, r);
+  d = sum(c, product(derivative(b), ExactPolynomial{-1}));
+  while (b.size() > 1) {
+    ExactPolynomial f = gcd(b, d);
+    if (f.empty()) f = ExactPolynomial{1};
+    out.push_back(f);
+    divide(b, f, q, r);
+    b = q;
+    divide(d, f, c, r);
+    d = sum(c, product(derivative(b), ExactPolynomial{-1}));
+  }
+  // Make the last factors monic (gcd already is).
+  while (!out.empty() && out.back().size() <= 1) out.pop_back();
+  return out;
+}
+
+}  // namespace zarb
