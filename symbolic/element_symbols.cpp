@@ -70,6 +70,12 @@ ElementValues::ElementValues(const SymbolList& symbols) : symbols_(symbols) {
   }
 }
 
+GiNaC::symtab ElementValues::table() const {
+  GiNaC::symtab t;
+  for (std::size_t i = 0; i < symbols_.size(); ++i) t[symbols_[i].name] = x_[i];
+  return t;
+}
+
 int ElementValues::order(const GiNaC::symbol& x) const {
   const auto found = order_.find(x);
   return found == order_.end() ? -1 : found->second;

@@ -56,6 +56,8 @@ class ElementValues {
   const GiNaC::lst& storedValues() const { return storedValues_; }
 
   const SymbolList& symbols() const { return symbols_; }
+  // The symbols by name, for reading formulas (GiNaC's parser).
+  GiNaC::symtab table() const;
   // The place of a symbol in the list, -1 for one not of it (s).
   int order(const GiNaC::symbol& x) const;
 
