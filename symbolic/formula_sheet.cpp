@@ -5,17 +5,21 @@
 namespace zarb {
 namespace {
 
+// Where the line that may hold limit characters ends (wrapText).
 std::size_t breakAt(std::string_view text, std::size_t limit) {
-  std::size_t sum = 0, product = 0;
+  std::size_t sum = 0, space = 0, product = 0;
   for (std::size_t i = 1; i < text.size() && i <= limit; ++i) {
     if (text[i] == ' ' && i + 2 < text.size() && (text[i + 1] == '+' || text[i + 1] == '-') && text[i + 2] == ' ')
       sum = i;
+    else if (text[i] == ' ')
+      space = i;
     else if (text[i - 1] == '*' || text[i] == '/')
       product = i;
   }
   if (sum > limit / 3) return sum;
+  if (space > limit / 3) return space;
   if (product > 0) return product;
-  return sum > 0 ? sum : limit;
+  return sum > 0 ? sum : space > 0 ? space : limit;
 }
 
 }  // namespace

@@ -25,9 +25,9 @@ struct FormulaSheet {
 inline constexpr int kSheetWidth = 79;  // columns a line may fill
 
 // The text broken into lines of at most width columns: before a sign of a
-// sum where that leaves a fair part of the line filled, else after a "*" or
-// before a "/", else at the width; the lines after the first are indented by
-// indent.
+// sum, else at a blank, where that leaves a fair part of the line filled,
+// else after a "*" or before a "/", else at the width; the lines after the
+// first are indented by indent.
 std::vector<std::string> wrapText(std::string_view text, int width, int indent);
 
 // The sheet's lines in blocks that a page break should not split: the title

@@ -15,8 +15,7 @@ void writeSheetFiles(Session& s, const FormulaSheet& sheet) {
   con.setTextMode();
   for (;;) {
     const std::string listing = askFileName(con, " Enter file name (ext will be .LST and .TEX) : ", ".LST");
-    const std::string latex = listing.substr(0, listing.size() - 4) + ".TEX";
-    std::string targets[2] = {listing, latex};
+    std::string targets[2] = {listing, listing.substr(0, listing.size() - 4) + ".TEX"};
     bool confirmed = true;
     for (std::string& target : targets) {
       if (std::optional<std::string> existing = existingFile(target)) {
@@ -34,13 +33,15 @@ void writeSheetFiles(Session& s, const FormulaSheet& sheet) {
     std::vector<std::string> records;
     for (const std::string& line : sheetLines(sheet)) records.push_back(" " + line);
     std::vector<std::string> tex;
-    for (std::string_view rest = sheetLatex(sheet); !rest.empty();) {
+    const std::string latex = sheetLatex(sheet);
+    for (std::string_view rest = latex; !rest.empty();) {
       const std::size_t end = rest.find('\n');
       tex.push_back(" " + std::string(rest.substr(0, end)));
       rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
     }
     if (writeListingFile(con, targets[0], records) && writeListingFile(con, targets[1], tex))
       con.line("Written to " + targets[0] + " and " + targets[1]);
+    con.pauseToRead();  // the screen is cleared next
     return;
   }
 }
@@ -52,7 +53,7 @@ std::string symbolicFailure(SymbolicStatus status) {
   switch (status) {
     case SymbolicStatus::Ok: return {};
     case SymbolicStatus::OverBudget:
-      return "Beyond the budget of a symbolic result (" + std::to_string(static_cast<int>(b.seconds)) + " s, " +
+      return "Beyond the symbolic budget (" + std::to_string(static_cast<int>(b.seconds)) + " s, " +
              std::to_string(b.terms) + " terms): keep fewer devices symbolic";
     case SymbolicStatus::Singular: return "The equations have no solution in the element symbols";
     case SymbolicStatus::Disagrees: return "The symbolic result does not give the numeric one: please report the circuit";
