@@ -14,18 +14,16 @@ GiNaC::numeric exactOf(const mpq_class& q) {
 
 }  // namespace
 
-SymbolicStatus symbolicTransfer(const ReactiveNetwork& net, const OutputSelection& output, const ElementValues& values,
+SymbolicStatus symbolicTransfer(const ModelNetwork& m, int outputElement, int outputKind, const ElementValues& values,
                                 const GiNaC::symbol& s, SymbolicBudget& budget, SymbolicTransfer& out) {
   out = SymbolicTransfer{};
-  const ModelNetwork& m = net.network;
   const NetworkEquations eq(m, NetworkDrive{false, m.inputElement}, values, s);
-  if (!eq.valid() || net.outputElement < 1 || net.outputElement > m.elementCount) return SymbolicStatus::Singular;
+  if (!eq.valid() || outputElement < 1 || outputElement > m.elementCount) return SymbolicStatus::Singular;
   BorderedMatrix matrix = eq.matrix(1);
 
-  // The output, as the numeric engine reads it from the output element.
-  const int o = net.outputElement;
+  const int o = outputElement;
   const ModelElement& e = m.element(o);
-  if (output.outputKind == 1) {
+  if (outputKind == 1) {
     eq.addVoltage(matrix, 0, e.fromNode, e.toNode);
   } else if (e.is(ElementKind::Admittance)) {
     eq.addVoltage(matrix, 0, e.fromNode, e.toNode, eq.admittance(e.value));

@@ -1,5 +1,5 @@
-// The transfer function of the reactive program's modelled network in the
-// element symbols: N(s) and D(s) as polynomials in s whose coefficients are
+// The transfer function of an s-domain modelled network (the reactive
+// programs') in the element symbols: N(s) and D(s) as polynomials in s whose coefficients are
 // rational functions of the symbols in lowest terms, D monic, as the numeric
 // engine normalises them; and for order 1 and 2 the standard parameters.
 #pragma once
@@ -9,9 +9,8 @@
 #include <optional>
 #include <vector>
 
-#include "core/circuit/device_list.h"
-#include "reactive/reactive_model.h"
-#include "reactive/transfer_function.h"
+#include "core/devices/model_network.h"
+#include "core/exact/exact_polynomial.h"
 #include "symbolic/element_symbols.h"
 #include "symbolic/ratio.h"
 #include "symbolic/symbolic_budget.h"
@@ -29,7 +28,9 @@ struct SymbolicTransfer {
   int order() const { return static_cast<int>(den.size()) - 1; }
 };
 
-SymbolicStatus symbolicTransfer(const ReactiveNetwork& net, const OutputSelection& output, const ElementValues& values,
+// The output is the voltage across (outputKind 1) or the current through
+// (2) element outputElement, as the numeric engine reads it.
+SymbolicStatus symbolicTransfer(const ModelNetwork& net, int outputElement, int outputKind, const ElementValues& values,
                                 const GiNaC::symbol& s, SymbolicBudget& budget, SymbolicTransfer& out);
 
 // Whether the values put in for the symbols give exactly the numeric engine's

@@ -14,7 +14,7 @@ allowed() {
     core/exact) echo "" ;;
     core/network) echo "core/circuit core/devices core/exact" ;;
     reactive) echo "core/circuit core/devices core/exact core/network" ;;
-    symbolic) echo "core/circuit core/devices core/exact core/network reactive" ;;
+    symbolic) echo "core/circuit core/devices core/exact core/network" ;;
     symbolic/dialog) echo "core/circuit core/console symbolic" ;;
   esac
 }

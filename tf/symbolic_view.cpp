@@ -44,7 +44,7 @@ SheetResult transferSheet(const DeviceList& circuit, const TfStorage& st, const 
   const ElementValues values(symbols);
   const GiNaC::symbol sv("s");
   SymbolicTransfer t;
-  const SymbolicStatus status = symbolicTransfer(st.network, circuit.output, values, sv, budget, t);
+  const SymbolicStatus status = symbolicTransfer(st.network.network, st.network.outputElement, circuit.output.outputKind, values, sv, budget, t);
   if (status != SymbolicStatus::Ok) return {status, {}};
   const std::optional<StandardParameters> parameters = standardParameters(t, values, budget);
   if (budget.exceeded()) return {SymbolicStatus::OverBudget, {}};

@@ -73,7 +73,7 @@ struct TransferFormulas {
       x.symbolic = keep.empty() || std::find(keep.begin(), keep.end(), x.name) != keep.end();
     values.emplace(symbols);
     SymbolicBudget budget;
-    status = symbolicTransfer(run.net, list.output, *values, s, budget, transfer);
+    status = symbolicTransfer(run.net.network, run.net.outputElement, list.output.outputKind, *values, s, budget, transfer);
   }
   bool agrees() const { return agreesWithNumbers(transfer, *values, s, run.analysis.num, run.analysis.den); }
   std::string text(const std::vector<Ratio>& p) const { return FormulaPrinter(*values, s, Notation::Text).polynomial(p); }

@@ -182,7 +182,7 @@ TEST(SymbolicTransfer, FiftyDevicesStopWithinTheBudget) {
     const ElementValues values(symbols);
     const GiNaC::symbol s("s");
     SymbolicTransfer t;
-    return SheetResult{symbolicTransfer(run.net, list.output, values, s, budget, t), {}};
+    return SheetResult{symbolicTransfer(run.net.network, run.net.outputElement, list.output.outputKind, values, s, budget, t), {}};
   });
   const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   EXPECT_EQ(r.status, SymbolicStatus::OverBudget);
