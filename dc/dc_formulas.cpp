@@ -6,6 +6,7 @@
 #include "core/console/network_run.h"
 #include "core/console/session.h"
 #include "core/devices/model_network.h"
+#include "dc/dc_run.h"
 #include "symbolic/bounded_run.h"
 #include "symbolic/dialog/formula_pages.h"
 #include "symbolic/dialog/symbol_choice.h"
@@ -42,13 +43,8 @@ SheetResult formulaSheet(const DeviceList& circuit, const ModelNetwork& network,
 
 void showDcFormulas(Session& s) {
   Console& con = s.console;
-  if (s.circuit.deviceCount == 0) {
-    s.runAborted = true;
-    con.line("No circuit in editor");
-    return;
-  }
   // The circuit must solve in numbers first: its failures are reported as R reports them.
-  if (!buildAndSolve(s, Domain::DC, kDcNetworkLimits)) return;
+  if (!solveDcCircuit(s)) return;
   const NetworkStorage& st = networkStorage(s);
   SymbolList symbols = circuitSymbols(st.network, s.circuit, Program::DC, true);
   if (symbols.empty()) {

@@ -30,13 +30,18 @@ void writeSheetFiles(Session& s, const FormulaSheet& sheet) {
       }
     }
     if (!confirmed) continue;
-    std::vector<std::string> records;
-    for (const std::string& line : sheetLines(sheet)) records.push_back(" " + line);
-    std::vector<std::string> tex;
+    // Records, each with its carriage-control blank.
+    auto record = [](std::string_view text) {
+      std::string r(1, ' ');
+      r.append(text);
+      return r;
+    };
+    std::vector<std::string> records, tex;
+    for (const std::string& line : sheetLines(sheet)) records.push_back(record(line));
     const std::string latex = sheetLatex(sheet);
     for (std::string_view rest = latex; !rest.empty();) {
       const std::size_t end = rest.find('\n');
-      tex.push_back(" " + std::string(rest.substr(0, end)));
+      tex.push_back(record(rest.substr(0, end)));
       rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
     }
     if (writeListingFile(con, targets[0], records) && writeListingFile(con, targets[1], tex))

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -51,18 +52,6 @@ const PrintCase kValues[] = {
     {"-3/4", "-3/4", "-\\frac{3}{4}"},
 };
 
-TEST(FormulaText, ValuesPrintAsOneFraction) {
-  const ElementValues values(threeSymbols());
-  const GiNaC::symbol s("s");
-  const FormulaPrinter text(values, s, Notation::Text), latex(values, s, Notation::Latex);
-  for (const PrintCase& c : kValues) {
-    SCOPED_TRACE(c.formula);
-    const Ratio r = ratioOf(values, c.formula);
-    EXPECT_EQ(text.value(r), c.text);
-    EXPECT_EQ(latex.value(r), c.latex);
-  }
-}
-
 const PrintCase kRoots[] = {
     {"4*R2^2/C4", "2*R2/sqrt(C4)", "\\frac{2 R_{2}}{\\sqrt{C_{4}}}"},
     {"R2/C4", "sqrt(R2/C4)", "\\sqrt{\\frac{R_{2}}{C_{4}}}"},
@@ -72,15 +61,18 @@ const PrintCase kRoots[] = {
     {"R2*C4/(R2+R3)^2", "sqrt(R2*C4)/(R2 + R3)", "\\frac{\\sqrt{R_{2} C_{4}}}{R_{2} + R_{3}}"},
 };
 
-TEST(FormulaText, SquareRootsTakeTheSquaresOut) {
+// Each case printed as a value (kValues) or as a square root (kRoots).
+TEST(FormulaText, ValuesAsOneFractionAndSquareRootsWithTheSquaresOut) {
   const ElementValues values(threeSymbols());
   const GiNaC::symbol s("s");
   const FormulaPrinter text(values, s, Notation::Text), latex(values, s, Notation::Latex);
-  for (const PrintCase& c : kRoots) {
-    SCOPED_TRACE(c.formula);
-    const Ratio r = ratioOf(values, c.formula);
-    EXPECT_EQ(text.squareRoot(r), c.text);
-    EXPECT_EQ(latex.squareRoot(r), c.latex);
+  for (const bool root : {false, true}) {
+    for (const PrintCase& c : root ? std::span<const PrintCase>(kRoots) : std::span<const PrintCase>(kValues)) {
+      SCOPED_TRACE(c.formula);
+      const Ratio r = ratioOf(values, c.formula);
+      EXPECT_EQ(root ? text.squareRoot(r) : text.value(r), c.text);
+      EXPECT_EQ(root ? latex.squareRoot(r) : latex.value(r), c.latex);
+    }
   }
 }
 
