@@ -120,6 +120,12 @@ add_library(zarb_ginac_shared INTERFACE)
 target_link_libraries(zarb_ginac_shared INTERFACE ${ZARB_GINAC_LIBRARY} ${ZARB_CLN_LIBRARY} zarb_gmp_shared)
 target_include_directories(zarb_ginac_shared SYSTEM INTERFACE ${ZARB_GINAC_INCLUDE_DIR})
 zarb_system_library(ginac zarb_ginac_shared ginac)
+# Under the sanitizers every executable that links GiNaC carries LeakSanitizer's
+# suppression of CLN's one allocation at start-up (the file says which).
+if(ZARB_SANITIZE OR ZARB_FUZZ)
+  target_sources(zarb_system_ginac INTERFACE
+                 $<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:${PROJECT_SOURCE_DIR}/cmake/lsan_suppressions.cpp>)
+endif()
 
 # An executable linked as the programs are: static when it can be.
 function(zarb_link_as_program name)
