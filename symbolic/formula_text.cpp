@@ -1,6 +1,7 @@
 #include "symbolic/formula_text.h"
 
 #include <algorithm>
+#include <map>
 #include <sstream>
 #include <utility>
 
@@ -108,32 +109,35 @@ std::string FormulaPrinter::sum(const ex& polynomial) const {
 }
 
 void FormulaPrinter::addFactors(const ex& polynomial, numeric& coefficient, std::vector<Factor>& into) const {
-  ex p = GiNaC::expand(polynomial);
+  const ex p = GiNaC::expand(polynomial);
   if (GiNaC::is_a<numeric>(p)) {
     coefficient *= GiNaC::ex_to<numeric>(p);
     return;
   }
+  // Its number and its monomial come out; what is left stays one sum.
+  // (GiNaC's factor would find more, but took seconds on a 9-term
+  // polynomial in ten symbols.)
   const numeric content = p.integer_content();
+  const ex monomial = monomialContent(p);
+  ex rest = GiNaC::expand(p / (content * monomial));
   coefficient *= content;
-  p = GiNaC::expand(p / content);
-  if (SymbolicBudget::terms(p) <= kFactorTerms) p = GiNaC::factor(p);
-  const std::size_t n = GiNaC::is_a<GiNaC::mul>(p) ? p.nops() : 1;
-  for (std::size_t i = 0; i < n; ++i) {
-    const ex f = GiNaC::is_a<GiNaC::mul>(p) ? p.op(i) : p;
-    if (GiNaC::is_a<numeric>(f)) {
-      coefficient *= GiNaC::ex_to<numeric>(f);
-      continue;
-    }
-    ex base = f;
-    int exponent = 1;
-    if (GiNaC::is_a<GiNaC::power>(f)) base = f.op(0), exponent = GiNaC::ex_to<numeric>(f.op(1)).to_int();
-    // A sum is written with its first term positive.
-    if (GiNaC::is_a<GiNaC::add>(base) && sum(base).front() == '-') {
-      base = GiNaC::expand(-base);
-      if (exponent % 2 != 0) coefficient = -coefficient;
-    }
-    into.push_back({base, exponent});
+  Term t;
+  const int symbolCount = static_cast<int>(values_.symbols().size());
+  collectTerm(monomial, t, [&](const GiNaC::symbol& x) {
+    const int place = values_.order(x);
+    return place < 0 ? symbolCount : place;
+  });
+  for (const auto& [place, xe] : t.symbols) into.push_back({xe.first, xe.second});
+  if (GiNaC::is_a<numeric>(rest)) {
+    coefficient *= GiNaC::ex_to<numeric>(rest);
+    return;
   }
+  // A sum is written with its first term positive.
+  if (sum(rest).front() == '-') {
+    rest = GiNaC::expand(-rest);
+    coefficient = -coefficient;
+  }
+  into.push_back({rest, 1});
 }
 
 void FormulaPrinter::sortFactors(std::vector<Factor>& factors) const {
@@ -244,26 +248,42 @@ std::string FormulaPrinter::polynomial(const std::vector<Ratio>& ascending) cons
   return out.empty() ? "0" : out;
 }
 
-std::string FormulaPrinter::squareRoot(const Ratio& c) const {
-  if (c.isZero()) return "0";
-  const Fraction f = fraction(c);
-  // Out of the root: half of each even power, the square root of a square number.
+std::string FormulaPrinter::squareRoot(const Ratio& outside, const Ratio& inside) const {
+  if (outside.isZero() || inside.isZero()) return "0";
+  const Fraction out = fraction(outside), in = fraction(inside);
+  // The numbers and symbols of the factor outside go in squared; then every
+  // square comes out. The sums stay where they are.
+  std::map<ex, int, GiNaC::ex_is_less> exponents;
   std::vector<Factor> outNum, outDen, inNum, inDen;
-  auto split = [](const std::vector<Factor>& from, std::vector<Factor>& out, std::vector<Factor>& in) {
-    for (const Factor& x : from) {
-      if (x.exponent / 2 > 0) out.push_back({x.base, x.exponent / 2});
-      if (x.exponent % 2 != 0) in.push_back({x.base, 1});
+  auto gather = [&](const std::vector<Factor>& from, int weight, std::vector<Factor>& sums) {
+    for (const Factor& f : from) {
+      if (GiNaC::is_a<GiNaC::symbol>(f.base))
+        exponents[f.base] += weight * f.exponent;
+      else
+        sums.push_back(f);
     }
   };
-  split(f.num, outNum, inNum);
-  split(f.den, outDen, inDen);
-  const bool negative = f.coefficient < 0;
-  const numeric m = GiNaC::abs(f.coefficient);
+  gather(out.num, 2, outNum);
+  gather(out.den, -2, outDen);
+  gather(in.num, 1, inNum);
+  gather(in.den, -1, inDen);
+  for (const auto& [x, e] : exponents) {
+    const int half = e / 2, left = e - 2 * half;
+    if (half > 0) outNum.push_back({x, half});
+    if (half < 0) outDen.push_back({x, -half});
+    if (left > 0) inNum.push_back({x, left});
+    if (left < 0) inDen.push_back({x, -left});
+  }
+  sortFactors(outNum), sortFactors(outDen), sortFactors(inNum), sortFactors(inDen);
+  const numeric inner = in.coefficient * out.coefficient * out.coefficient;
+  const bool negative = inner < 0;
+  const numeric m = GiNaC::abs(inner);
   numeric outTop = 1, outBottom = 1, inTop = m.numer(), inBottom = m.denom();
   if (const numeric r = GiNaC::isqrt(inTop); r * r == inTop) outTop = r, inTop = 1;
   if (const numeric r = GiNaC::isqrt(inBottom); r * r == inBottom) outBottom = r, inBottom = 1;
+  const bool outsideNegative = out.coefficient < 0;  // the root is taken of the magnitude's square
   const bool latex = notation_ == Notation::Latex;
-  auto root = [&](const std::string& inner) { return latex ? "\\sqrt{" + inner + "}" : "sqrt(" + inner + ")"; };
+  auto root = [&](const std::string& text) { return latex ? "\\sqrt{" + text + "}" : "sqrt(" + text + ")"; };
   std::vector<Part> top = parts(outNum), bottom = parts(outDen);
   const bool innerTop = inTop != 1 || !inNum.empty() || negative, innerBottom = inBottom != 1 || !inDen.empty();
   if (innerTop) {
@@ -271,7 +291,7 @@ std::string FormulaPrinter::squareRoot(const Ratio& c) const {
   } else if (innerBottom) {
     bottom.push_back({root(render(false, inBottom, parts(inDen), 1, {})), false});
   }
-  return render(false, outTop, top, outBottom, bottom);
+  return render(outsideNegative, outTop, top, outBottom, bottom);
 }
 
 std::string FormulaPrinter::numbersUsed() const {

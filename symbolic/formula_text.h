@@ -1,8 +1,8 @@
 // Formulas in the element symbols as a reader writes them: plain text (R2*C4,
 // s^2, sqrt(...)) or LaTeX (R_{2} C_{4}, s^{2}, \sqrt{...}). A rational
-// function prints as one fraction in lowest terms, numerator and denominator
-// factored where that is cheap (GiNaC's factor), its numbers pulled out; the
-// symbols of a product in device order, the terms of a sum in that order too.
+// function prints as one fraction in lowest terms, the numbers and the common
+// monomial of its numerator and denominator taken out; the symbols of a
+// product in device order, the terms of a sum in that order too.
 #pragma once
 
 #include <ginac/ginac.h>
@@ -27,14 +27,12 @@ class FormulaPrinter {
   std::string value(const Ratio& c) const;
   // A polynomial in s, its coefficients given in ascending powers.
   std::string polynomial(const std::vector<Ratio>& ascending) const;
-  // The square root of a rational function, the squares of its factors taken
-  // out as they stand.
-  std::string squareRoot(const Ratio& c) const;
+  // outside * sqrt(inside): the numbers and symbols of outside go under the
+  // root, then the square of every number and symbol comes out as it stands
+  // (values that make it real and positive); the sums stay where they are.
+  std::string squareRoot(const Ratio& outside, const Ratio& inside) const;
   // "R7 = 2000, C4 = 1/100": the values that enter as numbers ("" for none).
   std::string numbersUsed() const;
-
-  // Polynomials of more terms than this are not factored for printing.
-  static constexpr std::size_t kFactorTerms = 60;
 
  private:
   struct Factor {

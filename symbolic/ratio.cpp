@@ -3,17 +3,24 @@
 namespace zarb {
 namespace {
 
-// The greatest monomial dividing every term (its numbers aside). Divided out
-// first, it keeps GiNaC's heuristic gcd from failing: left in, a common
-// element value made one gcd of a few hundred terms take most of a minute.
-GiNaC::ex monomialContent(const GiNaC::ex& p) {
-  if (!GiNaC::is_a<GiNaC::add>(p)) return p.is_zero() ? GiNaC::ex(1) : p / p.integer_content();
-  GiNaC::ex g = p.op(0);
-  for (std::size_t i = 1; i < p.nops() && g != 1; ++i) g = GiNaC::gcd(g, p.op(i));
-  return g / GiNaC::ex(g).integer_content();
+// A monomial without its number.
+GiNaC::ex symbolsOf(const GiNaC::ex& monomial) {
+  if (GiNaC::is_a<GiNaC::numeric>(monomial)) return 1;
+  if (!GiNaC::is_a<GiNaC::mul>(monomial)) return monomial;
+  GiNaC::ex out = 1;
+  for (std::size_t i = 0; i < monomial.nops(); ++i)
+    if (!GiNaC::is_a<GiNaC::numeric>(monomial.op(i))) out *= monomial.op(i);
+  return out;
 }
 
 }  // namespace
+
+GiNaC::ex monomialContent(const GiNaC::ex& p) {
+  if (!GiNaC::is_a<GiNaC::add>(p)) return symbolsOf(p);
+  GiNaC::ex g = symbolsOf(p.op(0));
+  for (std::size_t i = 1; i < p.nops() && g != 1; ++i) g = GiNaC::gcd(g, symbolsOf(p.op(i)));
+  return symbolsOf(g);
+}
 
 std::optional<Ratio> lowestTerms(const GiNaC::ex& a, const GiNaC::ex& b, const ElementValues& values,
                                  SymbolicBudget& budget) {
@@ -29,6 +36,8 @@ std::optional<Ratio> lowestTerms(const GiNaC::ex& a, const GiNaC::ex& b, const E
   const GiNaC::ex p = GiNaC::expand(a.subs(inverse) * clear), q = GiNaC::expand(b.subs(inverse) * clear);
   if (!budget.product(p, q)) return std::nullopt;
   if (p.is_zero()) return Ratio{0, 1};
+  // The common monomial first: left in, it keeps GiNaC's heuristic gcd from
+  // succeeding, and one gcd of a few hundred terms then took most of a minute.
   const GiNaC::ex m = GiNaC::gcd(monomialContent(p), monomialContent(q));
   GiNaC::ex cp, cq;
   GiNaC::gcd(GiNaC::expand(p / m), GiNaC::expand(q / m), &cp, &cq);

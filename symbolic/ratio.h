@@ -25,6 +25,10 @@ struct Ratio {
 std::optional<Ratio> lowestTerms(const GiNaC::ex& a, const GiNaC::ex& b, const ElementValues& values,
                                  SymbolicBudget& budget);
 
+// The greatest monomial dividing every term of an expanded polynomial, its
+// numbers left out (1 for a number).
+GiNaC::ex monomialContent(const GiNaC::ex& p);
+
 // The quotient of two ratios in lowest terms (y not 0).
 std::optional<Ratio> quotient(const Ratio& x, const Ratio& y, const ElementValues& values, SymbolicBudget& budget);
 

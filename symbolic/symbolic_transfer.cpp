@@ -96,11 +96,7 @@ std::optional<StandardParameters> standardParameters(const SymbolicTransfer& t, 
   if (n == 1 && !a0.isZero()) p.timeConstant = Ratio{a0.den, a0.num};
   if (n == 2 && !a0.isZero()) {
     p.omega0Squared = a0;
-    if (const Ratio& a1 = t.den[1]; !a1.isZero()) {
-      const Ratio a1Squared{GiNaC::expand(GiNaC::pow(a1.num, 2)), GiNaC::expand(GiNaC::pow(a1.den, 2))};
-      p.qSquared = quotient(a0, a1Squared, values, budget);
-      if (!p.qSquared) return std::nullopt;
-    }
+    if (const Ratio& a1 = t.den[1]; !a1.isZero()) p.qOverOmega0 = Ratio{a1.den, a1.num};
   }
   return p;
 }

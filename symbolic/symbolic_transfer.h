@@ -41,17 +41,17 @@ bool agreesWithNumbers(const SymbolicTransfer& t, const ElementValues& values, c
 
 // The standard parameters of an order-1 or order-2 transfer function, as
 // formulas; each is empty where it has no finite value. With D(s) = s + a0:
-// the time constant 1/a0; with D(s) = s^2 + a1 s + a0: w0^2 = a0 and Q^2 =
-// a0 / a1^2 (the formulas print their square roots). The gains at s = 0 and
-// s = infinity, N(0)/D(0) and the leading coefficient of N when N is not of
-// higher degree than D.
+// the time constant 1/a0; with D(s) = s^2 + a1 s + a0: w0 = sqrt(a0) and
+// Q = sqrt(a0) / a1, kept as a0 and 1/a1 (the formulas print the roots). The
+// gains at s = 0 and s = infinity, N(0)/D(0) and the leading coefficient of N
+// when N is not of higher degree than D.
 struct StandardParameters {
   int order = 0;
   std::optional<Ratio> gainAtZero;
   std::optional<Ratio> gainAtInfinity;
   std::optional<Ratio> timeConstant;
-  std::optional<Ratio> omega0Squared;
-  std::optional<Ratio> qSquared;
+  std::optional<Ratio> omega0Squared;  // a0
+  std::optional<Ratio> qOverOmega0;    // 1/a1: Q = qOverOmega0 sqrt(omega0Squared)
 };
 
 // Empty when the order is not 1 or 2, or when the budget runs out.

@@ -32,10 +32,15 @@ std::string outputText(const DeviceList& list, const ReactiveNetwork& net) {
 }
 
 void addFormula(FormulaSheet& sheet, const FormulaPrinter& text, const FormulaPrinter& latex, std::string label,
-                std::string latexLabel, const Ratio& value, bool squareRoot = false) {
-  sheet.formulas.push_back({std::move(label), std::move(latexLabel),
-                            squareRoot ? text.squareRoot(value) : text.value(value),
-                            squareRoot ? latex.squareRoot(value) : latex.value(value)});
+                std::string latexLabel, const Ratio& value) {
+  sheet.formulas.push_back({std::move(label), std::move(latexLabel), text.value(value), latex.value(value)});
+}
+
+// outside * sqrt(inside)
+void addRoot(FormulaSheet& sheet, const FormulaPrinter& text, const FormulaPrinter& latex, std::string label,
+             std::string latexLabel, const Ratio& outside, const Ratio& inside) {
+  sheet.formulas.push_back({std::move(label), std::move(latexLabel), text.squareRoot(outside, inside),
+                            latex.squareRoot(outside, inside)});
 }
 
 // Runs in the child of computeWithinBudget.
@@ -62,8 +67,8 @@ SheetResult transferSheet(const DeviceList& circuit, const TfStorage& st, const 
     const StandardParameters& p = *parameters;
     const std::size_t first = sheet.formulas.size();
     if (p.timeConstant) addFormula(sheet, text, latex, "tau", "\\tau", *p.timeConstant);
-    if (p.omega0Squared) addFormula(sheet, text, latex, "w0", "\\omega_{0}", *p.omega0Squared, true);
-    if (p.qSquared) addFormula(sheet, text, latex, "Q", "Q", *p.qSquared, true);
+    if (p.omega0Squared) addRoot(sheet, text, latex, "w0", "\\omega_{0}", Ratio{1, 1}, *p.omega0Squared);
+    if (p.omega0Squared && p.qOverOmega0) addRoot(sheet, text, latex, "Q", "Q", *p.qOverOmega0, *p.omega0Squared);
     if (p.gainAtZero) addFormula(sheet, text, latex, "H(0)", "H(0)", *p.gainAtZero);
     if (p.gainAtInfinity) addFormula(sheet, text, latex, "H(inf)", "H(\\infty)", *p.gainAtInfinity);
     if (sheet.formulas.size() > first) sheet.formulas[first].gap = true;

@@ -17,15 +17,17 @@
 namespace zarb {
 namespace {
 
-// R2, R3, C4 in device order, as a circuit would name them.
-SymbolList threeSymbols() {
+// R2, R3, C4, C5 in device order, as a circuit would name them.
+SymbolList someSymbols() {
   return {{2, Field::Value1, "R2", "R_{2}", 1.0f, true},
           {3, Field::Value1, "R3", "R_{3}", 1.0f, true},
-          {4, Field::Value1, "C4", "C_{4}", 1.0f, true}};
+          {4, Field::Value1, "C4", "C_{4}", 1.0f, true},
+          {5, Field::Value1, "C5", "C_{5}", 1.0f, true}};
 }
 
 Ratio ratioOf(const ElementValues& values, const std::string& formula) {
   GiNaC::parser read(values.table());
+  read.strict = true;
   const GiNaC::ex nd = GiNaC::normal(read(formula)).numer_denom();
   return {GiNaC::expand(nd.op(0)), GiNaC::expand(nd.op(1))};
 }
@@ -45,39 +47,46 @@ const PrintCase kValues[] = {
     {"2*R2/(3*C4)", "2*R2/(3*C4)", "\\frac{2 R_{2}}{3 C_{4}}"},
     {"(R3-R2)/C4", "-(R2 - R3)/C4", "-\\frac{R_{2} - R_{3}}{C_{4}}"},
     {"C4*R2^2", "R2^2*C4", "R_{2}^{2} C_{4}"},
-    {"1/(R2+R3)^2", "1/(R2 + R3)^2", "\\frac{1}{\\left(R_{2} + R_{3}\\right)^{2}}"},
+    {"1/(R2+R3)^2", "1/(R2^2 + 2*R2*R3 + R3^2)", "\\frac{1}{R_{2}^{2} + 2 R_{2} R_{3} + R_{3}^{2}}"},
     {"C4*(R2+R3)", "C4*(R2 + R3)", "C_{4} \\left(R_{2} + R_{3}\\right)"},
+    {"6*R2*C4^2+3*R3*C4", "3*C4*(2*R2*C4 + R3)", "3 C_{4} \\left(2 R_{2} C_{4} + R_{3}\\right)"},
     {"R2*C4+R3*C4+R2*R3", "R2*R3 + R2*C4 + R3*C4", "R_{2} R_{3} + R_{2} C_{4} + R_{3} C_{4}"},
     {"0", "0", "0"},
     {"-3/4", "-3/4", "-\\frac{3}{4}"},
 };
 
+// outside * sqrt(inside), written "outside;inside".
 const PrintCase kRoots[] = {
-    {"4*R2^2/C4", "2*R2/sqrt(C4)", "\\frac{2 R_{2}}{\\sqrt{C_{4}}}"},
-    {"R2/C4", "sqrt(R2/C4)", "\\sqrt{\\frac{R_{2}}{C_{4}}}"},
-    {"1/(R2*C4)", "1/sqrt(R2*C4)", "\\frac{1}{\\sqrt{R_{2} C_{4}}}"},
-    {"2", "sqrt(2)", "\\sqrt{2}"},
-    {"9/4", "3/2", "\\frac{3}{2}"},
-    {"R2*C4/(R2+R3)^2", "sqrt(R2*C4)/(R2 + R3)", "\\frac{\\sqrt{R_{2} C_{4}}}{R_{2} + R_{3}}"},
+    {"1;4*R2^2/C4", "2*R2/sqrt(C4)", "\\frac{2 R_{2}}{\\sqrt{C_{4}}}"},
+    {"1;R2/C4", "sqrt(R2/C4)", "\\sqrt{\\frac{R_{2}}{C_{4}}}"},
+    {"1;1/(R2*C4)", "1/sqrt(R2*C4)", "\\frac{1}{\\sqrt{R_{2} C_{4}}}"},
+    {"1;2", "sqrt(2)", "\\sqrt{2}"},
+    {"1;9/4", "3/2", "\\frac{3}{2}"},
+    {"R2*R3*C4/(R2+R3);1/(R2*R3*C4*C5)", "sqrt(R2*R3*C4/C5)/(R2 + R3)", "\\frac{\\sqrt{\\frac{R_{2} R_{3} C_{4}}{C_{5}}}}{R_{2} + R_{3}}"},
+    {"1/R2;C4/(R2+R3)", "sqrt(C4/(R2 + R3))/R2", "\\frac{\\sqrt{\\frac{C_{4}}{R_{2} + R_{3}}}}{R_{2}}"},
+    {"-2;R2", "-2*sqrt(R2)", "-2 \\sqrt{R_{2}}"},
 };
 
 // Each case printed as a value (kValues) or as a square root (kRoots).
 TEST(FormulaText, ValuesAsOneFractionAndSquareRootsWithTheSquaresOut) {
-  const ElementValues values(threeSymbols());
+  const ElementValues values(someSymbols());
   const GiNaC::symbol s("s");
   const FormulaPrinter text(values, s, Notation::Text), latex(values, s, Notation::Latex);
   for (const bool root : {false, true}) {
     for (const PrintCase& c : root ? std::span<const PrintCase>(kRoots) : std::span<const PrintCase>(kValues)) {
       SCOPED_TRACE(c.formula);
-      const Ratio r = ratioOf(values, c.formula);
-      EXPECT_EQ(root ? text.squareRoot(r) : text.value(r), c.text);
-      EXPECT_EQ(root ? latex.squareRoot(r) : latex.value(r), c.latex);
+      const std::string formula = c.formula;
+      const std::size_t split = formula.find(';');
+      const Ratio r = ratioOf(values, formula.substr(split == std::string::npos ? 0 : split + 1));
+      const Ratio outside = root ? ratioOf(values, formula.substr(0, split)) : Ratio{};
+      EXPECT_EQ(root ? text.squareRoot(outside, r) : text.value(r), c.text);
+      EXPECT_EQ(root ? latex.squareRoot(outside, r) : latex.value(r), c.latex);
     }
   }
 }
 
 TEST(FormulaText, PolynomialsInSHighestPowerFirst) {
-  const ElementValues values(threeSymbols());
+  const ElementValues values(someSymbols());
   const GiNaC::symbol s("s");
   const FormulaPrinter text(values, s, Notation::Text), latex(values, s, Notation::Latex);
   const std::vector<Ratio> p = {ratioOf(values, "-1/(R2*C4)"), ratioOf(values, "0"), ratioOf(values, "2*R3"),

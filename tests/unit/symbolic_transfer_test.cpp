@@ -38,11 +38,12 @@ TEST(SymbolicTransfer, SallenKeyAsPrinted) {
             "s^{2} + \\frac{s \\left(R_{2} + R_{3}\\right)}{R_{2} R_{3} C_{4}} + \\frac{1}{R_{2} R_{3} C_{4} C_{5}}");
   SymbolicBudget budget;
   const std::optional<StandardParameters> p = standardParameters(f.transfer, *f.values, budget);
-  ASSERT_TRUE(p && p->omega0Squared && p->qSquared && p->gainAtZero && p->gainAtInfinity);
+  ASSERT_TRUE(p && p->omega0Squared && p->qOverOmega0 && p->gainAtZero && p->gainAtInfinity);
   const FormulaPrinter text(*f.values, f.s, Notation::Text), latex(*f.values, f.s, Notation::Latex);
-  EXPECT_EQ(text.squareRoot(*p->omega0Squared), "1/sqrt(R2*R3*C4*C5)");
-  EXPECT_EQ(text.squareRoot(*p->qSquared), "sqrt(R2*R3*C4/C5)/(R2 + R3)");
-  EXPECT_EQ(latex.squareRoot(*p->qSquared), "\\frac{\\sqrt{\\frac{R_{2} R_{3} C_{4}}{C_{5}}}}{R_{2} + R_{3}}");
+  EXPECT_EQ(text.squareRoot({1, 1}, *p->omega0Squared), "1/sqrt(R2*R3*C4*C5)");
+  EXPECT_EQ(text.squareRoot(*p->qOverOmega0, *p->omega0Squared), "sqrt(R2*R3*C4/C5)/(R2 + R3)");
+  EXPECT_EQ(latex.squareRoot(*p->qOverOmega0, *p->omega0Squared),
+            "\\frac{\\sqrt{\\frac{R_{2} R_{3} C_{4}}{C_{5}}}}{R_{2} + R_{3}}");
   EXPECT_EQ(text.value(*p->gainAtZero), "1");
   EXPECT_EQ(text.value(*p->gainAtInfinity), "0");
 }
@@ -115,7 +116,11 @@ TEST(SymbolicTransfer, TextbookFormulas) {
       }
     };
     check(p->omega0Squared, c.omega0Squared, "w0^2");
-    check(p->qSquared, c.qSquared, "Q^2");
+    std::optional<Ratio> qSquared;
+    if (p->omega0Squared && p->qOverOmega0)
+      qSquared = Ratio{GiNaC::expand(p->qOverOmega0->num * p->qOverOmega0->num * p->omega0Squared->num),
+                       GiNaC::expand(p->qOverOmega0->den * p->qOverOmega0->den * p->omega0Squared->den)};
+    check(qSquared, c.qSquared, "Q^2");
     check(p->timeConstant, c.tau, "tau");
   }
 }
