@@ -7,7 +7,7 @@
 #include "core/console/console.h"
 #include "core/console/session.h"
 #include "plot/plot_commands.h"
-#include "reactive/accurate_roots.h"
+#include "core/exact/accurate_roots.h"
 #include "reactive/gain_phase.h"
 #include "tf/show_roots.h"
 #include "tf/elapsed_time.h"
@@ -130,7 +130,7 @@ void transferMenu(Session& s, const TfStorage& st) {
       gainAtFrequency(con, tf);
       redraw = false;
     } else if (command == "T " || command == "  ") {
-      showTransferFunction(con, tf);
+      showTransferFunction(con, st.analysis.num, st.analysis.den);
     } else if (command == "P " || command == "Z ") {
       const RootSelection which = command == "P " ? RootSelection::Poles : RootSelection::Zeros;
       redraw = showRoots(con, which == RootSelection::Poles ? st.analysis.den : st.analysis.num, which) == RootStatus::Ok;

@@ -16,14 +16,14 @@
 #include <vector>
 
 #include "core/console/format.h"
-#include "reactive/accurate_roots.h"
+#include "core/exact/accurate_roots.h"
 #include "core/exact/exact_polynomial.h"
 #include "reactive/gain_phase.h"
 #include "reactive/reactive_model.h"
 #include "tf/tf_run.h"
 #include "reactive/reactive_analysis.h"
 #include "tests/unit/exact_oracle.h"
-#include "tests/unit/random_circuit.h"
+#include "tests/unit/mna_oracle.h"
 #include "tests/unit/test_circuit.h"
 #include "tr/response_terms.h"
 #include "tr/transient_run.h"
@@ -33,181 +33,11 @@ namespace {
 
 using test::Dev;
 using test::QPoly;
+using test::Mna;
 using test::Circuit;
+using test::buildMna;
+using test::oracleTransfer;
 using test::randomCircuit;
-
-// ---------------------------------------------------------------------------
-// The oracle: M(s) x = b u, y = c(s) x + d u.
-
-struct Mna {
-  int size = 0;
-  std::vector<std::vector<QPoly>> m;
-  std::vector<QPoly> b, c;
-  mpq_class d = 0;
-  int reactive = 0;
-};
-
-void addTo(QPoly& p, const mpq_class& v, int power) {
-  if (p.size() < 2) p.resize(2);
-  p[static_cast<std::size_t>(power)] += v;
-}
-
-bool buildMna(const std::vector<Dev>& devs, int nodes, int outDevice, int outKind, Mna& a) {
-  // Variables: node voltages 1..nodes, then one branch current per VS, IND,
-  // VVS, CVS, IOA, NOA (its output), in device order.
-  std::vector<int> branch(devs.size() + 1, -1);
-  int n = nodes;
-  for (std::size_t k = 0; k < devs.size(); ++k) {
-    const std::string code = devs[k].code;
-    if (code == "VS" || code == "IND" || code == "VVS" || code == "CVS" || code == "IOA" || code == "NOA")
-      branch[k + 1] = n++;
-  }
-  a.size = n;
-  a.m.assign(static_cast<std::size_t>(n), std::vector<QPoly>(static_cast<std::size_t>(n), QPoly(2)));
-  a.b.assign(static_cast<std::size_t>(n), QPoly(2));
-  a.c.assign(static_cast<std::size_t>(n), QPoly(2));
-  auto V = [](int node) { return node - 1; };  // variable of a node voltage; -1 = ground
-  auto stamp = [&](int r, int col, const mpq_class& v, int power = 0) {
-    if (r >= 0 && col >= 0) addTo(a.m[static_cast<std::size_t>(r)][static_cast<std::size_t>(col)], v, power);
-  };
-  // The current through device k from its + to its - node as a row of
-  // coefficients over the variables (with the input's part in uPart).
-  auto currentOf = [&](int k, std::vector<QPoly>& row, mpq_class& uPart) {
-    row.assign(static_cast<std::size_t>(n), QPoly(2));
-    uPart = 0;
-    const Dev& d = devs[static_cast<std::size_t>(k - 1)];
-    const std::string code = d.code;
-    auto put = [&](int col, const mpq_class& v, int power) {
-      if (col >= 0) addTo(row[static_cast<std::size_t>(col)], v, power);
-    };
-    if (branch[static_cast<std::size_t>(k)] >= 0) {
-      put(branch[static_cast<std::size_t>(k)], 1, 0);
-    } else if (code == "RES") {
-      const mpq_class g = 1 / mpq_class(d.v1);
-      put(V(d.from), g, 0);
-      put(V(d.to), -g, 0);
-    } else if (code == "CAP") {
-      put(V(d.from), mpq_class(d.v1), 1);
-      put(V(d.to), -mpq_class(d.v1), 1);
-    } else if (code == "CS") {
-      uPart = 1;
-    } else {
-      return false;
-    }
-    return true;
-  };
-  for (std::size_t i = 0; i < devs.size(); ++i) {
-    const Dev& d = devs[i];
-    const std::string code = d.code;
-    const int k = static_cast<int>(i) + 1, F = V(d.from), T = V(d.to), j = branch[i + 1];
-    auto kcl = [&](int col, const mpq_class& v, int power = 0) {  // current v * x(col) from F to T
-      stamp(F, col, v, power);
-      stamp(T, col, -v, power);
-    };
-    if (code == "RES") {
-      const mpq_class g = 1 / mpq_class(d.v1);
-      kcl(F, g);
-      kcl(T, -g);
-    } else if (code == "CAP") {
-      kcl(F, mpq_class(d.v1), 1);
-      kcl(T, -mpq_class(d.v1), 1);
-      ++a.reactive;
-    } else if (code == "CS") {
-      if (F >= 0) a.b[static_cast<std::size_t>(F)][0] -= 1;
-      if (T >= 0) a.b[static_cast<std::size_t>(T)][0] += 1;
-    } else if (code == "VS") {
-      kcl(j, 1);
-      stamp(j, F, 1);
-      stamp(j, T, -1);
-      a.b[static_cast<std::size_t>(j)][0] += 1;
-    } else if (code == "IND") {
-      kcl(j, 1);
-      stamp(j, F, 1);
-      stamp(j, T, -1);
-      stamp(j, j, -mpq_class(d.v1), 1);
-      ++a.reactive;
-    } else if (code == "VVS" || code == "VCS") {
-      const Dev& c = devs[static_cast<std::size_t>(d.cont - 1)];
-      const mpq_class g(d.v1);
-      if (code == "VVS") {
-        kcl(j, 1);
-        stamp(j, F, 1);
-        stamp(j, T, -1);
-        stamp(j, V(c.from), -g);
-        stamp(j, V(c.to), g);
-      } else {
-        kcl(V(c.from), g);
-        kcl(V(c.to), -g);
-      }
-    } else if (code == "CVS" || code == "CCS") {
-      std::vector<QPoly> row;
-      mpq_class uPart;
-      if (!currentOf(d.cont, row, uPart)) return false;
-      const mpq_class g(d.v1);
-      if (code == "CVS") {
-        kcl(j, 1);
-        stamp(j, F, 1);
-        stamp(j, T, -1);
-        for (int col = 0; col < n; ++col)
-          for (int p = 0; p < 2; ++p) stamp(j, col, -g * row[static_cast<std::size_t>(col)][static_cast<std::size_t>(p)], p);
-        a.b[static_cast<std::size_t>(j)][0] += g * uPart;
-      } else {
-        for (int col = 0; col < n; ++col)
-          for (int p = 0; p < 2; ++p) kcl(col, g * row[static_cast<std::size_t>(col)][static_cast<std::size_t>(p)], p);
-        if (F >= 0) a.b[static_cast<std::size_t>(F)][0] -= g * uPart;
-        if (T >= 0) a.b[static_cast<std::size_t>(T)][0] += g * uPart;
-      }
-    } else if (code == "IOA" || code == "NOA") {
-      const int O = V(d.out);
-      stamp(O, j, 1);  // the output current into ground through the op amp
-      if (code == "IOA") {
-        stamp(j, F, 1);
-        stamp(j, T, -1);
-      } else {  // (s + GBP / A0) v = GBP (V+ - V-)
-        const mpq_class gbp(d.v2), a0(d.v1);
-        stamp(j, O, 1, 1);
-        stamp(j, O, gbp / a0);
-        stamp(j, F, -gbp);
-        stamp(j, T, gbp);
-        ++a.reactive;
-      }
-    } else {
-      return false;
-    }
-    (void)k;
-  }
-  const Dev& o = devs[static_cast<std::size_t>(outDevice - 1)];
-  if (outKind == 1) {
-    if (V(o.from) >= 0) a.c[static_cast<std::size_t>(V(o.from))][0] += 1;
-    if (V(o.to) >= 0) a.c[static_cast<std::size_t>(V(o.to))][0] -= 1;
-  } else {
-    mpq_class uPart;
-    if (!currentOf(outDevice, a.c, uPart)) return false;
-    a.d = uPart;
-  }
-  return true;
-}
-
-// H = N / D exactly, D monic; false when det M(s) is identically 0.
-bool oracleTransfer(const Mna& a, QPoly& num, QPoly& den) {
-  const int degree = a.reactive + 1;
-  const QPoly det = test::polynomialDet(a.m, degree);
-  const int dd = test::degreeOf(det);
-  if (dd < 0) return false;
-  std::vector<std::vector<QPoly>> b = a.m;
-  for (int i = 0; i < a.size; ++i) b[static_cast<std::size_t>(i)].push_back(a.b[static_cast<std::size_t>(i)]);
-  std::vector<QPoly> last = a.c;
-  last.push_back(QPoly{-a.d, 0});
-  b.push_back(last);
-  const QPoly theta = test::polynomialDet(b, degree + 1);
-  const mpq_class lead = det[static_cast<std::size_t>(dd)];
-  den.assign(static_cast<std::size_t>(dd) + 1, 0);
-  for (int k = 0; k <= dd; ++k) den[static_cast<std::size_t>(k)] = det[static_cast<std::size_t>(k)] / lead;
-  num.assign(theta.size(), 0);
-  for (std::size_t k = 0; k < theta.size(); ++k) num[k] = -theta[k] / lead;
-  while (!num.empty() && num.back() == 0) num.pop_back();
-  return true;
-}
 
 // ---------------------------------------------------------------------------
 // Printed values against exact ones.

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "symbolic/bounded_run.h"
-#include "tests/unit/random_circuit.h"
+#include "tests/unit/mna_oracle.h"
 #include "tests/unit/symbolic_test_support.h"
 
 namespace zarb {
