@@ -21,10 +21,6 @@ struct Term {
   std::vector<std::pair<int, std::pair<GiNaC::symbol, int>>> symbols;  // (place, (symbol, exponent))
 };
 
-}  // namespace
-
-namespace {
-
 template <class Order>
 void collectTerm(const ex& t, Term& out, const Order& place) {
   if (GiNaC::is_a<numeric>(t)) {
@@ -62,30 +58,31 @@ std::string FormulaPrinter::number(const numeric& n) const {
   return out.str();
 }
 
+int FormulaPrinter::place(const GiNaC::symbol& x) const {
+  const int p = values_.order(x);
+  return p < 0 ? static_cast<int>(values_.symbols().size()) : p;
+}
+
 std::string FormulaPrinter::symbol(const GiNaC::symbol& x, int exponent) const {
-  const int place = values_.order(x);
+  const int at = values_.order(x);
   std::string name;
-  if (place < 0)
+  if (at < 0)
     name = x.get_name();
   else
-    name = notation_ == Notation::Latex ? values_.symbols()[static_cast<std::size_t>(place)].latex
-                                        : values_.symbols()[static_cast<std::size_t>(place)].name;
+    name = notation_ == Notation::Latex ? values_.symbols()[static_cast<std::size_t>(at)].latex
+                                        : values_.symbols()[static_cast<std::size_t>(at)].name;
   if (exponent == 1) return name;
   return notation_ == Notation::Latex ? name + "^{" + std::to_string(exponent) + "}" : name + "^" + std::to_string(exponent);
 }
 
 std::string FormulaPrinter::sum(const ex& polynomial) const {
-  const int symbolCount = static_cast<int>(values_.symbols().size());
-  auto place = [&](const GiNaC::symbol& x) {
-    const int p = values_.order(x);
-    return p < 0 ? symbolCount : p;
-  };
+  const auto placeOf = [this](const GiNaC::symbol& x) { return place(x); };
   std::vector<Term> terms;
   const ex p = GiNaC::expand(polynomial);
   const std::size_t n = GiNaC::is_a<GiNaC::add>(p) ? p.nops() : 1;
   for (std::size_t i = 0; i < n; ++i) {
     Term t;
-    collectTerm(GiNaC::is_a<GiNaC::add>(p) ? p.op(i) : p, t, place);
+    collectTerm(GiNaC::is_a<GiNaC::add>(p) ? p.op(i) : p, t, placeOf);
     std::sort(t.symbols.begin(), t.symbols.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     terms.push_back(t);
   }
@@ -122,12 +119,8 @@ void FormulaPrinter::addFactors(const ex& polynomial, numeric& coefficient, std:
   ex rest = GiNaC::expand(p / (content * monomial));
   coefficient *= content;
   Term t;
-  const int symbolCount = static_cast<int>(values_.symbols().size());
-  collectTerm(monomial, t, [&](const GiNaC::symbol& x) {
-    const int place = values_.order(x);
-    return place < 0 ? symbolCount : place;
-  });
-  for (const auto& [place, xe] : t.symbols) into.push_back({xe.first, xe.second});
+  collectTerm(monomial, t, [this](const GiNaC::symbol& x) { return place(x); });
+  for (const auto& [at, xe] : t.symbols) into.push_back({xe.first, xe.second});
   if (GiNaC::is_a<numeric>(rest)) {
     coefficient *= GiNaC::ex_to<numeric>(rest);
     return;
@@ -140,14 +133,12 @@ void FormulaPrinter::addFactors(const ex& polynomial, numeric& coefficient, std:
   into.push_back({rest, 1});
 }
 
+// Symbols in their order, then sums, the shorter first.
 void FormulaPrinter::sortFactors(std::vector<Factor>& factors) const {
-  const int symbolCount = static_cast<int>(values_.symbols().size());
+  const int sums = static_cast<int>(values_.symbols().size()) + 1;
   auto key = [&](const Factor& f) {
-    if (GiNaC::is_a<GiNaC::symbol>(f.base)) {
-      const int p = values_.order(GiNaC::ex_to<GiNaC::symbol>(f.base));
-      return std::pair<int, std::size_t>(p < 0 ? symbolCount : p, 0);
-    }
-    return std::pair<int, std::size_t>(symbolCount + 1, SymbolicBudget::terms(f.base));
+    if (GiNaC::is_a<GiNaC::symbol>(f.base)) return std::pair<int, std::size_t>(place(GiNaC::ex_to<GiNaC::symbol>(f.base)), 0);
+    return std::pair<int, std::size_t>(sums, SymbolicBudget::terms(f.base));
   };
   std::stable_sort(factors.begin(), factors.end(), [&](const Factor& a, const Factor& b) {
     const auto ka = key(a), kb = key(b);

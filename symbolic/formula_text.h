@@ -53,6 +53,7 @@ class FormulaPrinter {
   void addFactors(const GiNaC::ex& polynomial, GiNaC::numeric& coefficient, std::vector<Factor>& into) const;
   void sortFactors(std::vector<Factor>& factors) const;
   std::string sum(const GiNaC::ex& polynomial) const;
+  int place(const GiNaC::symbol& x) const;  // in device order; after every symbol for one not of the circuit
   std::string symbol(const GiNaC::symbol& x, int exponent) const;
   std::string number(const GiNaC::numeric& n) const;
   std::vector<Part> parts(const std::vector<Factor>& factors) const;
