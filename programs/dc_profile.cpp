@@ -70,6 +70,8 @@ const Profile kProfile{
     .allocateStorage = allocateNetworkStorage,
     .startUp = nullptr,
     .options = tableProgramOptions(),
+    .usageNote = "F at the main menu (not listed there) gives every device's voltage and current\n"
+                 "as formulas in the element symbols.\n",
 };
 
 }  // namespace
