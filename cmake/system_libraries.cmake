@@ -32,6 +32,8 @@ set(ZARB_STATIC_ARCHIVES
   "X11|libX11.a|xcb"
   "gmp|libgmp.a|"
   "gmpxx|libgmpxx.a|gmp"
+  "cln|libcln.a|gmp"
+  "ginac|libginac.a|cln"
   "tinfo|libtinfo.a|"
   "edit|libedit.a|tinfo,bsd"
 )
@@ -108,6 +110,22 @@ add_library(zarb_gmp_shared INTERFACE)
 target_link_libraries(zarb_gmp_shared INTERFACE ${ZARB_GMPXX_LIBRARY} ${ZARB_GMP_LIBRARY})
 target_include_directories(zarb_gmp_shared SYSTEM INTERFACE ${ZARB_GMP_INCLUDE_DIR})
 zarb_system_library(gmp zarb_gmp_shared gmpxx)
+
+# GiNaC with CLN, the computer algebra of the results in the element symbols
+# (Debian libginac-dev and libcln-dev, which have no CMake packages).
+find_library(ZARB_GINAC_LIBRARY ginac REQUIRED)
+find_library(ZARB_CLN_LIBRARY cln REQUIRED)
+find_path(ZARB_GINAC_INCLUDE_DIR ginac/ginac.h REQUIRED)
+add_library(zarb_ginac_shared INTERFACE)
+target_link_libraries(zarb_ginac_shared INTERFACE ${ZARB_GINAC_LIBRARY} ${ZARB_CLN_LIBRARY} zarb_gmp_shared)
+target_include_directories(zarb_ginac_shared SYSTEM INTERFACE ${ZARB_GINAC_INCLUDE_DIR})
+zarb_system_library(ginac zarb_ginac_shared ginac)
+# Under the sanitizers every executable that links GiNaC carries LeakSanitizer's
+# suppression of CLN's one allocation at start-up (the file says which).
+if(ZARB_SANITIZE OR ZARB_FUZZ)
+  target_sources(zarb_system_ginac INTERFACE
+                 $<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:${PROJECT_SOURCE_DIR}/cmake/lsan_suppressions.cpp>)
+endif()
 
 # An executable linked as the programs are: static when it can be.
 function(zarb_link_as_program name)
