@@ -75,11 +75,13 @@ Taylor taylor(const std::vector<mpf_class>& p, const MpfComplex& z, std::size_t 
   Taylor out;
   std::vector<MpfComplex>& c = out.value;
   std::vector<mpf_class>& m = out.size;
+  c.reserve(p.size());
+  m.reserve(p.size());
   for (const mpf_class& q : p) {
-    MpfComplex v(precision);
-    v.re = q;
-    m.push_back(abs(v.re));
-    c.push_back(std::move(v));
+    c.emplace_back(precision);
+    c.back().re = q;
+    m.emplace_back(0, precision);
+    mpf_abs(m.back().get_mpf_t(), c.back().re.get_mpf_t());
   }
   const mpf_class r = sqrt(mpf_class(z.re * z.re + z.im * z.im, precision));
   MpfComplex t(precision);

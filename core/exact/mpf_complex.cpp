@@ -48,14 +48,36 @@ mp_bitcnt_t largest(std::initializer_list<const mpf_class*> xs) {
 
 }  // namespace
 
+// x y + sign u v into out (x y alone where u or v is 0: adding an exact 0
+// changes no bit), at the scratch's precision.
+void productSum(Scratch& s, mpf_ptr out, mpf_srcptr x, mpf_srcptr y, int sign, mpf_srcptr u, mpf_srcptr v) {
+  const bool second = mpf_sgn(u) != 0 && mpf_sgn(v) != 0;
+  if (mpf_sgn(x) == 0 || mpf_sgn(y) == 0) {
+    if (!second) {
+      mpf_set_ui(out, 0);
+      return;
+    }
+    mpf_mul(s.t2, u, v);
+    if (sign < 0) mpf_neg(s.t2, s.t2);
+    mpf_set(out, s.t2);
+    return;
+  }
+  mpf_mul(s.t1, x, y);
+  if (!second) {
+    mpf_set(out, s.t1);
+    return;
+  }
+  mpf_mul(s.t2, u, v);
+  if (sign < 0)
+    mpf_sub(out, s.t1, s.t2);
+  else
+    mpf_add(out, s.t1, s.t2);
+}
+
 void multiply(const MpfComplex& a, const MpfComplex& b, MpfComplex& out) {
   Scratch& s = scratch().at(largest({&a.re, &b.re, &a.im, &b.im}));
-  mpf_mul(s.t1, a.re.get_mpf_t(), b.re.get_mpf_t());
-  mpf_mul(s.t2, a.im.get_mpf_t(), b.im.get_mpf_t());
-  mpf_sub(s.re, s.t1, s.t2);
-  mpf_mul(s.t1, a.re.get_mpf_t(), b.im.get_mpf_t());
-  mpf_mul(s.t2, a.im.get_mpf_t(), b.re.get_mpf_t());
-  mpf_add(s.im, s.t1, s.t2);
+  productSum(s, s.re, a.re.get_mpf_t(), b.re.get_mpf_t(), -1, a.im.get_mpf_t(), b.im.get_mpf_t());
+  productSum(s, s.im, a.re.get_mpf_t(), b.im.get_mpf_t(), 1, a.im.get_mpf_t(), b.re.get_mpf_t());
   mpf_set(out.re.get_mpf_t(), s.re);
   mpf_set(out.im.get_mpf_t(), s.im);
 }
@@ -65,18 +87,12 @@ bool quotient(const MpfComplex& a, const MpfComplex& b, MpfComplex& out) {
   Scratch& s = scratch();
   const mp_bitcnt_t nBits = largest({&b.re, &b.im});
   s.at(nBits).divisorAt(nBits);
-  mpf_mul(s.t1, b.re.get_mpf_t(), b.re.get_mpf_t());
-  mpf_mul(s.t2, b.im.get_mpf_t(), b.im.get_mpf_t());
-  mpf_add(s.n, s.t1, s.t2);
+  productSum(s, s.n, b.re.get_mpf_t(), b.re.get_mpf_t(), 1, b.im.get_mpf_t(), b.im.get_mpf_t());
   if (mpf_sgn(s.n) == 0) return false;
   s.at(std::max(largest({&a.re, &b.re, &a.im, &b.im}), nBits));
-  mpf_mul(s.t1, a.re.get_mpf_t(), b.re.get_mpf_t());
-  mpf_mul(s.t2, a.im.get_mpf_t(), b.im.get_mpf_t());
-  mpf_add(s.re, s.t1, s.t2);
+  productSum(s, s.re, a.re.get_mpf_t(), b.re.get_mpf_t(), 1, a.im.get_mpf_t(), b.im.get_mpf_t());
   mpf_div(s.re, s.re, s.n);
-  mpf_mul(s.t1, a.im.get_mpf_t(), b.re.get_mpf_t());
-  mpf_mul(s.t2, a.re.get_mpf_t(), b.im.get_mpf_t());
-  mpf_sub(s.im, s.t1, s.t2);
+  productSum(s, s.im, a.im.get_mpf_t(), b.re.get_mpf_t(), -1, a.re.get_mpf_t(), b.im.get_mpf_t());
   mpf_div(s.im, s.im, s.n);
   mpf_set(out.re.get_mpf_t(), s.re);
   mpf_set(out.im.get_mpf_t(), s.im);
