@@ -168,12 +168,6 @@ TEST(ElapsedTime, SplitsIntoHoursMinutesSecondsHundredths) {
   }
 }
 
-}  // namespace
-}  // namespace zarb
-
-namespace zarb {
-namespace {
-
 // The sweep's first try in extended precision gives the exact route's own
 // doubles, gain and phase, bit for bit, wherever it gives one: on random
 // transfer functions of typed values over many decades (numerators of

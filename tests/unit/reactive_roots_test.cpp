@@ -14,6 +14,7 @@
 #include "core/console/console.h"
 #include "tests/unit/console_capture.h"
 #include "core/exact/exact_polynomial.h"
+#include "core/exact/root_memo.h"
 #include "tf/show_roots.h"
 
 namespace zarb {
@@ -284,12 +285,6 @@ TEST(PolynomialRoots, PolesAreEigenvaluesOfTheStateMatrix) {
     }
   }
 }
-
-}  // namespace
-}  // namespace zarb
-
-namespace zarb {
-namespace {
 
 // The run's memo gives each polynomial its own roots, asked for in any order
 // and again, and forgets them all for a new run.

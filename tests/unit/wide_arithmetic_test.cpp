@@ -9,21 +9,10 @@
 #include <random>
 
 #include "core/exact/exact_polynomial.h"
+#include "core/exact/mpf_complex.h"
 
 namespace zarb {
 namespace {
-
-mpq_class exactOfWide(long double v) {
-  int e = 0;
-  const long double m = std::frexp(v, &e);
-  mpq_class q(mpz_class(static_cast<unsigned long>(std::ldexp(std::fabs(m), 64))));
-  if (m < 0) q = -q;
-  if (e >= 64)
-    mpq_mul_2exp(q.get_mpq_t(), q.get_mpq_t(), static_cast<mp_bitcnt_t>(e - 64));
-  else
-    mpq_div_2exp(q.get_mpq_t(), q.get_mpq_t(), static_cast<mp_bitcnt_t>(64 - e));
-  return q;
-}
 
 // Integer polynomials whose roots are given doubles, scaled up to hundreds
 // of bits, evaluated at the roots' neighbouring half-ulps, at points a few
@@ -58,7 +47,7 @@ TEST(WideArithmetic, SettledSignsAreTheExactSigns) {
     for (long double x : points) {
       const std::optional<Bounded> v = compensatedValue(wide, x);
       ASSERT_TRUE(v.has_value());
-      const mpq_class q = exactOfWide(x);
+      const mpq_class q = exactOf(x);
       const int exact = signAt(integer, q.get_num(), q.get_den());
       ++asked;
       if (const std::optional<int> s = signOf(*v)) {
@@ -94,8 +83,8 @@ TEST(WideArithmetic, ValuesOnTheImaginaryAxisHoldTheExactParts) {
     for (const auto values : {plainValueAtJw, compensatedValueAtJw}) {
       Bounded re, im;
       ASSERT_TRUE(values(wide, w, re, im));
-      EXPECT_LE(abs(exactOfWide(re.value) - er), exactOfWide(re.error)) << trial;
-      EXPECT_LE(abs(exactOfWide(im.value) - ei), exactOfWide(im.error)) << trial;
+      EXPECT_LE(abs(exactOf(re.value) - er), exactOf(re.error)) << trial;
+      EXPECT_LE(abs(exactOf(im.value) - ei), exactOf(im.error)) << trial;
     }
   }
   EXPECT_EQ(sharedDouble(1.0L, 1.0L + 0x1p-60L), 1.0);
