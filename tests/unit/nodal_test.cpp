@@ -346,7 +346,7 @@ TEST(Nodal, ExactZerosAreZero) {
     EXPECT_EQ(dc.current(k).re, 0.0) << k;
   }
   EXPECT_NE(dc.current(2).re, 0.0);
-  EXPECT_NEAR(dc.voltage(3).re, double(1.7f) * 2.0 / 3.0, 1e-15);
+  EXPECT_NEAR(dc.voltage(3).re, 1.7 * 2.0 / 3.0, 1e-15);
   std::vector<Dev> ac = bridge;
   ac[5] = {"CAP", 2, 3, 1e-3f};
   ac[6] = {"IND", 3, 4, 2.2f};

@@ -24,6 +24,7 @@
 #include "reactive/reactive_analysis.h"
 #include "tests/unit/exact_oracle.h"
 #include "tests/unit/test_circuit.h"
+#include "tests/unit/typed_values.h"
 #include "tr/response_terms.h"
 #include "tr/transient_run.h"
 
@@ -80,12 +81,12 @@ bool buildMna(const std::vector<Dev>& devs, int nodes, int outDevice, int outKin
     if (branch[static_cast<std::size_t>(k)] >= 0) {
       put(branch[static_cast<std::size_t>(k)], 1, 0);
     } else if (code == "RES") {
-      const mpq_class g = 1 / mpq_class(d.v1);
+      const mpq_class g = 1 / test::typedRational(d.v1);
       put(V(d.from), g, 0);
       put(V(d.to), -g, 0);
     } else if (code == "CAP") {
-      put(V(d.from), mpq_class(d.v1), 1);
-      put(V(d.to), -mpq_class(d.v1), 1);
+      put(V(d.from), test::typedRational(d.v1), 1);
+      put(V(d.to), -test::typedRational(d.v1), 1);
     } else if (code == "CS") {
       uPart = 1;
     } else {
@@ -102,12 +103,12 @@ bool buildMna(const std::vector<Dev>& devs, int nodes, int outDevice, int outKin
       stamp(T, col, -v, power);
     };
     if (code == "RES") {
-      const mpq_class g = 1 / mpq_class(d.v1);
+      const mpq_class g = 1 / test::typedRational(d.v1);
       kcl(F, g);
       kcl(T, -g);
     } else if (code == "CAP") {
-      kcl(F, mpq_class(d.v1), 1);
-      kcl(T, -mpq_class(d.v1), 1);
+      kcl(F, test::typedRational(d.v1), 1);
+      kcl(T, -test::typedRational(d.v1), 1);
       ++a.reactive;
     } else if (code == "CS") {
       if (F >= 0) a.b[static_cast<std::size_t>(F)][0] -= 1;
@@ -121,11 +122,11 @@ bool buildMna(const std::vector<Dev>& devs, int nodes, int outDevice, int outKin
       kcl(j, 1);
       stamp(j, F, 1);
       stamp(j, T, -1);
-      stamp(j, j, -mpq_class(d.v1), 1);
+      stamp(j, j, -test::typedRational(d.v1), 1);
       ++a.reactive;
     } else if (code == "VVS" || code == "VCS") {
       const Dev& c = devs[static_cast<std::size_t>(d.cont - 1)];
-      const mpq_class g(d.v1);
+      const mpq_class g = test::typedRational(d.v1);
       if (code == "VVS") {
         kcl(j, 1);
         stamp(j, F, 1);
@@ -140,7 +141,7 @@ bool buildMna(const std::vector<Dev>& devs, int nodes, int outDevice, int outKin
       std::vector<QPoly> row;
       mpq_class uPart;
       if (!currentOf(d.cont, row, uPart)) return false;
-      const mpq_class g(d.v1);
+      const mpq_class g = test::typedRational(d.v1);
       if (code == "CVS") {
         kcl(j, 1);
         stamp(j, F, 1);
@@ -161,7 +162,7 @@ bool buildMna(const std::vector<Dev>& devs, int nodes, int outDevice, int outKin
         stamp(j, F, 1);
         stamp(j, T, -1);
       } else {  // (s + GBP / A0) v = GBP (V+ - V-)
-        const mpq_class gbp(d.v2), a0(d.v1);
+        const mpq_class gbp = test::typedRational(d.v2), a0 = test::typedRational(d.v1);
         stamp(j, O, 1, 1);
         stamp(j, O, gbp / a0);
         stamp(j, F, -gbp);
@@ -216,10 +217,9 @@ struct Circuit {
   int outKind = 1;
 };
 
+// A value as people type it (1 to 3 significant digits) in the decades from low to high.
 float randomValue(std::mt19937& g, float low, float high) {
-  std::uniform_real_distribution<float> e(std::log10(low), std::log10(high));
-  std::uniform_real_distribution<float> m(1.0f, 9.99f);
-  return std::round(m(g) * 100.0f) / 100.0f * std::pow(10.0f, std::floor(e(g)));
+  return test::typedRandom(g, static_cast<int>(std::floor(std::log10(low))), static_cast<int>(std::ceil(std::log10(high))) - 1);
 }
 
 Circuit randomCircuit(std::mt19937& g, int reactiveTarget, bool transient = false) {
@@ -353,6 +353,19 @@ LComplex exactResponseAtOne(const QPoly& num, const QPoly& den) {
   return {static_cast<long double>(hr.get_d()), static_cast<long double>(hi.get_d())};
 }
 
+// 20 log10 |H(j)| from the exact |H(j)|^2 = 1 + e: near 0 dB the digits of e
+// matter, which the rounded parts of H would lose.
+long double exactGainAtOne(const QPoly& num, const QPoly& den) {
+  auto squared = [](const QPoly& p) {
+    mpq_class re = 0, im = 0;
+    for (std::size_t k = 0; k < p.size(); ++k) (k % 2 == 0 ? re : im) += (k % 4 < 2 ? 1 : -1) * p[k];
+    return mpq_class(re * re + im * im);
+  };
+  const mpq_class m = squared(num) / squared(den), e = m - 1;
+  if (abs(e) < mpq_class(1, 2)) return 10.0L * std::log1p(static_cast<long double>(e.get_d())) / std::log(10.0L);
+  return 10.0L * std::log10(static_cast<long double>(m.get_d()));
+}
+
 // Roots refined on the exact polynomial in long double (Newton from the
 // printed route's own roots) give the reference only where Newton converges
 // to a distinct root; the polynomial's value at each printed root is the check.
@@ -396,7 +409,7 @@ TEST(ReactiveProperty, RandomCircuitsAgreeWithExactModifiedNodalAnalysis) {
     // Gain and phase at 1 rad/s.
     const LComplex h = exactResponseAtOne(num, den);
     if (std::abs(h) != 0.0L && std::isfinite(static_cast<double>(std::abs(h)))) {
-      const long double gain = 20.0L * std::log10(std::abs(h));
+      const long double gain = exactGainAtOne(num, den);
       const long double phase = std::atan2(h.imag(), h.real()) * 180.0L / 3.14159265358979323846264338327950288L;
       const bool gainOk = agrees("(G10.4)", gainPhaseAt(a.tf, 1.0, FrequencyQuantity::Gain), gain);
       const bool phaseOk = std::fabs(std::fabs(phase) - 180.0L) < 1e-9L ||
