@@ -1,6 +1,6 @@
 #include "core/network/nodal.h"
 
-#include "core/network/exact_zeros.h"
+#include "core/network/exact_solution.h"
 
 #include <algorithm>
 #include <cmath>
@@ -260,7 +260,8 @@ SolveStatus solveNodal(const ModelNetwork& net, const DeviceList& list, Domain d
       return SolveStatus::NoSolution;
   for (int node = 0; node <= nodeCount; ++node)
     if (!finite(sol.nodeVoltage[static_cast<std::size_t>(node)])) return SolveStatus::NoSolution;
-  clearExactZeros(net, domain, list, map, sys, sol);
+  // The printed numbers are those of the exact solution, rounded once.
+  if (solveExactly(net, domain, list, map, sys, sol) == ExactOutcome::Singular) return SolveStatus::NoSolution;
   return SolveStatus::Ok;
 }
 

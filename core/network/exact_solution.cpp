@@ -1,0 +1,473 @@
+#include "core/network/exact_solution.h"
+
+#include <gmpxx.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <cstdint>
+#include <vector>
+
+#include "core/exact/exact_number.h"
+#include "core/exact/exact_polynomial.h"
+#include "core/exact/fields.h"
+
+namespace zarb {
+namespace {
+
+using Field = MontgomeryField;
+
+// a + b i over one field (p = 3 mod 4, so that -1 is no square and a + b i
+// is 0 only where both parts are).
+struct Gauss {
+  u64 re = 0, im = 0;
+  bool zero() const { return re == 0 && im == 0; }
+};
+
+Gauss sub(const Field& f, Gauss x, Gauss y) { return {f.sub(x.re, y.re), f.sub(x.im, y.im)}; }
+Gauss mul(const Field& f, Gauss x, Gauss y) {
+  if (x.im == 0 && y.im == 0) return {f.mul(x.re, y.re), 0};  // DC, and the real entries of AC
+  return {f.sub(f.mul(x.re, y.re), f.mul(x.im, y.im)), f.add(f.mul(x.re, y.im), f.mul(x.im, y.re))};
+}
+
+// 1 / a modulo p (a not 0), by Euclid's algorithm: much cheaper than a power.
+u64 inverseModulo(u64 a, u64 p) {
+  __extension__ using i128 = __int128;
+  i128 t = 0, next = 1;
+  u64 r = p, rest = a;
+  while (rest != 0) {
+    const u64 q = r / rest;
+    const i128 nt = t - static_cast<i128>(q) * next;
+    t = next;
+    next = nt;
+    const u64 nr = r - q * rest;
+    r = rest;
+    rest = nr;
+  }
+  return static_cast<u64>(t < 0 ? t + static_cast<i128>(p) : t);
+}
+
+Gauss invert(const Field& f, Gauss x) {
+  const u64 norm = f.add(f.mul(x.re, x.re), f.mul(x.im, x.im));
+  const u64 n = f.fromInteger(inverseModulo(f.toInteger(norm), f.modulus()));
+  return {f.mul(x.re, n), f.neg(f.mul(x.im, n))};
+}
+
+// The primes 3 mod 4 of the multi-modular fields, in order.
+const Field& gaussPrime(std::size_t i) {
+  static thread_local std::vector<std::size_t> picked;
+  for (std::size_t k = picked.empty() ? 0 : picked.back() + 1; picked.size() <= i; ++k)
+    if (Field::prime(k).modulus() % 4 == 3) picked.push_back(k);
+  return Field::prime(picked[i]);
+}
+
+// One term of the node equations: num / den, times i when imaginary, in row
+// `row` at column `col` (0: the right-hand side).
+struct Term {
+  int row = 0, col = 0;
+  ExactNumber num, den{1, 0, 0};
+  bool imaginary = false;
+};
+
+ExactNumber negated(ExactNumber x) {
+  x.mantissa = -x.mantissa;
+  return x;
+}
+
+// The admittance of an element as an exact ratio at s = j omega (DC: s = 0),
+// false for an element the exact pass does not take. An infinite resistance
+// is open: y = 0.
+bool admittanceOf(const ModelElement& e, Domain domain, const Decimal& omega, Term& y) {
+  const float v = e.value.stored;
+  y.imaginary = powerOfS(e.value.entry) != 0;
+  if (y.imaginary && domain != Domain::AC) return false;
+  if (std::isinf(v) && isReciprocal(e.value.entry)) {
+    y.num = {};
+    return true;
+  }
+  if (!std::isfinite(v)) return false;
+  const Decimal d = typedDecimal(v);
+  const ExactNumber one{1, 0, 0};
+  switch (e.value.entry) {
+    case ValueEntry::AsIs: y.num = exactNumber(d), y.den = one; break;
+    case ValueEntry::Reciprocal: y.num = one, y.den = exactNumber(d); break;
+    case ValueEntry::TimesS: y.num = exactNumber(product(d, omega)), y.den = one; break;
+    case ValueEntry::ReciprocalTimesS: y.num = exactNumber(omega), y.den = exactNumber(d); break;
+    case ValueEntry::ReciprocalOverS: y.num = negated(one), y.den = exactNumber(product(d, omega)); break;
+  }
+  return y.den.mantissa != 0;  // an infinite admittance is a short the model already wrote
+}
+
+// The current of a current source: DC the decimal of its value; AC its
+// phasor, exact at a quarter turn, else the double-precision phasor taken
+// exactly (as the double solution stamped it).
+bool sourceTerms(const ModelElement& e, Domain domain, const ComplexValue& stamped, Term& re, Term& im) {
+  re.imaginary = false;
+  im.imaginary = true;
+  if (!std::isfinite(e.value.stored)) return false;
+  if (domain != Domain::AC) {
+    re.num = exactNumber(typedDecimal(e.value.stored));
+    return true;
+  }
+  const double degrees = typedValue(e.phase.stored);
+  if (std::isfinite(degrees) && std::fmod(degrees, 90.0) == 0.0) {
+    const ExactNumber m = exactNumber(typedDecimal(e.value.stored));
+    const auto quarter = static_cast<int>(std::fmod(std::fmod(degrees / 90.0, 4.0) + 4.0, 4.0));
+    (quarter % 2 == 0 ? re : im).num = quarter < 2 ? m : negated(m);
+    return true;
+  }
+  if (!std::isfinite(stamped.re) || !std::isfinite(stamped.im)) return false;
+  re.num = exactNumber(stamped.re);
+  im.num = exactNumber(stamped.im);
+  return true;
+}
+
+// A row's terms made integer: each term times L = 2^a 5^b prod(parts of the
+// denominators prime to 10).
+struct Cell {
+  int col = 0;  // 0: the right-hand side
+  mpz_class re, im;
+};
+
+mpz_class powerOf(unsigned long base, int e) {
+  mpz_class p;
+  mpz_ui_pow_ui(p.get_mpz_t(), base, static_cast<unsigned long>(e));
+  return p;
+}
+
+std::vector<Cell> integerRow(const std::vector<Term>& terms) {
+  int twos = std::numeric_limits<int>::min(), fives = std::numeric_limits<int>::min();
+  std::vector<std::int64_t> parts;
+  for (const Term& t : terms) {
+    twos = std::max(twos, t.den.twos - t.num.twos);
+    fives = std::max(fives, t.den.fives - t.num.fives);
+    const std::int64_t part = t.den.mantissa < 0 ? -t.den.mantissa : t.den.mantissa;
+    if (part != 1 && std::find(parts.begin(), parts.end(), part) == parts.end()) parts.push_back(part);
+  }
+  mpz_class all = 1;
+  for (std::int64_t part : parts) all *= mpz_class(static_cast<unsigned long>(part));
+  std::vector<Cell> cells;
+  for (const Term& t : terms) {
+    // L num / den = num.m (all / den.m) 2^(twos + num.a - den.a) 5^(fives + num.b - den.b).
+    mpz_class v = all / mpz_class(static_cast<unsigned long>(t.den.mantissa < 0 ? -t.den.mantissa : t.den.mantissa));
+    v *= mpz_class(static_cast<long>(t.num.mantissa));
+    if (t.den.mantissa < 0) v = -v;
+    v <<= static_cast<mp_bitcnt_t>(twos + t.num.twos - t.den.twos);
+    v *= powerOf(5, fives + t.num.fives - t.den.fives);
+    Cell* cell = nullptr;
+    for (Cell& c : cells)
+      if (c.col == t.col) cell = &c;
+    if (!cell) cell = &cells.emplace_back(Cell{t.col, 0, 0});
+    (t.imaginary ? cell->im : cell->re) += v;
+  }
+  return cells;
+}
+
+// The node equations in integers: one row per node, the unknowns 1..size.
+struct IntegerSystem {
+  int size = 0;
+  bool complex = false;
+  std::vector<std::vector<Cell>> rows;
+  long bits = 0;  // every determinant of the system and its right-hand side is below 2^bits
+};
+
+// The solution modulo one prime: the unknowns' residues, or none (singular there).
+bool solveModulo(const IntegerSystem& s, const Field& f, std::vector<Gauss>& x) {
+  const int n = s.size, w = n + 1;
+  const u64 p = f.modulus();
+  std::vector<Gauss> m(static_cast<std::size_t>(n * w));
+  auto at = [&](int r, int c) -> Gauss& { return m[static_cast<std::size_t>(r * w + c)]; };
+  auto residueOf = [&](const mpz_class& v) { return v == 0 ? u64{0} : f.fromInteger(mpz_fdiv_ui(v.get_mpz_t(), p)); };
+  for (int r = 0; r < n; ++r)
+    for (const Cell& c : s.rows[static_cast<std::size_t>(r)])
+      at(r, c.col == 0 ? n : c.col - 1) = {residueOf(c.re), s.complex ? residueOf(c.im) : 0};
+  // Elimination with the sparsest pivot row, skipping zero entries.
+  std::vector<int> pivotRow(static_cast<std::size_t>(n), -1);
+  std::vector<bool> used(static_cast<std::size_t>(n), false);
+  std::vector<int> nonzero;
+  for (int c = 0; c < n; ++c) {
+    int best = -1, fewest = 0;
+    for (int r = 0; r < n; ++r) {
+      if (used[static_cast<std::size_t>(r)] || at(r, c).zero()) continue;
+      int count = 0;
+      for (int j = c; j < n; ++j) count += at(r, j).zero() ? 0 : 1;
+      if (best < 0 || count < fewest) {
+        best = r;
+        fewest = count;
+      }
+    }
+    if (best < 0) return false;
+    used[static_cast<std::size_t>(best)] = true;
+    pivotRow[static_cast<std::size_t>(c)] = best;
+    const Gauss pivot = at(best, c);
+    const Gauss inv = pivot.re == f.one() && pivot.im == 0 ? pivot : invert(f, pivot);
+    nonzero.clear();
+    for (int j = c; j <= n; ++j)
+      if (!at(best, j).zero()) {
+        at(best, j) = mul(f, at(best, j), inv);
+        nonzero.push_back(j);
+      }
+    for (int r = 0; r < n; ++r) {
+      if (used[static_cast<std::size_t>(r)] || at(r, c).zero()) continue;
+      const Gauss factor = at(r, c);
+      for (int j : nonzero) at(r, j) = sub(f, at(r, j), mul(f, factor, at(best, j)));
+    }
+  }
+  x.assign(static_cast<std::size_t>(n), Gauss{});
+  for (int c = n; c-- > 0;) {
+    const int r = pivotRow[static_cast<std::size_t>(c)];
+    Gauss v = at(r, n);
+    for (int j = c + 1; j < n; ++j)
+      if (!at(r, j).zero()) v = sub(f, v, mul(f, at(r, j), x[static_cast<std::size_t>(j)]));
+    x[static_cast<std::size_t>(c)] = v;
+  }
+  for (Gauss& v : x) v = {f.toInteger(v.re), f.toInteger(v.im)};
+  return true;
+}
+
+// The residues of one component (a real or imaginary part of an unknown) over
+// the primes so far, as one integer modulo their product.
+struct Remainder {
+  mpz_class value;  // in [0, product)
+};
+
+// u as n / e with |n|, e <= bound, by the extended Euclidean algorithm; false
+// where there is none.
+bool reconstructRational(const mpz_class& u, const mpz_class& modulus, const mpz_class& bound, mpz_class& n,
+                         mpz_class& e) {
+  mpz_class r0 = modulus, r1 = u, s0 = 0, s1 = 1, q, t;
+  while (r1 > bound) {
+    mpz_fdiv_q(q.get_mpz_t(), r0.get_mpz_t(), r1.get_mpz_t());
+    t = r0 - q * r1;
+    r0 = r1;
+    r1 = t;
+    t = s0 - q * s1;
+    s0 = s1;
+    s1 = t;
+  }
+  if (abs(s1) > bound || s1 == 0) return false;
+  n = s1 < 0 ? mpz_class(-r1) : r1;
+  e = abs(s1);
+  return true;
+}
+
+// The exact solution X / d from the remainders modulo `modulus`: a common
+// denominator d found component by component. False where the remainders do
+// not yet determine it.
+bool reconstructSolution(const std::vector<Remainder>& parts, const mpz_class& modulus, std::vector<mpz_class>& X,
+                         mpz_class& d) {
+  mpz_class bound = modulus / 2;
+  mpz_sqrt(bound.get_mpz_t(), bound.get_mpz_t());
+  const mpz_class half = modulus / 2;
+  d = 1;
+  X.assign(parts.size(), 0);
+  std::vector<mpz_class> dAt(parts.size());
+  mpz_class y, n, e;
+  for (std::size_t c = 0; c < parts.size(); ++c) {
+    y = parts[c].value * d;
+    mpz_fdiv_r(y.get_mpz_t(), y.get_mpz_t(), modulus.get_mpz_t());
+    if (y > half) y -= modulus;
+    if (abs(y) <= bound) {
+      X[c] = y;
+    } else {
+      if (y < 0) y += modulus;
+      if (!reconstructRational(y, modulus, bound, n, e)) return false;
+      d *= e;
+      if (d > bound) return false;
+      X[c] = n;
+    }
+    dAt[c] = d;
+  }
+  for (std::size_t c = 0; c < parts.size(); ++c)
+    if (dAt[c] != d) X[c] *= d / dAt[c];
+  return true;
+}
+
+// Whether X / d satisfies every equation exactly.
+bool satisfies(const IntegerSystem& s, const std::vector<mpz_class>& X, const mpz_class& d) {
+  mpz_class re, im;
+  auto part = [&](int var, bool imaginary) -> const mpz_class& {
+    static const mpz_class kZero = 0;
+    if (imaginary && !s.complex) return kZero;
+    return X[static_cast<std::size_t>(s.complex ? 2 * var + (imaginary ? 1 : 0) : var)];
+  };
+  for (const std::vector<Cell>& row : s.rows) {
+    re = 0;
+    im = 0;
+    for (const Cell& c : row) {
+      if (c.col == 0) {
+        mpz_submul(re.get_mpz_t(), c.re.get_mpz_t(), d.get_mpz_t());
+        mpz_submul(im.get_mpz_t(), c.im.get_mpz_t(), d.get_mpz_t());
+        continue;
+      }
+      const mpz_class& xr = part(c.col - 1, false);
+      const mpz_class& xi = part(c.col - 1, true);
+      mpz_addmul(re.get_mpz_t(), c.re.get_mpz_t(), xr.get_mpz_t());
+      mpz_submul(re.get_mpz_t(), c.im.get_mpz_t(), xi.get_mpz_t());
+      mpz_addmul(im.get_mpz_t(), c.re.get_mpz_t(), xi.get_mpz_t());
+      mpz_addmul(im.get_mpz_t(), c.im.get_mpz_t(), xr.get_mpz_t());
+    }
+    if (re != 0 || im != 0) return false;
+  }
+  return true;
+}
+
+// Solves the integer system: X / d, or Singular, or Unchanged where the
+// primes run out (which the bound rules out).
+ExactOutcome solveIntegerSystem(const IntegerSystem& s, std::vector<mpz_class>& X, mpz_class& d) {
+  const std::size_t components = static_cast<std::size_t>(s.size) * (s.complex ? 2 : 1);
+  std::vector<Remainder> parts(components);
+  mpz_class modulus = 1;
+  long modulusBits = 0, singularBits = 0;
+  std::vector<Gauss> x;
+  std::size_t nextTry = 1, solved = 0;
+  for (std::size_t i = 0;; ++i) {
+    const Field& f = gaussPrime(i);
+    const u64 p = f.modulus();
+    if (!solveModulo(s, f, x)) {
+      singularBits += 61;
+      if (singularBits > s.bits) return ExactOutcome::Singular;
+      continue;
+    }
+    // Garner's step: value += modulus ((r - value) / modulus mod p).
+    const u64 inverse = inverseModulo(mpz_fdiv_ui(modulus.get_mpz_t(), p), p);
+    for (std::size_t c = 0; c < components; ++c) {
+      const Gauss& g = x[s.complex ? c / 2 : c];
+      const u64 r = s.complex && c % 2 == 1 ? g.im : g.re;
+      const u64 now = mpz_fdiv_ui(parts[c].value.get_mpz_t(), p);
+      const u64 diff = r >= now ? r - now : r + (p - now);
+      const auto step = static_cast<u64>(static_cast<u128>(diff) * inverse % p);
+      mpz_addmul_ui(parts[c].value.get_mpz_t(), modulus.get_mpz_t(), static_cast<unsigned long>(step));
+    }
+    modulus *= mpz_class(static_cast<unsigned long>(p));
+    modulusBits += 61;
+    ++solved;
+    const bool last = modulusBits > 2 * s.bits + 2;
+    if (solved == nextTry || last) {
+      nextTry = solved + 1 + solved / 3;
+      if (reconstructSolution(parts, modulus, X, d) && satisfies(s, X, d)) return ExactOutcome::Solved;
+      if (last) return ExactOutcome::Unchanged;
+    }
+  }
+}
+
+double rounded(const mpz_class& n, const mpz_class& d) { return ratioToDouble(n, d); }
+
+}  // namespace
+
+ExactOutcome solveExactly(const ModelNetwork& net, Domain domain, const DeviceList& list, const SlotMap& map,
+                          const NodalSystem& sys, NodalSolution& sol) {
+  const int nodes = net.nodeCount;
+  const bool ac = domain == Domain::AC;
+  // Unknowns: the voltage classes 1..n, then one current per norator; one
+  // Kirchhoff equation per node.
+  std::vector<int> noratorVar(static_cast<std::size_t>(net.elementCount) + 1, 0);
+  int size = sys.variableCount;
+  for (int k = 1; k <= net.elementCount; ++k)
+    if (net.element(k).is(ElementKind::Norator)) noratorVar[static_cast<std::size_t>(k)] = ++size;
+  if (size != nodes || nodes == 0) return ExactOutcome::Unchanged;
+  if (ac && !std::isfinite(net.frequency.stored)) return ExactOutcome::Unchanged;
+  const Decimal omega = ac ? decimalOf(net.frequency) : Decimal{};
+  auto column = [&](int node) { return node == 0 ? 0 : static_cast<int>(sys.columnClass[static_cast<std::size_t>(node)]); };
+
+  std::vector<std::vector<Term>> rowTerms(static_cast<std::size_t>(nodes));
+  // A term at column col of node's row (col 0, the ground, takes no term);
+  // onto the right-hand side of node's row.
+  auto add = [&](int node, int col, const Term& t, bool minus) {
+    if (node == 0 || t.num.mantissa == 0) return;
+    Term u = t;
+    u.row = node;
+    u.col = col;
+    if (minus) u.num = negated(u.num);
+    rowTerms[static_cast<std::size_t>(node - 1)].push_back(u);
+  };
+  auto put = [&](int node, int col, const Term& t, bool minus) {
+    if (col != 0) add(node, col, t, minus);
+  };
+  auto putRightSide = [&](int node, const Term& t, bool minus) { add(node, 0, t, minus); };
+  std::vector<Term> admittance(static_cast<std::size_t>(net.elementCount) + 1);
+  for (int k = 1; k <= net.elementCount; ++k) {
+    const ModelElement& e = net.element(k);
+    const int F = e.fromNode, T = e.toNode, qa = column(F), qb = column(T);
+    if (e.is(ElementKind::CurrentSource)) {
+      // The current leaves F and enters T: -i on F's right-hand side, +i on T's.
+      Term re, im;
+      if (!sourceTerms(e, domain, sys.elementNumber[static_cast<std::size_t>(k)], re, im)) return ExactOutcome::Unchanged;
+      for (const Term& t : {re, im}) {
+        putRightSide(F, t, true);
+        putRightSide(T, t, false);
+      }
+    } else if (e.is(ElementKind::Norator)) {
+      Term one;
+      one.num = {1, 0, 0};
+      const int j = noratorVar[static_cast<std::size_t>(k)];
+      put(F, j, one, false);
+      put(T, j, one, true);
+    } else if (e.is(ElementKind::Admittance)) {
+      Term& y = admittance[static_cast<std::size_t>(k)];
+      if (!admittanceOf(e, domain, omega, y)) return ExactOutcome::Unchanged;
+      // The current y (V(F) - V(T)) leaves F and enters T.
+      put(F, qa, y, false);
+      put(F, qb, y, true);
+      put(T, qa, y, true);
+      put(T, qb, y, false);
+    }
+  }
+  IntegerSystem s;
+  s.size = size;
+  s.complex = ac;
+  mpz_class sum;
+  for (const std::vector<Term>& terms : rowTerms) {
+    s.rows.push_back(integerRow(terms));
+    sum = 0;
+    for (const Cell& c : s.rows.back()) sum += abs(c.re) + abs(c.im);
+    if (sum != 0) s.bits += static_cast<long>(mpz_sizeinbase(sum.get_mpz_t(), 2));
+  }
+
+  std::vector<mpz_class> X;
+  mpz_class d;
+  const ExactOutcome outcome = solveIntegerSystem(s, X, d);
+  if (outcome != ExactOutcome::Solved) return outcome;
+
+  // The values, each rounded once.
+  const int parts = ac ? 2 : 1;
+  auto numerator = [&](int var, int part) -> mpz_class {
+    if (var == 0 || part >= parts) return 0;
+    return X[static_cast<std::size_t>((var - 1) * parts + part)];
+  };
+  NodalSolution exact = sol;
+  bool finite = true;
+  auto set = [&](ComplexValue& v, const mpz_class& re, const mpz_class& im, const mpz_class& den) {
+    v = {rounded(re, den), ac ? rounded(im, den) : 0.0};
+    finite = finite && std::isfinite(v.re) && std::isfinite(v.im);
+  };
+  for (int node = 1; node <= nodes; ++node)
+    set(exact.nodeVoltage[static_cast<std::size_t>(node)], numerator(column(node), 0), numerator(column(node), 1), d);
+  const int principal = std::min<int>(map.slotCount, net.elementCount);
+  for (int k = 1; k <= principal; ++k) {
+    const ModelElement& e = net.element(k);
+    const std::size_t at = static_cast<std::size_t>(k);
+    const auto delta = [&](int from, int to, int part) { return mpz_class(numerator(column(from), part) - numerator(column(to), part)); };
+    const bool own = net.ownTerminalVoltage[at];
+    const int from = own ? list.slot(k).fromNode : e.fromNode, to = own ? list.slot(k).toNode : e.toNode;
+    set(exact.branchVoltage[at], delta(from, to, 0), delta(from, to, 1), d);
+    if (e.is(ElementKind::Norator)) {
+      const int var = noratorVar[at];
+      set(exact.branchCurrent[at], numerator(var, 0), numerator(var, 1), d);
+    } else if (e.is(ElementKind::Admittance) && admittance[at].num.mantissa != 0) {
+      // y (V(F) - V(T)) with y = P / Q, times i where imaginary.
+      const mpq_class y = rational(admittance[at].num) / rational(admittance[at].den);
+      const mpz_class re = y.get_num() * delta(e.fromNode, e.toNode, 0), im = y.get_num() * delta(e.fromNode, e.toNode, 1);
+      const mpz_class den = y.get_den() * d;
+      if (admittance[at].imaginary)
+        set(exact.branchCurrent[at], mpz_class(-im), re, den);
+      else
+        set(exact.branchCurrent[at], re, im, den);
+    }
+  }
+  if (!finite) return ExactOutcome::Unchanged;
+  sol = exact;
+  return ExactOutcome::Solved;
+}
+
+}  // namespace zarb
