@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "core/exact/exact_polynomial.h"
 #include "reactive/transfer_function.h"
 
 namespace zarb {
@@ -19,5 +20,12 @@ FrequencyQuantity frequencyQuantityOf(std::string_view code);
 // are (the caller prints a line of its own for a value that is not finite).
 // The phase of 0 is 0.
 double gainPhaseAt(const TransferFunction& tf, double frequency, FrequencyQuantity quantity);
+
+// The same from the exact polynomials, exactly and rounded once at the end:
+// near 0 dB the gain keeps the digits of |H|^2 - 1 that the rounded
+// coefficients lose, and the phase is that of N(jw) conj(D(jw)) taken
+// exactly (the frequency is the double it is).
+double exactGainPhaseAt(const ExactPolynomial& num, const ExactPolynomial& den, double frequency,
+                        FrequencyQuantity quantity);
 
 }  // namespace zarb

@@ -324,6 +324,14 @@ bool agrees(const char* format, double ours, long double exact) {
   return printed(format, static_cast<double>(exact - e)) != printed(format, static_cast<double>(exact + e));
 }
 
+// An angle in degrees as printed: -180 and 180 are one angle (a real
+// negative residue has either, by the sign of a zero imaginary part).
+bool agreesInAngle(double ours, long double exact) {
+  if (std::fabs(std::fabs(exact) - 180.0L) < 1e-9L && std::fabs(std::fabs(ours) - 180.0) < 1e-9)
+    return true;
+  return agrees("(F8.2)", ours, exact);
+}
+
 using LComplex = std::complex<long double>;
 
 LComplex evaluateAt(const QPoly& p, LComplex z) {
@@ -373,7 +381,8 @@ TEST(ReactiveProperty, RandomCircuitsAgreeWithExactModifiedNodalAnalysis) {
   std::mt19937 g(15);
   int tried = 0, solved = 0, singular = 0, agreeing = 0, printedChecked = 0;
   std::array<int, kMaxStates + 1> orders{};
-  for (int trial = 0; trial < 3000 && solved < 1000; ++trial) {
+  // On until 1000 are solved and one of the highest order is among them.
+  for (int trial = 0; trial < 6000 && (solved < 1000 || orders[kMaxStates] == 0); ++trial) {
     const int target = 1 + trial % 10;
     Circuit c = randomCircuit(g, target);
     if (c.outDevice == 0) continue;
@@ -411,11 +420,11 @@ TEST(ReactiveProperty, RandomCircuitsAgreeWithExactModifiedNodalAnalysis) {
     if (std::abs(h) != 0.0L && std::isfinite(static_cast<double>(std::abs(h)))) {
       const long double gain = exactGainAtOne(num, den);
       const long double phase = std::atan2(h.imag(), h.real()) * 180.0L / 3.14159265358979323846264338327950288L;
-      const bool gainOk = agrees("(G10.4)", gainPhaseAt(a.tf, 1.0, FrequencyQuantity::Gain), gain);
+      const bool gainOk = agrees("(G10.4)", exactGainPhaseAt(a.num, a.den, 1.0, FrequencyQuantity::Gain), gain);
       const bool phaseOk = std::fabs(std::fabs(phase) - 180.0L) < 1e-9L ||
-                           agrees("(G10.4)", gainPhaseAt(a.tf, 1.0, FrequencyQuantity::Phase), phase);
-      EXPECT_TRUE(gainOk) << gainPhaseAt(a.tf, 1.0, FrequencyQuantity::Gain) << " " << static_cast<double>(gain);
-      EXPECT_TRUE(phaseOk) << gainPhaseAt(a.tf, 1.0, FrequencyQuantity::Phase) << " " << static_cast<double>(phase);
+                           agrees("(G10.4)", exactGainPhaseAt(a.num, a.den, 1.0, FrequencyQuantity::Phase), phase);
+      EXPECT_TRUE(gainOk) << exactGainPhaseAt(a.num, a.den, 1.0, FrequencyQuantity::Gain) << " " << static_cast<double>(gain);
+      EXPECT_TRUE(phaseOk) << exactGainPhaseAt(a.num, a.den, 1.0, FrequencyQuantity::Phase) << " " << static_cast<double>(phase);
       same = same && gainOk && phaseOk;
     }
     // Poles and zeros: each printed root is a root of the exact polynomial to
@@ -524,8 +533,8 @@ TEST(ReactiveProperty, RandomStepResponsesAgreeWithTheExactExpansion) {
       } else {
         ok = agrees("(G9.3)", 2.0 * std::hypot(got.re, got.im), 2.0L * std::abs(want)) &&
              (std::abs(want) == 0.0L ||
-              agrees("(F8.2)", std::atan2(got.im, got.re) * 180.0 / 3.14159265358979323846,
-                     std::atan2(want.imag(), want.real()) * 180.0L / 3.14159265358979323846264338327950288L));
+              agreesInAngle(std::atan2(got.im, got.re) * 180.0 / 3.14159265358979323846,
+                            std::atan2(want.imag(), want.real()) * 180.0L / 3.14159265358979323846264338327950288L));
       }
       EXPECT_TRUE(ok) << "pole " << pole.re << " " << pole.im << ": residue " << got.re << " " << got.im << ", exact "
                       << static_cast<double>(want.real()) << " " << static_cast<double>(want.imag());
