@@ -127,6 +127,8 @@ bool sourceTerms(const ModelElement& e, Domain domain, const ComplexValue& stamp
 struct Cell {
   int col = 0;  // 0: the right-hand side
   mpz_class re, im;
+  bool small = false;  // both parts fit 63 bits: their residues without GMP
+  std::int64_t smallRe = 0, smallIm = 0;
 };
 
 mpz_class powerOf(unsigned long base, int e) {
@@ -160,6 +162,13 @@ std::vector<Cell> integerRow(const std::vector<Term>& terms) {
     if (!cell) cell = &cells.emplace_back(Cell{t.col, 0, 0});
     (t.imaginary ? cell->im : cell->re) += v;
   }
+  for (Cell& c : cells) {
+    c.small = mpz_sizeinbase(c.re.get_mpz_t(), 2) < 63 && mpz_sizeinbase(c.im.get_mpz_t(), 2) < 63;
+    if (c.small) {
+      c.smallRe = mpz_get_si(c.re.get_mpz_t());
+      c.smallIm = mpz_get_si(c.im.get_mpz_t());
+    }
+  }
   return cells;
 }
 
@@ -171,20 +180,30 @@ struct IntegerSystem {
   long bits = 0;  // every determinant of the system and its right-hand side is below 2^bits
 };
 
-// The solution modulo one prime: the unknowns' residues, or none (singular there).
-bool solveModulo(const IntegerSystem& s, const Field& f, std::vector<Gauss>& x) {
+// The solution modulo one prime, scaled by the determinant: the Cramer
+// numerators y = det x and det itself, or none where det is 0 there.
+bool solveModulo(const IntegerSystem& s, const Field& f, std::vector<Gauss>& y, Gauss& det) {
   const int n = s.size, w = n + 1;
   const u64 p = f.modulus();
   std::vector<Gauss> m(static_cast<std::size_t>(n * w));
   auto at = [&](int r, int c) -> Gauss& { return m[static_cast<std::size_t>(r * w + c)]; };
-  auto residueOf = [&](const mpz_class& v) { return v == 0 ? u64{0} : f.fromInteger(mpz_fdiv_ui(v.get_mpz_t(), p)); };
+  auto residueOf = [&](const Cell& c, bool imaginary) -> u64 {
+    if (c.small) {
+      const std::int64_t v = imaginary ? c.smallIm : c.smallRe;
+      const u64 r = static_cast<u64>(v < 0 ? -v : v) % p;
+      return f.fromInteger(v < 0 && r != 0 ? p - r : r);
+    }
+    const mpz_class& v = imaginary ? c.im : c.re;
+    return v == 0 ? u64{0} : f.fromInteger(mpz_fdiv_ui(v.get_mpz_t(), p));
+  };
   for (int r = 0; r < n; ++r)
     for (const Cell& c : s.rows[static_cast<std::size_t>(r)])
-      at(r, c.col == 0 ? n : c.col - 1) = {residueOf(c.re), s.complex ? residueOf(c.im) : 0};
+      at(r, c.col == 0 ? n : c.col - 1) = {residueOf(c, false), s.complex ? residueOf(c, true) : 0};
   // Elimination with the sparsest pivot row, skipping zero entries.
   std::vector<int> pivotRow(static_cast<std::size_t>(n), -1);
   std::vector<bool> used(static_cast<std::size_t>(n), false);
   std::vector<int> nonzero;
+  det = {f.one(), 0};
   for (int c = 0; c < n; ++c) {
     int best = -1, fewest = 0;
     for (int r = 0; r < n; ++r) {
@@ -200,6 +219,7 @@ bool solveModulo(const IntegerSystem& s, const Field& f, std::vector<Gauss>& x) 
     used[static_cast<std::size_t>(best)] = true;
     pivotRow[static_cast<std::size_t>(c)] = best;
     const Gauss pivot = at(best, c);
+    det = mul(f, det, pivot);
     const Gauss inv = pivot.re == f.one() && pivot.im == 0 ? pivot : invert(f, pivot);
     nonzero.clear();
     for (int j = c; j <= n; ++j)
@@ -213,145 +233,124 @@ bool solveModulo(const IntegerSystem& s, const Field& f, std::vector<Gauss>& x) 
       for (int j : nonzero) at(r, j) = sub(f, at(r, j), mul(f, factor, at(best, j)));
     }
   }
-  x.assign(static_cast<std::size_t>(n), Gauss{});
+  // The sign of the pivots' permutation (column c's pivot in row pivotRow[c]).
+  std::vector<bool> seen(static_cast<std::size_t>(n), false);
+  bool odd = false;
+  for (int c = 0; c < n; ++c) {
+    int length = 0;
+    for (int k = c; !seen[static_cast<std::size_t>(k)]; k = pivotRow[static_cast<std::size_t>(k)], ++length)
+      seen[static_cast<std::size_t>(k)] = true;
+    if (length > 0 && length % 2 == 0) odd = !odd;
+  }
+  if (odd) det = {f.neg(det.re), f.neg(det.im)};
+  y.assign(static_cast<std::size_t>(n), Gauss{});
   for (int c = n; c-- > 0;) {
     const int r = pivotRow[static_cast<std::size_t>(c)];
     Gauss v = at(r, n);
     for (int j = c + 1; j < n; ++j)
-      if (!at(r, j).zero()) v = sub(f, v, mul(f, at(r, j), x[static_cast<std::size_t>(j)]));
-    x[static_cast<std::size_t>(c)] = v;
+      if (!at(r, j).zero()) v = sub(f, v, mul(f, at(r, j), y[static_cast<std::size_t>(j)]));
+    y[static_cast<std::size_t>(c)] = v;
   }
-  for (Gauss& v : x) v = {f.toInteger(v.re), f.toInteger(v.im)};
+  for (Gauss& v : y) {
+    v = mul(f, v, det);
+    v = {f.toInteger(v.re), f.toInteger(v.im)};
+  }
+  det = {f.toInteger(det.re), f.toInteger(det.im)};
   return true;
 }
 
-// The residues of one component (a real or imaginary part of an unknown) over
-// the primes so far, as one integer modulo their product.
-struct Remainder {
-  mpz_class value;  // in [0, product)
+// The exact solution as Cramer numerators Y (the real and imaginary parts of
+// each unknown in turn; DC the real parts only) over the determinant D: the
+// unknowns are Y / D.
+struct ExactValues {
+  std::vector<mpz_class> Y;
+  mpz_class detRe, detIm;
 };
 
-// u as n / e with |n|, e <= bound, by the extended Euclidean algorithm; false
-// where there is none.
-bool reconstructRational(const mpz_class& u, const mpz_class& modulus, const mpz_class& bound, mpz_class& n,
-                         mpz_class& e) {
-  mpz_class r0 = modulus, r1 = u, s0 = 0, s1 = 1, q, t;
-  while (r1 > bound) {
-    mpz_fdiv_q(q.get_mpz_t(), r0.get_mpz_t(), r1.get_mpz_t());
-    t = r0 - q * r1;
-    r0 = r1;
-    r1 = t;
-    t = s0 - q * s1;
-    s0 = s1;
-    s1 = t;
-  }
-  if (abs(s1) > bound || s1 == 0) return false;
-  n = s1 < 0 ? mpz_class(-r1) : r1;
-  e = abs(s1);
-  return true;
-}
-
-// The exact solution X / d from the remainders modulo `modulus`: a common
-// denominator d found component by component. False where the remainders do
-// not yet determine it.
-bool reconstructSolution(const std::vector<Remainder>& parts, const mpz_class& modulus, std::vector<mpz_class>& X,
-                         mpz_class& d) {
-  mpz_class bound = modulus / 2;
-  mpz_sqrt(bound.get_mpz_t(), bound.get_mpz_t());
-  const mpz_class half = modulus / 2;
-  d = 1;
-  X.assign(parts.size(), 0);
-  std::vector<mpz_class> dAt(parts.size());
-  mpz_class y, n, e;
-  for (std::size_t c = 0; c < parts.size(); ++c) {
-    y = parts[c].value * d;
-    mpz_fdiv_r(y.get_mpz_t(), y.get_mpz_t(), modulus.get_mpz_t());
-    if (y > half) y -= modulus;
-    if (abs(y) <= bound) {
-      X[c] = y;
-    } else {
-      if (y < 0) y += modulus;
-      if (!reconstructRational(y, modulus, bound, n, e)) return false;
-      d *= e;
-      if (d > bound) return false;
-      X[c] = n;
-    }
-    dAt[c] = d;
-  }
-  for (std::size_t c = 0; c < parts.size(); ++c)
-    if (dAt[c] != d) X[c] *= d / dAt[c];
-  return true;
-}
-
-// Whether X / d satisfies every equation exactly.
-bool satisfies(const IntegerSystem& s, const std::vector<mpz_class>& X, const mpz_class& d) {
+// Whether Y / D satisfies every equation exactly: A Y = b D.
+bool satisfies(const IntegerSystem& s, const ExactValues& v) {
   mpz_class re, im;
-  auto part = [&](int var, bool imaginary) -> const mpz_class& {
-    static const mpz_class kZero = 0;
-    if (imaginary && !s.complex) return kZero;
-    return X[static_cast<std::size_t>(s.complex ? 2 * var + (imaginary ? 1 : 0) : var)];
-  };
+  const std::size_t parts = s.complex ? 2 : 1;
   for (const std::vector<Cell>& row : s.rows) {
     re = 0;
     im = 0;
     for (const Cell& c : row) {
+      // (a + b i)(x + y i): the cell times an unknown, or the right-hand side times D.
+      const mpz_class& xr = c.col == 0 ? v.detRe : v.Y[static_cast<std::size_t>(c.col - 1) * parts];
+      const mpz_class& xi = c.col == 0 ? v.detIm : s.complex ? v.Y[static_cast<std::size_t>(c.col - 1) * 2 + 1] : v.detIm;
       if (c.col == 0) {
-        mpz_submul(re.get_mpz_t(), c.re.get_mpz_t(), d.get_mpz_t());
-        mpz_submul(im.get_mpz_t(), c.im.get_mpz_t(), d.get_mpz_t());
+        mpz_submul(re.get_mpz_t(), c.re.get_mpz_t(), xr.get_mpz_t());
+        mpz_addmul(re.get_mpz_t(), c.im.get_mpz_t(), xi.get_mpz_t());
+        mpz_submul(im.get_mpz_t(), c.re.get_mpz_t(), xi.get_mpz_t());
+        mpz_submul(im.get_mpz_t(), c.im.get_mpz_t(), xr.get_mpz_t());
         continue;
       }
-      const mpz_class& xr = part(c.col - 1, false);
-      const mpz_class& xi = part(c.col - 1, true);
       mpz_addmul(re.get_mpz_t(), c.re.get_mpz_t(), xr.get_mpz_t());
-      mpz_submul(re.get_mpz_t(), c.im.get_mpz_t(), xi.get_mpz_t());
-      mpz_addmul(im.get_mpz_t(), c.re.get_mpz_t(), xi.get_mpz_t());
-      mpz_addmul(im.get_mpz_t(), c.im.get_mpz_t(), xr.get_mpz_t());
+      if (s.complex) {
+        mpz_submul(re.get_mpz_t(), c.im.get_mpz_t(), xi.get_mpz_t());
+        mpz_addmul(im.get_mpz_t(), c.re.get_mpz_t(), xi.get_mpz_t());
+        mpz_addmul(im.get_mpz_t(), c.im.get_mpz_t(), xr.get_mpz_t());
+      }
     }
     if (re != 0 || im != 0) return false;
   }
   return true;
 }
 
-// Solves the integer system: X / d, or Singular, or Unchanged where the
-// primes run out (which the bound rules out).
-ExactOutcome solveIntegerSystem(const IntegerSystem& s, std::vector<mpz_class>& X, mpz_class& d) {
-  const std::size_t components = static_cast<std::size_t>(s.size) * (s.complex ? 2 : 1);
-  std::vector<Remainder> parts(components);
-  mpz_class modulus = 1;
+// Solves the integer system, prime after prime. The residues of D and of
+// each Cramer numerator combine into one integer modulo the primes' product
+// M (Garner's step); once each lies well inside (-M/2, M/2), a prime's worth
+// of bits below, it is taken as the integer it stands for and the whole is
+// checked exactly; past the bound on their size it is exact in any case.
+ExactOutcome solveIntegerSystem(const IntegerSystem& s, ExactValues& v) {
+  const std::size_t parts = s.complex ? 2 : 1;
+  const std::size_t components = static_cast<std::size_t>(s.size) * parts;
+  // The remainders: the numerators' parts, then D's real and imaginary parts.
+  std::vector<mpz_class> rem(components + 2);
+  mpz_class modulus = 1, half, folded;
   long modulusBits = 0, singularBits = 0;
-  std::vector<Gauss> x;
-  std::size_t nextTry = 1, solved = 0;
+  std::vector<Gauss> y;
+  Gauss det;
   for (std::size_t i = 0;; ++i) {
     const Field& f = gaussPrime(i);
     const u64 p = f.modulus();
-    if (!solveModulo(s, f, x)) {
+    if (!solveModulo(s, f, y, det)) {
       singularBits += 61;
       if (singularBits > s.bits) return ExactOutcome::Singular;
       continue;
     }
-    // Garner's step: value += modulus ((r - value) / modulus mod p).
     const u64 inverse = inverseModulo(mpz_fdiv_ui(modulus.get_mpz_t(), p), p);
-    for (std::size_t c = 0; c < components; ++c) {
-      const Gauss& g = x[s.complex ? c / 2 : c];
-      const u64 r = s.complex && c % 2 == 1 ? g.im : g.re;
-      const u64 now = mpz_fdiv_ui(parts[c].value.get_mpz_t(), p);
+    for (std::size_t c = 0; c < rem.size(); ++c) {
+      const u64 r = c == components ? det.re : c == components + 1 ? det.im
+                  : parts == 2 && c % 2 == 1 ? y[c / 2].im : y[c / parts].re;
+      const u64 now = mpz_fdiv_ui(rem[c].get_mpz_t(), p);
       const u64 diff = r >= now ? r - now : r + (p - now);
       const auto step = static_cast<u64>(static_cast<u128>(diff) * inverse % p);
-      mpz_addmul_ui(parts[c].value.get_mpz_t(), modulus.get_mpz_t(), static_cast<unsigned long>(step));
+      if (step != 0) mpz_addmul_ui(rem[c].get_mpz_t(), modulus.get_mpz_t(), static_cast<unsigned long>(step));
     }
     modulus *= mpz_class(static_cast<unsigned long>(p));
-    modulusBits += 61;
-    ++solved;
-    const bool last = modulusBits > 2 * s.bits + 2;
-    if (solved == nextTry || last) {
-      nextTry = solved + 1 + solved / 3;
-      if (reconstructSolution(parts, modulus, X, d) && satisfies(s, X, d)) return ExactOutcome::Solved;
-      if (last) return ExactOutcome::Unchanged;
+    modulusBits = static_cast<long>(mpz_sizeinbase(modulus.get_mpz_t(), 2));
+    const bool last = modulusBits > s.bits + 2;
+    // Small enough: every symmetric remainder 62 bits below M.
+    half = modulus / 2;
+    bool settled = true;
+    for (std::size_t c = 0; c < rem.size() && settled; ++c) {
+      const mpz_class* value = &rem[c];
+      if (rem[c] > half) {
+        folded = modulus - rem[c];
+        value = &folded;
+      }
+      settled = rem[c] == 0 || static_cast<long>(mpz_sizeinbase(value->get_mpz_t(), 2)) + 62 <= modulusBits;
     }
+    if (!settled && !last) continue;
+    v.Y.resize(components);
+    for (std::size_t c = 0; c < components; ++c) v.Y[c] = rem[c] > half ? mpz_class(rem[c] - modulus) : rem[c];
+    v.detRe = rem[components] > half ? mpz_class(rem[components] - modulus) : rem[components];
+    v.detIm = rem[components + 1] > half ? mpz_class(rem[components + 1] - modulus) : rem[components + 1];
+    if ((v.detRe != 0 || v.detIm != 0) && satisfies(s, v)) return ExactOutcome::Solved;
+    if (last) return ExactOutcome::Unchanged;
   }
 }
-
-double rounded(const mpz_class& n, const mpz_class& d) { return ratioToDouble(n, d); }
 
 }  // namespace
 
@@ -424,25 +423,28 @@ ExactOutcome solveExactly(const ModelNetwork& net, Domain domain, const DeviceLi
     if (sum != 0) s.bits += static_cast<long>(mpz_sizeinbase(sum.get_mpz_t(), 2));
   }
 
-  std::vector<mpz_class> X;
-  mpz_class d;
-  const ExactOutcome outcome = solveIntegerSystem(s, X, d);
+  ExactValues v;
+  const ExactOutcome outcome = solveIntegerSystem(s, v);
   if (outcome != ExactOutcome::Solved) return outcome;
 
-  // The values, each rounded once.
+  // The printed values, each rounded once: an unknown is Y / D.
   const int parts = ac ? 2 : 1;
   auto numerator = [&](int var, int part) -> mpz_class {
     if (var == 0 || part >= parts) return 0;
-    return X[static_cast<std::size_t>((var - 1) * parts + part)];
+    return v.Y[static_cast<std::size_t>((var - 1) * parts + part)];
   };
+  const mpz_class norm = ac ? mpz_class(v.detRe * v.detRe + v.detIm * v.detIm) : v.detRe;
   NodalSolution exact = sol;
   bool finite = true;
-  auto set = [&](ComplexValue& v, const mpz_class& re, const mpz_class& im, const mpz_class& den) {
-    v = {rounded(re, den), ac ? rounded(im, den) : 0.0};
-    finite = finite && std::isfinite(v.re) && std::isfinite(v.im);
+  // (a + b i) / (D scale); AC over |D|^2 scale, times conj(D).
+  auto set = [&](ComplexValue& out, const mpz_class& a, const mpz_class& b, const mpz_class& scale) {
+    if (ac)
+      out = {ratioToDouble(a * v.detRe + b * v.detIm, norm * scale), ratioToDouble(b * v.detRe - a * v.detIm, norm * scale)};
+    else
+      out = {ratioToDouble(a, norm * scale), 0.0};
+    finite = finite && std::isfinite(out.re) && std::isfinite(out.im);
   };
-  for (int node = 1; node <= nodes; ++node)
-    set(exact.nodeVoltage[static_cast<std::size_t>(node)], numerator(column(node), 0), numerator(column(node), 1), d);
+  const mpz_class one = 1;
   const int principal = std::min<int>(map.slotCount, net.elementCount);
   for (int k = 1; k <= principal; ++k) {
     const ModelElement& e = net.element(k);
@@ -450,19 +452,18 @@ ExactOutcome solveExactly(const ModelNetwork& net, Domain domain, const DeviceLi
     const auto delta = [&](int from, int to, int part) { return mpz_class(numerator(column(from), part) - numerator(column(to), part)); };
     const bool own = net.ownTerminalVoltage[at];
     const int from = own ? list.slot(k).fromNode : e.fromNode, to = own ? list.slot(k).toNode : e.toNode;
-    set(exact.branchVoltage[at], delta(from, to, 0), delta(from, to, 1), d);
+    set(exact.branchVoltage[at], delta(from, to, 0), delta(from, to, 1), one);
     if (e.is(ElementKind::Norator)) {
       const int var = noratorVar[at];
-      set(exact.branchCurrent[at], numerator(var, 0), numerator(var, 1), d);
+      set(exact.branchCurrent[at], numerator(var, 0), numerator(var, 1), one);
     } else if (e.is(ElementKind::Admittance) && admittance[at].num.mantissa != 0) {
       // y (V(F) - V(T)) with y = P / Q, times i where imaginary.
       const mpq_class y = rational(admittance[at].num) / rational(admittance[at].den);
       const mpz_class re = y.get_num() * delta(e.fromNode, e.toNode, 0), im = y.get_num() * delta(e.fromNode, e.toNode, 1);
-      const mpz_class den = y.get_den() * d;
       if (admittance[at].imaginary)
-        set(exact.branchCurrent[at], mpz_class(-im), re, den);
+        set(exact.branchCurrent[at], mpz_class(-im), re, y.get_den());
       else
-        set(exact.branchCurrent[at], re, im, den);
+        set(exact.branchCurrent[at], re, im, y.get_den());
     }
   }
   if (!finite) return ExactOutcome::Unchanged;

@@ -8,12 +8,12 @@
 //
 // The solution is multi-modular: the node equations, made integer by scaling
 // each row, are solved modulo one 62-bit prime after another (over the
-// numbers a + b i modulo primes p = 3 mod 4 for AC), the residues combined by
-// the Chinese remainder theorem, and the rationals recovered by rational
-// reconstruction as soon as they can be; a recovered solution is accepted
-// only when it satisfies the integer equations exactly. A bound on the
-// determinants (the product of the rows' sums) caps the primes: a system that
-// is singular modulo primes whose product exceeds it is singular exactly.
+// numbers a + b i modulo primes p = 3 mod 4 for AC) for the determinant D and
+// the Cramer numerators Y = D x, whose residues the Chinese remainder theorem
+// combines; once they stop growing they are taken as integers and accepted
+// only when A Y = b D holds exactly. A bound on the determinants (the product
+// of the rows' sums) caps the primes: past it the integers are exact, and a
+// system singular modulo primes whose product exceeds it is singular exactly.
 // An AC source at a phase that is no multiple of 90 degrees enters as the
 // double-precision phasor of its decimals, taken exactly.
 #pragma once
@@ -28,14 +28,16 @@
 namespace zarb {
 
 enum class ExactOutcome : std::uint8_t {
-  Solved,     // the node voltages and the principal elements' voltages and currents replaced
+  Solved,     // the principal elements' voltages and currents replaced
   Singular,   // the system has no unique solution
   Unchanged,  // the network is not one the exact pass takes (a value not finite); sol as it was
 };
 
 // sys holds the classes of the double-precision solution (the nullators'
-// merges) and the numbers it stamped; sol is that solution. The elements that
-// model a device further than its principal one keep their double values.
+// merges) and the numbers it stamped; sol is that solution. What the programs
+// print is replaced, the principal elements' voltages and currents; the node
+// voltages and the elements that model a device further keep their double
+// values.
 ExactOutcome solveExactly(const ModelNetwork& net, Domain domain, const DeviceList& list, const SlotMap& map,
                           const NodalSystem& sys, NodalSolution& sol);
 
