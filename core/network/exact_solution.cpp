@@ -199,22 +199,21 @@ bool solveModulo(const IntegerSystem& s, const Field& f, std::vector<Gauss>& y, 
   for (int r = 0; r < n; ++r)
     for (const Cell& c : s.rows[static_cast<std::size_t>(r)])
       at(r, c.col == 0 ? n : c.col - 1) = {residueOf(c, false), s.complex ? residueOf(c, true) : 0};
-  // Elimination with the sparsest pivot row, skipping zero entries.
-  std::vector<int> pivotRow(static_cast<std::size_t>(n), -1);
+  // Elimination with the sparsest pivot row, skipping zero entries; each
+  // row's count of nonzero entries in the columns not yet eliminated is kept
+  // up to date, so that choosing a pivot is one pass over a column.
+  std::vector<int> pivotRow(static_cast<std::size_t>(n), -1), count(static_cast<std::size_t>(n), 0);
   std::vector<bool> used(static_cast<std::size_t>(n), false);
   std::vector<int> nonzero;
+  for (int r = 0; r < n; ++r)
+    for (int j = 0; j < n; ++j) count[static_cast<std::size_t>(r)] += at(r, j).zero() ? 0 : 1;
   det = {f.one(), 0};
   for (int c = 0; c < n; ++c) {
-    int best = -1, fewest = 0;
-    for (int r = 0; r < n; ++r) {
-      if (used[static_cast<std::size_t>(r)] || at(r, c).zero()) continue;
-      int count = 0;
-      for (int j = c; j < n; ++j) count += at(r, j).zero() ? 0 : 1;
-      if (best < 0 || count < fewest) {
+    int best = -1;
+    for (int r = 0; r < n; ++r)
+      if (!used[static_cast<std::size_t>(r)] && !at(r, c).zero() &&
+          (best < 0 || count[static_cast<std::size_t>(r)] < count[static_cast<std::size_t>(best)]))
         best = r;
-        fewest = count;
-      }
-    }
     if (best < 0) return false;
     used[static_cast<std::size_t>(best)] = true;
     pivotRow[static_cast<std::size_t>(c)] = best;
@@ -222,7 +221,7 @@ bool solveModulo(const IntegerSystem& s, const Field& f, std::vector<Gauss>& y, 
     det = mul(f, det, pivot);
     const Gauss inv = pivot.re == f.one() && pivot.im == 0 ? pivot : invert(f, pivot);
     nonzero.clear();
-    for (int j = c; j <= n; ++j)
+    for (int j = c + 1; j <= n; ++j)
       if (!at(best, j).zero()) {
         at(best, j) = mul(f, at(best, j), inv);
         nonzero.push_back(j);
@@ -230,8 +229,16 @@ bool solveModulo(const IntegerSystem& s, const Field& f, std::vector<Gauss>& y, 
     for (int r = 0; r < n; ++r) {
       if (used[static_cast<std::size_t>(r)] || at(r, c).zero()) continue;
       const Gauss factor = at(r, c);
-      for (int j : nonzero) at(r, j) = sub(f, at(r, j), mul(f, factor, at(best, j)));
+      int& k = count[static_cast<std::size_t>(r)];
+      --k;  // column c is done
+      for (int j : nonzero) {
+        Gauss& e = at(r, j);
+        const bool was = !e.zero();
+        e = sub(f, e, mul(f, factor, at(best, j)));
+        if (j < n) k += (e.zero() ? 0 : 1) - (was ? 1 : 0);
+      }
     }
+    at(best, c) = {f.one(), 0};
   }
   // The sign of the pivots' permutation (column c's pivot in row pivotRow[c]).
   std::vector<bool> seen(static_cast<std::size_t>(n), false);
@@ -297,10 +304,15 @@ bool satisfies(const IntegerSystem& s, const ExactValues& v) {
   return true;
 }
 
+// How far below M a remainder must lie to be taken as the integer it stands
+// for: one that has not settled yet lies that far below only by a chance of
+// 2^-7, and then the exact check sends the solution on to the next prime.
+constexpr long kSettledMargin = 8;
+
 // Solves the integer system, prime after prime. The residues of D and of
 // each Cramer numerator combine into one integer modulo the primes' product
-// M (Garner's step); once each lies well inside (-M/2, M/2), a prime's worth
-// of bits below, it is taken as the integer it stands for and the whole is
+// M (Garner's step); once each lies well inside (-M/2, M/2), kSettledMargin
+// bits below M, it is taken as the integer it stands for and the whole is
 // checked exactly; past the bound on their size it is exact in any case.
 ExactOutcome solveIntegerSystem(const IntegerSystem& s, ExactValues& v) {
   const std::size_t parts = s.complex ? 2 : 1;
@@ -340,7 +352,7 @@ ExactOutcome solveIntegerSystem(const IntegerSystem& s, ExactValues& v) {
         folded = modulus - rem[c];
         value = &folded;
       }
-      settled = rem[c] == 0 || static_cast<long>(mpz_sizeinbase(value->get_mpz_t(), 2)) + 62 <= modulusBits;
+      settled = rem[c] == 0 || static_cast<long>(mpz_sizeinbase(value->get_mpz_t(), 2)) + kSettledMargin <= modulusBits;
     }
     if (!settled && !last) continue;
     v.Y.resize(components);
