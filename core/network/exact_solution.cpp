@@ -219,7 +219,9 @@ bool solveModulo(const IntegerSystem& s, const Field& f, std::vector<Gauss>& y, 
     pivotRow[static_cast<std::size_t>(c)] = best;
     const Gauss pivot = at(best, c);
     det = mul(f, det, pivot);
-    const Gauss inv = pivot.re == f.one() && pivot.im == 0 ? pivot : invert(f, pivot);
+    // Most pivots are +-1 (the nullor and source models): no inversion then.
+    const bool unit = pivot.im == 0 && (pivot.re == f.one() || pivot.re == f.neg(f.one()));
+    const Gauss inv = unit ? pivot : invert(f, pivot);
     nonzero.clear();
     for (int j = c + 1; j <= n; ++j)
       if (!at(best, j).zero()) {
