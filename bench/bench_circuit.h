@@ -50,4 +50,26 @@ inline DeviceList capacityChain(bool ac) {
   return b.list();
 }
 
+// The slowest reactive circuits that end: RC sections whose values
+// alternate between the ends of the 32-bit range (1.4e-45 and 3.4e38), and
+// resistors of every fourth decade from 1e-30 to 1e30 from each node to
+// ground, up to the given number of devices; the output is the voltage of the
+// last capacitor.
+inline DeviceList extremeCircuit(int sections, int devices) {
+  DeviceList list;
+  list.capacity = 40;
+  clearCircuit(list);
+  addDevice(list, "VS ", 1, 0, 0.0f);
+  for (int node = 1; node <= sections; ++node) {
+    const bool odd = node % 2 == 1;
+    addDevice(list, "RES", node, node + 1, odd ? 1.4e-45f : 3.4e38f);
+    addDevice(list, "CAP", node + 1, 0, odd ? 3.4e38f : 1.4e-45f);
+  }
+  list.output = {static_cast<std::int16_t>(list.deviceCount), 1};
+  float value = 1e-30f;
+  for (int node = 2; list.deviceCount < devices; node = node % (sections + 1) + 2, value *= 1e4f)
+    addDevice(list, "RES", node, 0, value > 1e30f ? (value = 1e-30f) : value);
+  return list;
+}
+
 }  // namespace zarb::bench

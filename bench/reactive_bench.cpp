@@ -1,12 +1,13 @@
 // One transfer-function analysis at order 10: modelling, the exact
-// polynomials, poles and zeros; and a 40-device circuit with loops of
+// polynomials, poles and zeros (also of the slowest extreme circuit); and a
+// 40-device circuit with loops of
 // capacitors and voltage sources and cutsets of inductors. `cmake
 // -DZARB_BENCH=ON`, then run build/bench/reactive_bench.
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_circuit.h"
 
-#include "reactive/accurate_roots.h"
+#include "core/exact/accurate_roots.h"
 #include "reactive/reactive_model.h"
 #include "tf/tf_run.h"
 #include "reactive/reactive_analysis.h"
@@ -105,6 +106,11 @@ void roots(benchmark::State& state, const DeviceList& circuit) {
 
 void fullAnalysis(benchmark::State& state) { analyse(state, ladder(), 10); }
 BENCHMARK(fullAnalysis);
+
+// The slowest circuit that ends, values at the ends of the 32-bit range: 37
+// devices at order 10, the P and Z commands well within 0.1 s.
+void extremeAnalysis(benchmark::State& state) { analyse(state, bench::extremeCircuit(10, 37), 10); }
+BENCHMARK(extremeAnalysis)->Unit(benchmark::kMillisecond);
 
 void loopsAndCutsets(benchmark::State& state) { analyse(state, loops(), 6); }
 BENCHMARK(loopsAndCutsets);

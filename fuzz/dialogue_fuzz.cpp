@@ -1,7 +1,8 @@
 // Whole dialogues of one program (ZARB_FUZZ_PROGRAM: dc, ac, tf or tr): the
 // input is the program's standard input, run in-process in a scratch working
-// folder that holds the example circuits afresh for every run, with its
-// output to /dev/null in plain mode.
+// folder that holds the example circuits and the load target's seed circuits
+// (values at the ends of the 32-bit range among them) afresh for every run,
+// with its output to /dev/null in plain mode.
 //
 // At the end of its input a program ends the process (status 1). Here the
 // dialogue runs on a thread of its own instead, and the read that finds the
@@ -91,10 +92,11 @@ void freshFolder() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  for (const fs::directory_entry& e : fs::directory_iterator(ZARB_FUZZ_EXAMPLES)) {
-    std::ifstream in(e.path(), std::ios::binary);
-    examples().emplace_back(e.path().filename().string(), std::string(std::istreambuf_iterator<char>(in), {}));
-  }
+  for (const char* folder : {ZARB_FUZZ_EXAMPLES, ZARB_FUZZ_CIRCUITS})
+    for (const fs::directory_entry& e : fs::directory_iterator(folder)) {
+      std::ifstream in(e.path(), std::ios::binary);
+      examples().emplace_back(e.path().filename().string(), std::string(std::istreambuf_iterator<char>(in), {}));
+    }
   std::string folder = (fs::temp_directory_path() / "zarb-fuzz-XXXXXX").string();
   if (!mkdtemp(folder.data()) || chdir(folder.c_str()) != 0) std::abort();
   return 0;

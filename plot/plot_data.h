@@ -64,7 +64,8 @@ struct TimePlotData {
   // derivatives are there), which the plot marks; the samples hold the
   // regular part. Not stored in plot files: a loaded plot has none.
   std::optional<double> impulseWeight;
-  int impulseDerivatives = 0;  // and the highest derivative of the impulse it holds
+  int impulseWeightExponent = 0;  // the weight is impulseWeight 2^this (0 unless a double cannot hold it)
+  int impulseDerivatives = 0;     // and the highest derivative of the impulse it holds
 };
 
 }  // namespace zarb

@@ -131,6 +131,7 @@ PlotFileStatus decodePlotFile(std::span<const std::uint8_t> file, FrequencyPlotD
 PlotFileStatus decodePlotFile(std::span<const std::uint8_t> file, TimePlotData& out) {
   TimePlotData d = out;
   d.impulseWeight.reset();
+  d.impulseWeightExponent = 0;
   d.impulseDerivatives = 0;
   auto header = [&d](RecordReader& r, std::int16_t& pointCount) {
     d.yMin = r.real();

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/console/format.h"
+#include "core/console/printable.h"
 
 #include "plot/graphics.h"
 #include "plot/plot_csv.h"
@@ -36,7 +37,7 @@ struct Frame {
 // The impulse in the response cannot be drawn as a value: an arrow at t = 0
 // from the zero line (or the nearer edge) to the edge its weight points to,
 // and its weight written beside the tip.
-void drawImpulseMark(Graphics& g, double weight, int derivatives, const Frame& f) {
+void drawImpulseMark(Graphics& g, double weight, int exponent, int derivatives, const Frame& f) {
   const double tip = weight >= 0 ? f.y1 : f.y0;
   double base = std::clamp(0.0, f.y0, f.y1);
   if (base == tip) base = weight >= 0 ? f.y0 : f.y1;  // no room from the zero line: the whole height
@@ -57,7 +58,7 @@ void drawImpulseMark(Graphics& g, double weight, int derivatives, const Frame& f
   g.moveTo(right ? 2.5 * f.ux : -2.5 * f.ux, tip + 2 * head);
   // Derivatives of the impulse are named, not drawn (the printed terms give their weights).
   const std::string order = std::to_string(derivatives);
-  std::string text = formatRecord("(A,1P,E9.2)", {"Impulse of weight", weight}).text;
+  std::string text = formatRecord("(A,1P,E9.2)", {"Impulse of weight", printable(weight, exponent)}).text;
   if (derivatives > 0 && weight == 0.0)
     text = derivatives == 1 ? "The derivative of an impulse" : "Derivatives of an impulse to order " + order;
   else if (derivatives > 0)
@@ -133,7 +134,8 @@ void drawTimeResponse(PlotDisplay& display, const TimePlotData& d, TimePlotLabel
   g.drawLabel(labels.unit, 5);
   g.setTextDirection(0);
 
-  if (d.impulseWeight) drawImpulseMark(g, *d.impulseWeight, d.impulseDerivatives, {t0, t1, y0, y1, ux, uy});
+  if (d.impulseWeight)
+    drawImpulseMark(g, *d.impulseWeight, d.impulseWeightExponent, d.impulseDerivatives, {t0, t1, y0, y1, ux, uy});
 }
 
 void drawTimePlot(PlotDisplay& display, const TimePlotData& data, TimePlotLabels& labels) {

@@ -3,8 +3,8 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
-#include "core/exact/exact_polynomial.h"
 #include "reactive/transfer_function.h"
 
 namespace zarb {
@@ -15,17 +15,26 @@ enum class FrequencyQuantity : std::uint8_t { Gain, Phase };  // the codes "F " 
 FrequencyQuantity frequencyQuantityOf(std::string_view code);
 
 // Gain in dB, 20 (log10|N| - log10|D|), or phase in degrees in [-180, 180],
-// of N(jw)/D(jw) at the angular frequency |frequency|. Where |N| is exactly 0
-// the gain is -infinity, where |D| is exactly 0 +infinity, and NaN where both
-// are (the caller prints a line of its own for a value that is not finite).
-// The phase of 0 is 0.
+// of N(jw)/D(jw) at the angular frequency |frequency|, from the exact
+// polynomials: N(jw) and D(jw) are exact (w is a double, a dyadic rational),
+// and each result is their exact gain or phase rounded once, in any range,
+// with no digit lost to cancellation (a gain a hair from 0 dB included).
+// Where |N| is exactly 0 the gain is -infinity, where |D| is exactly 0
+// +infinity, and NaN where both are (the caller prints a line of its own for
+// a value that is not finite). The phase of 0 is 0.
 double gainPhaseAt(const TransferFunction& tf, double frequency, FrequencyQuantity quantity);
 
-// The same from the exact polynomials, exactly and rounded once at the end:
-// near 0 dB the gain keeps the digits of |H|^2 - 1 that the rounded
-// coefficients lose, and the phase is that of N(jw) conj(D(jw)) taken
-// exactly (the frequency is the double it is).
-double exactGainPhaseAt(const ExactPolynomial& num, const ExactPolynomial& den, double frequency,
-                        FrequencyQuantity quantity);
+// The same at many frequencies of one transfer function (a sweep): its
+// polynomials made integer once.
+class FrequencyEvaluator {
+ public:
+  explicit FrequencyEvaluator(const TransferFunction& tf);
+  double at(double frequency, FrequencyQuantity quantity) const;
+
+ private:
+  std::vector<mpz_class> num_, den_;  // N and D times their common denominators
+  mpz_class numScale_, denScale_;     // those denominators
+  std::size_t size_ = 0;
+};
 
 }  // namespace zarb

@@ -1,17 +1,56 @@
 #include "reactive/transfer_function.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/exact/pencil.h"
 
 namespace zarb {
 
+namespace {
+
+// Whether every coefficient of p rounds to a normal double or is 0.
+bool fitsDoubles(const ExactPolynomial& p) {
+  for (const mpq_class& c : p)
+    if (c != 0 && !std::isnormal(ratioToDouble(c))) return false;
+  return true;
+}
+
+// The power of two that centres the binary exponents of p's nonzero
+// coefficients, on the scaled variable of exponent t.
+long centreExponent(const ExactPolynomial& p, int t) {
+  long low = 0, high = 0;
+  bool any = false;
+  for (std::size_t k = 0; k < p.size(); ++k) {
+    if (p[k] == 0) continue;
+    const long e = binaryExponent(p[k]) + static_cast<long>(t) * static_cast<long>(k);
+    low = any ? std::min(low, e) : e;
+    high = any ? std::max(high, e) : e;
+    any = true;
+  }
+  return any ? low + (high - low) / 2 : 0;
+}
+
+}  // namespace
+
 TransferFunction roundedTransferFunction(const ExactPolynomial& num, const ExactPolynomial& den) {
   TransferFunction tf;
   tf.order = std::max(exactDegree(den), 0);
   tf.numDegree = std::max(exactDegree(num), 0);
-  tf.num = rounded(num);
-  tf.den = rounded(den);
+  tf.exactNum = trimmed(num);
+  tf.exactDen = trimmed(den);
+  if (fitsDoubles(num) && fitsDoubles(den)) {
+    tf.num = rounded(num);
+    tf.den = rounded(den);
+    return tf;
+  }
+  // The poles' size sets the scale of the variable (the zeros' when there
+  // are no poles), each polynomial its own power of two.
+  tf.frequencyScale = tf.order > 0 ? rootScaleExponent(den) : tf.numDegree > 0 ? rootScaleExponent(num) : 0;
+  tf.numScale = centreExponent(num, tf.frequencyScale);
+  tf.denScale = centreExponent(den, tf.frequencyScale);
+  tf.num = rounded(scaled(num, tf.frequencyScale, tf.numScale));
+  tf.den = rounded(scaled(den, tf.frequencyScale, tf.denScale));
   return tf;
 }
 

@@ -44,7 +44,10 @@ RangeCheck checkFrequency(double frequency, const TransferFunction& tf) {
   const double w = std::fabs(frequency);
   const int order = std::max(tf.order, tf.numDegree);
   if (order == 0 || w == 0.0) return RangeCheck::Legal;
-  const double exponent = std::log10(w);
+  // The evaluation runs on the scaled variable of tf (s itself for every
+  // ordinary circuit).
+  double exponent = std::log10(w);
+  if (tf.frequencyScale != 0) exponent -= tf.frequencyScale * std::log10(2.0);
   // Each term c w^k of the evaluation, the coefficient's size included: a large
   // coefficient leaves the range before its power does, and a small one of a
   // power of w falls to 0 first (a false zero of N or D).
@@ -81,9 +84,10 @@ void frequencySweep(const TransferFunction& tf, Code2 kind, double low, double h
   // 180 degrees of the last finite one, the first in (-180, 180].
   const bool unwrap = quantity == FrequencyQuantity::Phase;
   std::optional<double> lastPhase;
+  const FrequencyEvaluator evaluator(tf);
   for (int i = 0; i <= pointCount; ++i) {
     const double x = logLow + (logHigh - logLow) * i / pointCount;
-    double v = gainPhaseAt(tf, std::pow(10.0, x), quantity);
+    double v = evaluator.at(std::pow(10.0, x), quantity);
     if (unwrap && std::isfinite(v)) {
       if (lastPhase) v += 360.0 * std::round((*lastPhase - v) / 360.0);
       lastPhase = v;

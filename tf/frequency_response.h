@@ -14,7 +14,8 @@ struct TransferFunction;
 enum class RangeCheck { Legal, Equal, NotPositive, TooHigh, TooLow };
 
 // The checks of a typed range, in this order: the two ends equal, an end not
-// above 0, and an end at which the polynomials would leave the double range:
+// above 0, and an end at which the polynomials would leave the double range
+// (on the scaled variable of tf, where it has one, and its coefficients):
 // at the higher end a term c w^k of N or D whose decimal exponent,
 // log10|c| + k log10 w, is above 307; at the lower end order * log10 w, or the
 // exponent of a term with k >= 1, below -307. The ends may come in either order.

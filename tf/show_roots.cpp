@@ -18,14 +18,19 @@ RootStatus showRoots(Console& con, const ExactPolynomial& p, RootSelection which
   } else {
     RootList roots;
     status = accurateRoots(p, roots);
-    if (status != RootStatus::Ok) {
+    if (status != RootStatus::Ok && status != RootStatus::BeyondRange) {
       con.line("Algorithm could not find factors");
     } else {
       con.line(heading);
       con.emptyLine();
-      for (int i = 0; i < roots.count; ++i)
-        con.print("(1X, G10.4, '    +    j * ', G10.4)",
-                  {roots.re[static_cast<std::size_t>(i)], roots.im[static_cast<std::size_t>(i)]});
+      for (int i = 0; i < roots.count; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        if (roots.beyondRange[k])
+          con.line("Root beyond the double-precision range");
+        else
+          con.print("(1X, G10.4, '    +    j * ', G10.4)", {roots.re[k], roots.im[k]});
+      }
+      if (status == RootStatus::BeyondRange) status = RootStatus::Ok;  // shown all the same
     }
   }
   con.emptyLine();

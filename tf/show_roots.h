@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "reactive/accurate_roots.h"
+#include "core/exact/accurate_roots.h"
 #include "reactive/transfer_function.h"
 
 namespace zarb {
@@ -17,7 +17,9 @@ enum class RootSelection : std::uint8_t { Poles, Zeros };  // den ("DE") or num 
 // Writes "Please stand by ...", then the heading and one line per root (or
 // "None found" for a constant polynomial, "Algorithm could not find factors"
 // when the finder fails), then waits at "Press <RETURN> to continue" for a
-// line. Returns the finder's status (Ok for a constant polynomial).
+// line. A root beyond the range of doubles gets the line "Root beyond the
+// double-precision range" in its place. Returns the finder's status (Ok for
+// a constant polynomial, and where roots beyond the range were shown).
 RootStatus showRoots(Console& con, const ExactPolynomial& polynomial, RootSelection which);
 
 }  // namespace zarb

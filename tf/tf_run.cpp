@@ -7,7 +7,7 @@
 #include "core/console/console.h"
 #include "core/console/session.h"
 #include "plot/plot_commands.h"
-#include "reactive/accurate_roots.h"
+#include "core/exact/accurate_roots.h"
 #include "reactive/gain_phase.h"
 #include "tf/show_roots.h"
 #include "tf/elapsed_time.h"
@@ -38,10 +38,10 @@ void drawSubMenu(Console& con) {
   con.emptyLine();
 }
 
-// The readout of a plot evaluates the transfer function of the last run, exactly.
+// The readout of a plot evaluates the transfer function of the last run.
 double evaluateForPlot(const void* context, double omega, bool gain) {
-  const ReactiveAnalysis& a = *static_cast<const ReactiveAnalysis*>(context);
-  return exactGainPhaseAt(a.num, a.den, omega, gain ? FrequencyQuantity::Gain : FrequencyQuantity::Phase);
+  return gainPhaseAt(*static_cast<const TransferFunction*>(context), omega,
+                     gain ? FrequencyQuantity::Gain : FrequencyQuantity::Phase);
 }
 
 // Modelling and the exact polynomials, timed together. False (messages on
@@ -69,7 +69,7 @@ bool computeRun(Session& s, TfStorage& st) {
 // G: the gain in dB and the phase at one frequency. Where N(jw) or D(jw) is
 // exactly 0 the gain is minus or plus infinity (undefined where both are) and
 // the phase has no value: a line says so instead of a logarithm of zero.
-void gainAtFrequency(Console& con, const TransferFunction& tf, const ReactiveAnalysis& a) {
+void gainAtFrequency(Console& con, const TransferFunction& tf) {
   double f = 0.0;
   const NumberTarget target[] = {&f};
   for (;;) {
@@ -79,10 +79,10 @@ void gainAtFrequency(Console& con, const TransferFunction& tf, const ReactiveAna
     con.line(check == RangeCheck::TooHigh ? "Frequency too high.  Transfer function polynomials would overflow."
                                           : "Frequency too low.  Transfer function polynomials would underflow.");
   }
-  const double gain = exactGainPhaseAt(a.num, a.den, f, FrequencyQuantity::Gain);
+  const double gain = gainPhaseAt(tf, f, FrequencyQuantity::Gain);
   if (std::isfinite(gain)) {
     con.print("(' Gain in dB at ', G10.4,' rad/sec   =  ',G10.4)", {f, gain});
-    con.print("(' Phase in degrees is ', G10.4)", {exactGainPhaseAt(a.num, a.den, f, FrequencyQuantity::Phase)});
+    con.print("(' Phase in degrees is ', G10.4)", {gainPhaseAt(tf, f, FrequencyQuantity::Phase)});
     return;
   }
   const std::string_view what = std::isnan(gain) ? "undefined (N(jw) = D(jw) = 0)"
@@ -125,10 +125,10 @@ void transferMenu(Session& s, const TfStorage& st) {
     upcase(command, 2);
     redraw = true;
     if (command == "G ") {
-      gainAtFrequency(con, tf, st.analysis);
+      gainAtFrequency(con, tf);
       redraw = false;
     } else if (command == "T " || command == "  ") {
-      showTransferFunction(con, tf);
+      showTransferFunction(con, st.analysis.num, st.analysis.den);
     } else if (command == "P " || command == "Z ") {
       const RootSelection which = command == "P " ? RootSelection::Poles : RootSelection::Zeros;
       redraw = showRoots(con, which == RootSelection::Poles ? st.analysis.den : st.analysis.num, which) == RootStatus::Ok;
@@ -151,7 +151,7 @@ void runTransferAnalysis(Session& s) {
   PlotStorage& plots = plotStorage(s);
   plots.transferFunction = GainPhaseSource{};
   if (!computeRun(s, st)) return;
-  plots.transferFunction = GainPhaseSource{evaluateForPlot, &st.analysis};
+  plots.transferFunction = GainPhaseSource{evaluateForPlot, &st.transfer};
   transferMenu(s, st);
 }
 

@@ -26,7 +26,7 @@ seed() {  # seed TARGET FILE...
   return 0
 }
 rm -rf "$build/seeds"
-seed circuit_load examples/*.C[DAT][CFR]
+seed circuit_load examples/*.C[DAT][CFR] fuzz/seeds/circuit_load/*
 seed plot_load examples/*.PT[FR]
 seed measured_points examples/MEAS.TXT
 seed free_input fuzz/seeds/free_input/*
@@ -35,7 +35,7 @@ seed netlist_export fuzz/seeds/netlist_export/*
 for f in examples/*.C[DAT][CFR]; do  # a title line, then the circuit file
   { basename "$f"; cat "$f"; } >"$build/seeds/netlist_export/$(basename "$f")"
 done
-for p in dc ac tf tr; do seed dialogue_$p tests/transcripts/$p/*.in; done
+for p in dc ac tf tr; do seed dialogue_$p tests/transcripts/$p/*.in fuzz/seeds/dialogue_$p/*; done
 
 # The netlist target's scratch folders of earlier runs (libFuzzer ends a run
 # without the exit handlers that remove them).

@@ -5,6 +5,10 @@
 #include <limits>
 #include <utility>
 
+#include "core/exact/pencil.h"
+#include "core/exact/exact_polynomial.h"
+#include "core/exact/mpf_complex.h"
+
 namespace zarb {
 namespace {
 
@@ -24,20 +28,101 @@ bool conjugate(ComplexValue first, ComplexValue second) {
   return first.re == second.re && first.im == -second.im && first.im != 0.0;
 }
 
-ComplexValue minus(ComplexValue a, ComplexValue b) { return {a.re - b.re, a.im - b.im}; }
+constexpr mp_bitcnt_t kFirstPrecision = 256, kLastPrecision = 8192;
+constexpr int kNewtonSteps = 60;
+constexpr long kGuardBits = 80;  // what a sum may not lose of the precision
 
-ComplexValue plus(ComplexValue a, ComplexValue b) { return {a.re + b.re, a.im + b.im}; }
-
-// The polynomial whose value at s is the i-th Taylor coefficient of N at s,
-// N^(i)(s) / i!: the coefficient of s^k moves to s^(k-i), times C(k, i).
-Polynomial taylorTerm(const Polynomial& n, std::size_t i) {
-  Polynomial d{};
-  double binomial = 1.0;  // C(k, i), from k = i on
-  for (std::size_t k = i; k < n.size(); ++k) {
-    d[k - i] = binomial * n[k];
-    binomial = binomial * static_cast<double>(k + 1) / static_cast<double>(k + 1 - i);
+// p refined by Newton's method on f, whose roots are simple, in the
+// precision of the expansion; a real pole stays real, an imaginary one
+// imaginary. The start is kept where the iteration leaves it for another
+// root (one nearer to another pole than to p).
+MpfComplex refined(const std::vector<mpf_class>& f, ComplexValue p, double nearest, mp_bitcnt_t precision) {
+  MpfComplex z(precision), value(precision), slope(precision), step(precision);
+  z.re = p.re;
+  z.im = p.im;
+  mpf_class limit(1, precision);
+  mpf_div_2exp(limit.get_mpf_t(), limit.get_mpf_t(), 2 * (precision - 8));
+  for (int i = 0; i < kNewtonSteps; ++i) {
+    evaluate(f, z, value, slope);
+    if ((value.re == 0 && value.im == 0) || !quotient(value, slope, step)) break;
+    z.re -= step.re;
+    z.im -= step.im;
+    if (p.im == 0.0) z.im = 0;
+    if (p.re == 0.0) z.re = 0;
+    if (step.re * step.re + step.im * step.im <= limit * (z.re * z.re + z.im * z.im)) break;
   }
-  return d;
+  const mpf_class dr = z.re - p.re, di = z.im - p.im;
+  const mpf_class apart = dr * dr + di * di, half = nearest / 2;
+  if (nearest > 0.0 && !(apart < half * half)) {
+    z.re = p.re;
+    z.im = p.im;
+  }
+  return z;
+}
+
+// The Taylor coefficients of p at z, of (s - z)^0 .. (s - z)^(count-1),
+// each with its size: the same sums over the magnitudes |p_k| |z|^k, to which
+// the value compares as what cancellation left of it.
+struct Taylor {
+  std::vector<MpfComplex> value;
+  std::vector<mpf_class> size;
+};
+
+Taylor taylor(const ExactPolynomial& p, const MpfComplex& z, std::size_t count) {
+  const mp_bitcnt_t precision = z.re.get_prec();
+  Taylor out;
+  std::vector<MpfComplex>& c = out.value;
+  std::vector<mpf_class>& m = out.size;
+  for (const mpq_class& q : p) {
+    MpfComplex v(precision);
+    v.re = mpf_class(q, precision);
+    m.push_back(abs(v.re));
+    c.push_back(std::move(v));
+  }
+  const mpf_class r = sqrt(mpf_class(z.re * z.re + z.im * z.im, precision));
+  MpfComplex t(precision);
+  // Repeated synthetic division by (s - z): after pass i, c[i] is the i-th coefficient.
+  for (std::size_t i = 0; i < count && i + 1 < c.size(); ++i)
+    for (std::size_t j = c.size() - 1; j-- > i;) {
+      multiply(z, c[j + 1], t);
+      c[j].re += t.re;
+      c[j].im += t.im;
+      m[j] += r * m[j + 1];
+    }
+  c.resize(count, MpfComplex(precision));
+  m.resize(count, mpf_class(0, precision));
+  return out;
+}
+
+// How many bits of the precision the sum kept: its size over its value.
+long bitsLost(const MpfComplex& value, const mpf_class& size) {
+  if (size == 0) return 0;
+  const mpf_class magnitude = abs(value.re) + abs(value.im);
+  if (magnitude == 0) return std::numeric_limits<long>::max();
+  long es = 0, ev = 0;
+  mpf_get_d_2exp(&es, size.get_mpf_t());
+  mpf_get_d_2exp(&ev, magnitude.get_mpf_t());
+  return es - ev;
+}
+
+// x rounded once to the nearest double.
+double nearestDouble(const mpf_class& x) { return x == 0 ? 0.0 : ratioToDouble(mpq_class(x)); }
+
+// a as a residue: its parts as doubles, or over a binary exponent of their
+// own where a double cannot hold them.
+Residue residueOf(const MpfComplex& a) {
+  const double re = nearestDouble(a.re), im = nearestDouble(a.im);
+  if ((a.re == 0 || std::isnormal(re)) && (a.im == 0 || std::isnormal(im))) return {re, im, 0};
+  long er = 0, ei = 0;
+  mpf_get_d_2exp(&er, a.re.get_mpf_t());
+  mpf_get_d_2exp(&ei, a.im.get_mpf_t());
+  const long e = a.re == 0 ? ei : a.im == 0 ? er : std::max(er, ei);
+  mpf_class sr(a.re), si(a.im);
+  for (mpf_class* part : {&sr, &si}) {
+    if (e > 0) mpf_div_2exp(part->get_mpf_t(), part->get_mpf_t(), static_cast<mp_bitcnt_t>(e));
+    if (e < 0) mpf_mul_2exp(part->get_mpf_t(), part->get_mpf_t(), static_cast<mp_bitcnt_t>(-e));
+  }
+  return {nearestDouble(sr), nearestDouble(si), static_cast<int>(std::clamp<long>(e, -(1L << 30), 1L << 30))};
 }
 
 }  // namespace
@@ -46,25 +131,6 @@ void multiplyQuadratic(Polynomial& p, const Quadratic& q) {
   for (std::size_t a = 11; a >= 2; --a) p[a] = p[a] * q[0] + p[a - 1] * q[1] + p[a - 2] * q[2];
   p[1] = p[1] * q[0] + p[0] * q[1];
   p[0] = p[0] * q[0];
-}
-
-ComplexValue evaluateNumerator(const Polynomial& n, ComplexValue s) {
-  // Horner in extended precision over every coefficient.
-  using Wide = long double;
-  Wide re = 0.0L, im = 0.0L;
-  const Wide sr = s.re, si = s.im;
-  for (std::size_t i = n.size(); i-- > 0;) {
-    const Wide r = re * sr - im * si + static_cast<Wide>(n[i]);
-    im = re * si + im * sr;
-    re = r;
-  }
-  return {static_cast<double>(re), static_cast<double>(im)};
-}
-
-ComplexValue polarQuotient(ComplexValue a, ComplexValue b) {
-  const double m = magnitude(a.re, a.im) / magnitude(b.re, b.im);
-  const double angle = phaseDegrees(a.re, a.im) - phaseDegrees(b.re, b.im);
-  return {phasorRe(m, angle), phasorIm(m, angle)};
 }
 
 int multiplicity(const PoleList& poles, int k) {
@@ -97,49 +163,61 @@ void groupPoles(PoleList& poles) {
   }
 }
 
-void computeResidues(const PoleList& poles, const Polynomial& n, ResidueList& residue) {
+namespace {
+
+// The Taylor coefficients at the pole p of numerator / R, R = denominator /
+// (s - p)^r: false when the sums lost more than the precision can spare.
+bool expandAt(const ExactPolynomial& numerator, const ExactPolynomial& denominator, const ExactPolynomial& simple,
+              ComplexValue p, double nearest, std::size_t r, const bool* zero, mp_bitcnt_t precision,
+              std::vector<MpfComplex>& a) {
+  const MpfComplex z = refined(mpfCoefficients(simple, precision), p, nearest, precision);
+  const Taylor t = taylor(numerator, z, r);
+  Taylor q = taylor(denominator, z, 2 * r);
+  const long spare = static_cast<long>(precision) - kGuardBits;
+  bool kept = bitsLost(q.value[r], q.size[r]) < spare;
+  for (std::size_t i = 0; i < r && kept; ++i)
+    if (!zero[i]) kept = bitsLost(t.value[i], t.size[i]) < spare;
+  q.value.erase(q.value.begin(), q.value.begin() + static_cast<long>(r));
+  a.assign(r, MpfComplex(precision));
+  MpfComplex sum(precision), product(precision);
+  for (std::size_t i = 0; i < r; ++i) {
+    sum = t.value[i];
+    for (std::size_t l = 0; l < i; ++l) {
+      multiply(a[l], q.value[i - l], product);
+      sum.re -= product.re;
+      sum.im -= product.im;
+    }
+    if (!quotient(sum, q.value[0], a[i])) a[i] = MpfComplex(precision);
+  }
+  return kept;
+}
+
+}  // namespace
+
+void computeResidues(const PoleList& poles, const ExactPolynomial& numerator, const ExactPolynomial& denominator,
+                     const ZeroResidues& zeros, ResidueList& residue) {
   const auto& p = poles.pole;
   const int m = poles.count;
   residue = {};
+  if (m == 0 || exactDegree(denominator) < 1) return;
+  // The poles are the simple roots of the square-free part of the denominator.
+  ExactPolynomial simple, rest;
+  divide(denominator, gcd(denominator, derivative(denominator)), simple, rest);
   for (int k = 1; k <= m;) {
-    // The run k .. k + r - 1 holds p; (s-p)^r Y(s) = N(s) / P(s) near p, P the
-    // product of (s - p(j)) over every other pole, however close.
     const int r = multiplicity(poles, k);
     const auto order = static_cast<std::size_t>(r);
-    const ComplexValue s = p[k];
-    ComplexValue prod{1.0, 0.0};
-    // Taylor coefficients at p of P'/P = sum of 1/(s - p(j)): (-1)^i / d^(i+1).
-    std::array<ComplexValue, kPoleListCapacity> inverses{};
-    for (int j = 1; j <= m; ++j) {
-      if (j >= k && j < k + r) continue;
-      const ComplexValue d = minus(s, p[j]);
-      prod = complexMultiply(prod, d);
-      const ComplexValue inv = polarQuotient({1.0, 0.0}, d);
-      ComplexValue power = inv;
-      for (std::size_t i = 0; i + 1 < order; ++i) {
-        inverses[i] = i % 2 == 0 ? plus(inverses[i], power) : minus(inverses[i], power);
-        power = complexMultiply(power, inv);
+    double nearest = 0.0;
+    for (int j = 1; j <= m; ++j)
+      if (j < k || j >= k + r) {
+        const double d = magnitude(p[k].re - p[j].re, p[k].im - p[j].im);
+        if (d > 0.0 && (nearest == 0.0 || d < nearest)) nearest = d;
       }
-    }
-    // The series of P(p)/P(s), from (P(p)/P)' = -(P(p)/P) P'/P: q0 = 1 and
-    // (i+1) q(i+1) = -sum over l <= i of q(l) inverses(i-l).
-    std::array<ComplexValue, kPoleListCapacity> q{};
-    q[0] = {1.0, 0.0};
-    for (std::size_t i = 0; i + 1 < order; ++i) {
-      ComplexValue sum = inverses[i];
-      for (std::size_t l = 1; l <= i; ++l) sum = plus(sum, complexMultiply(q[l], inverses[i - l]));
-      const double scale = -1.0 / static_cast<double>(i + 1);
-      q[i + 1] = {scale * sum.re, scale * sum.im};
-    }
-    // The Taylor coefficients of N/P: those of N over P(p), times the series
-    // of P(p)/P. The value at p first, then the derivatives over i!.
-    std::array<ComplexValue, kPoleListCapacity> a{};
-    for (std::size_t i = 0; i < order; ++i) {
-      a[i] = polarQuotient(evaluateNumerator(i == 0 ? n : taylorTerm(n, i), s), prod);
-      ComplexValue c = a[i];
-      for (std::size_t l = 0; l < i; ++l) c = plus(c, complexMultiply(a[l], q[i - l]));
-      residue[static_cast<std::size_t>(k) + i] = c;
-    }
+    const bool* zero = &zeros[static_cast<std::size_t>(k)];
+    std::vector<MpfComplex> a;
+    for (mp_bitcnt_t precision = kFirstPrecision; precision <= kLastPrecision; precision *= 2)
+      if (expandAt(numerator, denominator, simple, p[k], nearest, order, zero, precision, a)) break;
+    for (std::size_t i = 0; i < order; ++i)
+      if (!zero[i]) residue[static_cast<std::size_t>(k) + i] = residueOf(a[i]);
     k += r;
   }
 }

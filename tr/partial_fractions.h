@@ -9,6 +9,7 @@
 
 #include "core/exact/exact_polynomial.h"
 #include "core/network/complex.h"
+#include "reactive/transfer_function.h"
 
 namespace zarb {
 
@@ -26,10 +27,19 @@ struct PoleList {
   std::array<bool, kPoleListCapacity + 1> doubleFlag{};
 };
 
+// A coefficient of the expansion, (re + j im) 2^exponent: one that a double
+// cannot hold keeps its binary exponent apart, every other has exponent 0.
+struct Residue : ComplexValue {
+  int exponent = 0;
+  Residue() = default;
+  Residue(ComplexValue v, int e = 0) : ComplexValue(v), exponent(e) {}  // NOLINT: a value converts
+  Residue(double real, double imag, int e = 0) : ComplexValue{real, imag}, exponent(e) {}
+};
+
 // K(1..m). The run of a pole p of multiplicity r at k .. k + r - 1 holds at
 // k + i the coefficient of 1/(s-p)^(r-i): a simple pole its residue, a double
 // pole the coefficient of 1/(s-p)^2 and then that of 1/(s-p).
-using ResidueList = std::array<ComplexValue, kPoleListCapacity + 1>;
+using ResidueList = std::array<Residue, kPoleListCapacity + 1>;
 
 // The number of positions from k on that hold pole k (1 for a simple pole).
 int multiplicity(const PoleList& poles, int k);
@@ -40,12 +50,6 @@ int highestMultiplicity(const PoleList& poles);
 // P(s) := P(s) Q(s), the product cut to 12 coefficients.
 void multiplyQuadratic(Polynomial& p, const Quadratic& q);
 
-// N(s) from every coefficient, by Horner's rule in extended precision.
-ComplexValue evaluateNumerator(const Polynomial& n, ComplexValue s);
-
-// a / b in polar form: magnitude ratio and angle difference in degrees.
-ComplexValue polarQuotient(ComplexValue a, ComplexValue b);
-
 // Orders the poles so that the identical poles of a repeated pole follow the
 // first (with doubleFlag on all but the last) and the run of its conjugate
 // follows the run of a complex pole: a double complex pole p ends as p, p,
@@ -55,16 +59,25 @@ ComplexValue polarQuotient(ComplexValue a, ComplexValue b);
 // conjugates.
 void groupPoles(PoleList& poles);
 
-// The residue pass: K(k) for every pole. The run of a pole p of multiplicity
-// r (as groupPoles found it) gets the Taylor coefficients of (s-p)^r Y(s) at
-// p, the exact value first and then its exact derivatives over i!, which are
-// the coefficients of 1/(s-p)^r down to 1/(s-p). A simple pole is the case
-// r = 1, however close it lies to another one: N(p) / prod (p - p(j)) over
-// all the other poles, the exact expansion, whose large terms of opposite sign
-// add up to the response. No residue is set to 0 here: the response program
-// decides exact zeros (modes the input or the initial state does not excite)
-// by exact arithmetic.
-void computeResidues(const PoleList& poles, const Polynomial& n, ResidueList& k);
+// The residue pass: K(k) for every pole of Y = numerator / denominator, the
+// grouped poles being the roots of the monic denominator with their
+// multiplicities (the numerator of lower degree). The run of a pole p of
+// multiplicity r gets the Taylor coefficients at p of numerator / R, R the
+// denominator without (s-p)^r: the coefficients of 1/(s-p)^r down to
+// 1/(s-p). A simple pole is the case r = 1, however close it lies to
+// another one: the exact expansion, whose large terms of opposite sign add up
+// to the response. Each pole is first refined on the exact denominator in
+// 256-bit arithmetic (its double the start), and every sum is taken there;
+// where the sums that matter (the numerator's value, the denominator's
+// coefficient of (s-p)^r) lose more digits to cancellation than that leaves,
+// the pole is done again in 512, 1024, ... 8192 bits. So the coefficients are
+// those of the exact expansion rounded once, in any range. The zeros, which
+// the response program decides by exact arithmetic (modes the input or the
+// initial state does not excite), are left 0.
+// zeros: the residues known to be exactly 0, left 0.
+using ZeroResidues = std::array<bool, kPoleListCapacity + 1>;
+void computeResidues(const PoleList& poles, const ExactPolynomial& numerator, const ExactPolynomial& denominator,
+                     const ZeroResidues& zeros, ResidueList& k);
 
 // The class of a pole as it prints (its parts rounded to single precision).
 enum class PoleClass : std::uint8_t { Origin, Real, Imaginary, Complex };

@@ -9,7 +9,7 @@
 #include "core/console/session.h"
 #include "core/exact/decimal.h"
 
-#include "reactive/accurate_roots.h"
+#include "core/exact/accurate_roots.h"
 #include "core/exact/pencil.h"
 #include "core/exact/exact_polynomial.h"
 
@@ -21,6 +21,8 @@ constexpr std::string_view kFailureText[] = {
     "Denominator polynomial could not be factored",
     "Numerator order too high",
     "More than a double pole",
+    "Pole beyond the double-precision range",
+    "Poles too close together for double precision",
 };
 
 constexpr std::string_view title(ResponseKind kind) {
@@ -144,7 +146,11 @@ ResponseStatus expandResponse(const ReactiveAnalysis& a, const InputFunction& in
   const int n = std::max(exactDegree(den), 0);
 
   RootList roots;
-  if (n >= 1 && accurateRoots(den, roots) != RootStatus::Ok) return ResponseStatus::NotFactored;
+  if (n >= 1) {
+    const RootStatus found = accurateRoots(den, roots);
+    if (found == RootStatus::BeyondRange) return ResponseStatus::PoleBeyondRange;
+    if (found != RootStatus::Ok) return ResponseStatus::NotFactored;
+  }
   PoleList& poles = out.poles;
   for (int k = 0; k < n; ++k) poles.pole[static_cast<std::size_t>(k + 1)] = {roots.re[k], roots.im[k]};
   const InputTransform u = inputTransform(input);
@@ -164,6 +170,7 @@ ResponseStatus expandResponse(const ReactiveAnalysis& a, const InputFunction& in
   // The improper part: an impulse and its derivatives at t = 0.
   ExactPolynomial improper, proper;
   divide(total, q, improper, proper);
+  out.improper = improper;
   if (!improper.empty() && improper[0] != 0) {
     out.impulse = true;
     out.k0 = ratioToDouble(improper[0]);
@@ -184,6 +191,7 @@ ResponseStatus expandResponse(const ReactiveAnalysis& a, const InputFunction& in
     const std::vector<ExactPolynomial> factors = squarefreeFactors(q);
     for (std::size_t i = factors.size(); i-- > 1;) {
       if (factors[i].size() <= 1) continue;
+      out.exactMultiplicity = std::max(out.exactMultiplicity, static_cast<int>(i) + 1);
       if (i == 1) doubled = factors[1];
       RootList repeated;
       if (accurateRoots(factors[i], repeated) != RootStatus::Ok) return ResponseStatus::NotFactored;
@@ -199,8 +207,6 @@ ResponseStatus expandResponse(const ReactiveAnalysis& a, const InputFunction& in
     }
   }
   groupPoles(poles);
-  const Polynomial numerator = rounded(proper);
-  computeResidues(poles, numerator, out.residues);
 
   // Exact zeros: a pole that is a root of the common factor of the proper
   // numerator and Q is a mode this response does not excite.
@@ -226,14 +232,16 @@ ResponseStatus expandResponse(const ReactiveAnalysis& a, const InputFunction& in
   // the first g of its run, are 0. A double pole's 1/(s-p) coefficient is 0
   // also where its slope vanishes.
   const std::array<bool, kPoleListCapacity + 1> flatSlope = vanishingSlopes(proper, q, doubled, poles);
+  ZeroResidues zeros{};
   for (int k = 1; k <= poles.count;) {
     const int r = multiplicity(poles, k);
     int marks = 0;
     for (int i = 0; i < r; ++i) marks += zeroMarks[static_cast<std::size_t>(k + i)];
-    for (int i = 0; i < std::min(marks, r); ++i) out.residues[static_cast<std::size_t>(k + i)] = {};
-    if (r == 2 && flatSlope[static_cast<std::size_t>(k)]) out.residues[static_cast<std::size_t>(k) + 1] = {};
+    for (int i = 0; i < std::min(marks, r); ++i) zeros[static_cast<std::size_t>(k + i)] = true;
+    if (r == 2 && flatSlope[static_cast<std::size_t>(k)]) zeros[static_cast<std::size_t>(k) + 1] = true;
     k += r;
   }
+  computeResidues(poles, proper, q, zeros, out.residues);
   return ResponseStatus::Ok;
 }
 
@@ -243,8 +251,10 @@ TermsShown responseTerms(Session& s, ResponseKind kind) {
   ResponseExpansion expansion;
   ResponseStatus status = expandResponse(transientStorage(s).analysis, s.input, kind, expansion);
   // The plot draws every pole; the printed layout has no shape beyond a double one.
+  // Distinct poles that round to one double look like a multiple one: the
+  // exact multiplicity tells the two apart.
   if (status == ResponseStatus::Ok && highestMultiplicity(expansion.poles) > 2)
-    status = ResponseStatus::MoreThanDoublePole;
+    status = expansion.exactMultiplicity > 2 ? ResponseStatus::MoreThanDoublePole : ResponseStatus::PolesTooClose;
   if (status != ResponseStatus::Ok) {
     con.line(responseFailureText(status));
     return TermsShown::Failed;

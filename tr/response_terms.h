@@ -17,10 +17,13 @@ enum class ResponseStatus : std::uint8_t {
   Ok,
   NotFactored,        // "Denominator polynomial could not be factored"
   NumeratorTooHigh,   // "Numerator order too high"
-  MoreThanDoublePole  // "More than a double pole"
+  MoreThanDoublePole,  // "More than a double pole"
+  PoleBeyondRange,     // "Pole beyond the double-precision range": a pole a double cannot hold
+  PolesTooClose        // "Poles too close together for double precision": distinct poles, one double
 };
 
-// The response as a sum of terms, or the first failure in the order above.
+// The response as a sum of terms, or the first failure in the order above
+// (a pole beyond the double range is found with the poles, first).
 // The printed terms and the samples of a plot (time_response.h) both read it.
 // The expansion holds poles of any multiplicity; only the printed terms
 // refuse one beyond a double pole (MoreThanDoublePole).

@@ -3,6 +3,8 @@
 #include <array>
 #include <string_view>
 
+#include "core/console/printable.h"
+
 namespace zarb {
 namespace {
 
@@ -39,14 +41,16 @@ const TermShapeLines& linesOf(TermShape shape) {
   return kShapes[shape.doubled ? 1 : 0][static_cast<std::size_t>(shape.pole)];
 }
 
-Record termRecord(const TermLine& line, ComplexValue residue, ComplexValue pole) {
+// A residue's items print from its value and binary exponent: beyond the
+// double range by their own digits.
+Record termRecord(const TermLine& line, const Residue& residue, ComplexValue pole) {
   std::array<FormatItem, 4> items{};
   std::size_t count = 0;
   for (char item : line.items) {
-    double v = 0.0;
+    FormatItem v;
     switch (item) {
-      case 'K': v = residue.re; break;
-      case 'M': v = 2.0 * magnitude(residue.re, residue.im); break;
+      case 'K': v = printable(residue.re, residue.exponent); break;
+      case 'M': v = printable(magnitude(residue.re, residue.im), residue.exponent + 1); break;  // 2 |K|
       case 'p': v = phaseDegrees(residue.re, residue.im); break;
       case 's': v = pole.re; break;
       default: v = pole.im; break;
@@ -54,6 +58,13 @@ Record termRecord(const TermLine& line, ComplexValue residue, ComplexValue pole)
     items[count++] = v;
   }
   return formatRecord(line.format, std::span<const FormatItem>(items.data(), count));
+}
+
+// The weight of the k-th derivative of the impulse (k0 for k = 0).
+FormatItem weight(const ResponseExpansion& e, int k) {
+  const auto i = static_cast<std::size_t>(k);
+  if (i < e.improper.size()) return printable(e.improper[i]);
+  return k == 0 ? e.k0 : e.derivative[static_cast<std::size_t>(k - 1)];
 }
 
 }  // namespace
@@ -72,15 +83,15 @@ std::vector<Record> termRecords(const ResponseExpansion& e) {
   // A response without poles or impulse (a resistive circuit at rest) is 0.
   if (m == 0 && !e.impulse && e.derivativeCount == 0) out.push_back(termRecord(kConstant, {}, {}));
   if (e.impulse || e.derivativeCount > 0) out.push_back(Record{" ", false});
-  if (e.impulse) out.push_back(formatRecord("(1X, '--> ', G9.3, ' times an impulse function' )", {e.k0}));
+  if (e.impulse) out.push_back(formatRecord("(1X, '--> ', G9.3, ' times an impulse function' )", {weight(e, 0)}));
   for (int k = 1; k <= e.derivativeCount; ++k) {
-    const double w = e.derivative[static_cast<std::size_t>(k - 1)];
-    if (w == 0.0) continue;
+    const auto i = static_cast<std::size_t>(k);
+    if (i < e.improper.size() ? e.improper[i] == 0 : e.derivative[i - 1] == 0.0) continue;
     if (k == 1)
-      out.push_back(formatRecord("(1X, '--> ', G9.3, ' times the derivative of an impulse function' )", {w}));
+      out.push_back(formatRecord("(1X, '--> ', G9.3, ' times the derivative of an impulse function' )", {weight(e, k)}));
     else
       out.push_back(formatRecord("(1X, '--> ', G9.3, ' times derivative ', I1, ' of an impulse function' )",
-                                 {w, static_cast<long long>(k)}));
+                                 {weight(e, k), static_cast<long long>(k)}));
   }
   return out;
 }

@@ -21,6 +21,12 @@ struct ResponseExpansion {
   // k-th derivative of the impulse, for k up to derivativeCount.
   int derivativeCount = 0;
   std::array<double, 11> derivative{};
+  // The same weights exactly, as they print: improper[k] that of the k-th
+  // derivative (k0 first).
+  ExactPolynomial improper;
+  // The highest multiplicity of a pole, found exactly (the runs of poles
+  // hold as many: distinct poles that round to one double make longer ones).
+  int exactMultiplicity = 1;
 };
 
 // The term records in pole order, then (for an impulse or its derivatives) a

@@ -1,8 +1,10 @@
 #include "tr/time_response.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/console/format.h"
+#include "core/exact/exact_polynomial.h"
 #include "core/console/progress_counter.h"
 #include "core/console/session.h"
 #include "plot/plot_commands.h"
@@ -10,6 +12,12 @@
 #include "tr/transient_run.h"
 
 namespace zarb {
+
+namespace {
+
+constexpr double kLn2 = 0.69314718055994530942;
+
+}  // namespace
 
 double responseAt(const ResponseExpansion& e, double t) {
   double y = 0.0;
@@ -24,16 +32,24 @@ double responseAt(const ResponseExpansion& e, double t) {
     // K(k+i) t^(r-1-i) / (r-1-i)!, by Horner's rule in t (K for a simple
     // pole, K t + K' for a double one).
     const int r = multiplicity(e.poles, k);
-    ComplexValue a = e.residues[k];
+    // The run's coefficients over its largest binary exponent (0 for every
+    // residue a double holds), which goes into the exponential.
+    int scale = e.residues[k].exponent;
+    for (int i = 1; i < r; ++i) scale = std::max(scale, e.residues[k + i].exponent);
+    auto scaled = [&](const Residue& c) -> ComplexValue {
+      if (c.exponent == scale) return c;
+      return {std::ldexp(c.re, c.exponent - scale), std::ldexp(c.im, c.exponent - scale)};
+    };
+    ComplexValue a = scaled(e.residues[k]);
     for (int i = 1; i < r; ++i) {
       const double f = t / (r - i);
-      const ComplexValue next = e.residues[k + i];
+      const ComplexValue next = scaled(e.residues[k + i]);
       a = {a.re * f + next.re, a.im * f + next.im};
     }
     if (!pair) a.im = 0.0;
     k += pair ? 2 * r : r;  // a pair's conjugate run follows its own
     if (a.re == 0.0 && a.im == 0.0) continue;  // a mode not excited adds nothing, even where e^(p t) overflows
-    const double growth = std::exp(sigma * t);
+    const double growth = std::exp(sigma * t + scale * kLn2);
     const double wave = pair ? a.re * std::cos(omega * t) - a.im * std::sin(omega * t) : a.re;
     y += (pair ? 2.0 : 1.0) * growth * wave;
   }
@@ -69,6 +85,14 @@ TimeStatus sampleResponse(const ResponseExpansion& expansion, const TimeRun& run
   plot.pointCount = static_cast<std::int16_t>(n);
   const bool impulse = expansion.impulse || expansion.derivativeCount > 0;
   plot.impulseWeight = impulse ? std::optional<double>(expansion.impulse ? expansion.k0 : 0.0) : std::nullopt;
+  plot.impulseWeightExponent = 0;
+  // A weight no double holds: its binary exponent apart, for the label.
+  if (expansion.impulse && !expansion.improper.empty() && !std::isnormal(expansion.k0)) {
+    const mpq_class& k0 = expansion.improper[0];
+    const long e = binaryExponent(k0);
+    plot.impulseWeight = ratioToDouble(k0 * powerOfTwo(-e));
+    plot.impulseWeightExponent = static_cast<int>(e);
+  }
   plot.impulseDerivatives = expansion.derivativeCount;
   return status;
 }

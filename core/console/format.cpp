@@ -354,13 +354,14 @@ Decimal exactDecimal(double magnitude) {
 
 // Rounds to the n most significant digits (n may be 0 or less: the value is
 // then rounded at a place above its first digit), ties to the even digit.
-Decimal roundToDigits(const Decimal& x, long n) {
+// sticky: nonzero digits follow those of x (which then must hold more than n).
+Decimal roundToDigits(const Decimal& x, long n, bool sticky = false) {
   if (x.isZero() || n >= static_cast<long>(x.digits.size())) return x;
   Decimal r;
   if (n < 0) return r;
   std::size_t kept = static_cast<std::size_t>(n);
   char next = x.digits[kept];
-  bool beyond = x.digits.size() > kept + 1;  // nonzero digits follow (no trailing zeros)
+  bool beyond = sticky || x.digits.size() > kept + 1;  // nonzero digits follow (no trailing zeros)
   bool lastOdd = kept > 0 && (x.digits[kept - 1] - '0') % 2 == 1;
   bool up = next > '5' || (next == '5' && (beyond || lastOdd));
   r.digits = x.digits.substr(0, kept);
@@ -462,6 +463,23 @@ int generalFixedDigits(double magnitude, int d) {
   return generalFixedDigits<double>(magnitude, d);
 }
 
+// Fw.d of a value rounded to d places (its point already moved by the scale
+// factor); empty when it does not fit.
+std::string fixedBody(const Decimal& r, bool negative, int width, int d) {
+  if (!r.isZero() && r.exponent > width) return {};  // more digits before the point than the field holds
+  std::string body;
+  if (!r.isZero())
+    for (int place = r.exponent - 1; place >= 0; --place) body += r.digitAt(place);
+  bool optionalZero = false;
+  if (body.empty()) {
+    body += '0';
+    optionalZero = d > 0;  // "0." keeps its zero: a field needs a digit
+  }
+  body += '.';
+  for (int place = -1; place >= -d; --place) body += r.digitAt(place);
+  return fitField(negative, body, optionalZero, width);
+}
+
 // Fw.d of a finite value with scale factor k; empty when it does not fit.
 std::string fixedField(double v, int width, int d, int k) {
   if (k == 0) {
@@ -484,24 +502,16 @@ std::string fixedField(double v, int width, int d, int k) {
     if (!x.isZero()) x.exponent += k;
     r = roundToDigits(x, static_cast<long>(x.exponent) + d);
   }
-  std::string body;
-  if (!r.isZero())
-    for (int place = r.exponent - 1; place >= 0; --place) body += r.digitAt(place);
-  bool optionalZero = false;
-  if (body.empty()) {
-    body += '0';
-    optionalZero = d > 0;  // "0." keeps its zero: a field needs a digit
-  }
-  body += '.';
-  for (int place = -1; place >= -d; --place) body += r.digitAt(place);
-  return fitField(std::signbit(v), body, optionalZero, width);
+  return fixedBody(r, std::signbit(v), width, d);
 }
 
-// kPEw.dEe of a finite value; empty when it does not fit.
-std::string exponentField(double v, int width, int d, int e, int k) {
-  const int significant = k <= 0 ? d + k : d + 1;  // at least 1: -d < k < d + 2
-  Decimal r = significantDigits(std::fabs(v), significant);
-  int exponent = r.isZero() ? 0 : r.exponent - k;
+// The significant digits of kPEw.d: at least 1, since -d < k < d + 2.
+int exponentDigitsShown(int d, int k) { return k <= 0 ? d + k : d + 1; }
+
+// kPEw.dEe of a value rounded to its significant digits; empty when it does not fit.
+std::string exponentBody(const Decimal& r, bool negative, int width, int d, int e, int k) {
+  const int significant = exponentDigitsShown(d, k);
+  const long exponent = r.isZero() ? 0 : r.exponent - k;
   std::string body;
   auto digit = [&](int i) {
     return i < static_cast<int>(r.digits.size()) ? r.digits[static_cast<std::size_t>(i)] : '0';
@@ -532,7 +542,51 @@ std::string exponentField(double v, int width, int d, int e, int k) {
     return {};
   }
   body += digits;
-  return fitField(std::signbit(v), body, k <= 0, width);
+  return fitField(negative, body, k <= 0, width);
+}
+
+// kPEw.dEe of a finite value; empty when it does not fit.
+std::string exponentField(double v, int width, int d, int e, int k) {
+  return exponentBody(significantDigits(std::fabs(v), exponentDigitsShown(d, k)), std::signbit(v), width, d, e, k);
+}
+
+// The three forms for a real given by its decimal digits, by the same rules.
+std::string decimalField(const Operation& o, const DecimalReal& v) {
+  Decimal x;
+  x.digits.assign(v.digits.data(), static_cast<std::size_t>(std::clamp(v.count, 0, DecimalReal::kDigits)));
+  while (!x.digits.empty() && x.digits.back() == '0') x.digits.pop_back();
+  x.exponent = static_cast<int>(std::clamp<long>(v.exponent, -(1L << 30), 1L << 30));
+  const bool sticky = v.inexact && !x.isZero();
+  auto fixed = [&](int width, int d, int k) {
+    Decimal shifted = x;
+    if (!shifted.isZero()) shifted.exponent += k;
+    return fixedBody(roundToDigits(shifted, static_cast<long>(shifted.exponent) + d, sticky), v.negative, width, d);
+  };
+  auto exponent = [&]() {
+    return exponentBody(roundToDigits(x, exponentDigitsShown(o.digits, o.scale), sticky), v.negative, o.width,
+                        o.digits, o.exponentDigits, o.scale);
+  };
+  std::string field;
+  switch (o.op) {
+    case Op::Fixed:
+      field = fixed(o.width, o.digits, o.scale);
+      break;
+    case Op::Exponent:
+      field = exponent();
+      break;
+    default: {  // General: fixed form when 0.1 <= |v| < 10**d after rounding to d digits
+      const int blanks = o.exponentDigits > 0 ? o.exponentDigits + 2 : 4;
+      const Decimal r = roundToDigits(x, o.digits, sticky);
+      const int fixedDigits = r.isZero() ? o.digits - 1 : (r.exponent >= 0 && r.exponent <= o.digits) ? o.digits - r.exponent : -1;
+      if (fixedDigits >= 0) {
+        if (o.width > blanks) field = fixed(o.width - blanks, fixedDigits, 0);
+        if (!field.empty()) field.append(static_cast<std::size_t>(blanks), ' ');
+      } else {
+        field = exponent();
+      }
+    }
+  }
+  return field.empty() ? asterisks(o.width) : field;
 }
 
 std::string realField(const Operation& o, double v) {
@@ -691,6 +745,11 @@ Record formatRecord(std::string_view formatText, std::span<const FormatItem> ite
       case Op::Fixed:
       case Op::Exponent:
       case Op::General: {
+        if (const DecimalReal* decimal = std::get_if<DecimalReal>(&items[next])) {
+          out.put(decimalField(o, *decimal));
+          ++next;
+          break;
+        }
         const double* v = std::get_if<double>(&items[next]);
         if (v == nullptr) wrongItem(formatText, o, next, "a real");
         out.put(realField(o, *v));
@@ -734,6 +793,8 @@ std::string listDirected(std::initializer_list<FormatItem> items) {
       if (*i < std::numeric_limits<std::int32_t>::min() || *i > std::numeric_limits<std::int32_t>::max())
         programmingError("listDirected", "integer beyond 32 bits");
       converted.emplace_back(static_cast<std::int32_t>(*i));
+    } else if (std::holds_alternative<DecimalReal>(item)) {
+      programmingError("listDirected", "real that is not a 32-bit value");
     } else if (const double* v = std::get_if<double>(&item)) {
       float f = static_cast<float>(*v);
       bool same = std::isnan(*v) ? std::isnan(f) : static_cast<double>(f) == *v;

@@ -43,10 +43,13 @@
 #include <string_view>
 #include <variant>
 
+#include "core/exact/decimal_real.h"
+
 namespace zarb {
 
-// One output item: an integer, a real (a float converts exactly) or a text.
-using FormatItem = std::variant<long long, double, std::string_view>;
+// One output item: an integer, a real (a float converts exactly; a
+// DecimalReal prints by the same rules), or a text.
+using FormatItem = std::variant<long long, double, std::string_view, DecimalReal>;
 
 struct Record {
   std::string text;   // the whole record, its carriage-control blank included

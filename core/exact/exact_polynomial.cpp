@@ -181,19 +181,40 @@ ExactPolynomial reflected(const ExactPolynomial& p) {
 
 namespace {
 
-// The Sturm sequence of p and the sign variations at -infinity, 0 or +infinity.
+// p times the positive rational that makes it a primitive integer
+// polynomial: its signs everywhere are p's, its numbers as small as can be.
+ExactPolynomial primitive(const ExactPolynomial& p) {
+  mpz_class scale = 1, content = 0;
+  for (const mpq_class& c : p) mpz_lcm(scale.get_mpz_t(), scale.get_mpz_t(), c.get_den_mpz_t());
+  std::vector<mpz_class> n;
+  for (const mpq_class& c : p) {
+    n.push_back(c.get_num() * (scale / c.get_den()));
+    mpz_gcd(content.get_mpz_t(), content.get_mpz_t(), n.back().get_mpz_t());
+  }
+  ExactPolynomial out;
+  for (const mpz_class& v : n) out.emplace_back(content == 0 ? v : mpz_class(v / content));
+  return out;
+}
+
+}  // namespace
+
 std::vector<ExactPolynomial> sturmChain(const ExactPolynomial& p) {
-  std::vector<ExactPolynomial> chain{p, derivative(p)};
+  // Each member up to a positive factor, which changes no sign: primitive
+  // integer polynomials, whose sizes grow far less than the remainders'.
+  std::vector<ExactPolynomial> chain{primitive(p), primitive(derivative(p))};
   while (chain.back().size() > 1) {
     ExactPolynomial q, r;
     divide(chain[chain.size() - 2], chain.back(), q, r);
     if (r.empty()) break;
     for (mpq_class& c : r) c = -c;
-    chain.push_back(r);
+    chain.push_back(primitive(r));
   }
   return chain;
 }
 
+namespace {
+
+// The sign variations of a Sturm sequence at -infinity, 0 or +infinity.
 enum class Where { MinusInfinity, Zero, PlusInfinity };
 
 int variations(const std::vector<ExactPolynomial>& chain, Where where) {
@@ -257,6 +278,41 @@ int signAt(const std::vector<mpz_class>& p, const mpz_class& a, const mpz_class&
     v += term;
   }
   return sgn(v);
+}
+
+ExactPolynomial scaled(const ExactPolynomial& p, int t, long a) {
+  ExactPolynomial out = p;
+  for (std::size_t k = 0; k < out.size(); ++k) {
+    const long e = static_cast<long>(t) * static_cast<long>(k) - a;
+    if (e > 0) mpq_mul_2exp(out[k].get_mpq_t(), out[k].get_mpq_t(), static_cast<mp_bitcnt_t>(e));
+    if (e < 0) mpq_div_2exp(out[k].get_mpq_t(), out[k].get_mpq_t(), static_cast<mp_bitcnt_t>(-e));
+  }
+  return out;
+}
+
+long binaryExponent(const mpq_class& q) {
+  return static_cast<long>(mpz_sizeinbase(q.get_num_mpz_t(), 2)) - static_cast<long>(mpz_sizeinbase(q.get_den_mpz_t(), 2));
+}
+
+mpq_class powerOfTwo(long e) {
+  mpq_class q(1);
+  if (e >= 0)
+    mpq_mul_2exp(q.get_mpq_t(), q.get_mpq_t(), static_cast<mp_bitcnt_t>(e));
+  else
+    mpq_div_2exp(q.get_mpq_t(), q.get_mpq_t(), static_cast<mp_bitcnt_t>(-e));
+  return q;
+}
+
+int rootScaleExponent(const ExactPolynomial& p0) {
+  const ExactPolynomial p = trimmed(p0);
+  const long m = static_cast<long>(p.size()) - 1;
+  for (long k = 0; k < m; ++k) {
+    const mpq_class& c = p[static_cast<std::size_t>(k)];
+    if (c == 0) continue;
+    const long bits = binaryExponent(c) - binaryExponent(p.back());
+    return static_cast<int>(std::lround(static_cast<double>(bits) / static_cast<double>(m - k)));
+  }
+  return 0;
 }
 
 std::vector<ExactPolynomial> squarefreeFactors(const ExactPolynomial& p0) {

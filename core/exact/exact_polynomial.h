@@ -47,6 +47,10 @@ ExactPolynomial gcd(ExactPolynomial a, ExactPolynomial b);
 bool squarefree(const ExactPolynomial& p);
 // Whether a and b have no common root: the same way.
 bool coprime(const ExactPolynomial& a, const ExactPolynomial& b);
+// The Sturm sequence of p (of degree >= 1): p, p', then the negated
+// remainders down to the last nonzero one, each times a positive factor
+// that makes it a primitive integer polynomial.
+std::vector<ExactPolynomial> sturmChain(const ExactPolynomial& p);
 // The number of distinct real roots of p in (-infinity, 0), by the Sturm
 // sequence (exact).
 int negativeRealRoots(const ExactPolynomial& p);
@@ -58,6 +62,18 @@ std::vector<mpz_class> integerMultiple(const ExactPolynomial& p);
 int signAt(const std::vector<mpz_class>& p, const mpz_class& a, const mpz_class& b);
 // p(-s).
 ExactPolynomial reflected(const ExactPolynomial& p);
+
+// p(2^t s) 2^-a: each coefficient p_k times 2^(t k - a), exactly.
+ExactPolynomial scaled(const ExactPolynomial& p, int t, long a);
+// The exponent t that brings the roots of p (degree >= 1) to a size near 1
+// on the scaled variable s = 2^t z: the geometric mean of its nonzero roots,
+// from the binary sizes of its lowest nonzero and its leading coefficient
+// (0 when every root is 0).
+int rootScaleExponent(const ExactPolynomial& p);
+// The binary exponent of q (not 0): 2^(e-1) <= |q| < 2^(e+1).
+long binaryExponent(const mpq_class& q);
+// 2^e, exactly.
+mpq_class powerOfTwo(long e);
 
 // Yun's square-free factorisation: p = c * prod factors[i]^(i+1), each
 // factor monic and square-free (a factor of degree 0 is 1).

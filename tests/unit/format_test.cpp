@@ -19,6 +19,19 @@ FormatItem I(long long v) { return FormatItem{v}; }
 FormatItem R(float v) { return FormatItem{static_cast<double>(v)}; }  // a 32-bit real, as the programs hold them
 FormatItem D(double v) { return FormatItem{v}; }
 FormatItem S(std::string_view v) { return FormatItem{v}; }
+// A real by its decimal digits: sign, digits, exponent (0.digits x 10**exponent)
+// and whether more nonzero digits follow.
+FormatItem X(std::string_view digits, long exponent, bool inexact = false) {
+  DecimalReal v;
+  if (!digits.empty() && digits.front() == '-') {
+    v.negative = true;
+    digits.remove_prefix(1);
+  }
+  for (char c : digits) v.digits[static_cast<std::size_t>(v.count++)] = c;
+  v.exponent = exponent;
+  v.inexact = inexact;
+  return FormatItem{v};
+}
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
@@ -432,6 +445,35 @@ TEST(FormatRecord, NotationAndCornerCasesMatchTheReference) {
     {"(G10.4,G10.4,G10.4,G9.3)", {kInf, -kInf, kNaN, -kInf}, "  Infinity -Infinity       NaN-Infinity"},
     {"(F8.2,E8.2,F4.2,F3.2,F3.2,F2.2,F2.2)", {-kInf, -kInf, -kInf, -kInf, kInf, kInf, kNaN}, "    -Inf    -Inf-Inf***Inf****"},
     {"(1P,E10.4E2,E10.4E2,E6.0E2)", {kInf, -kInf, kNaN}, "  Infinity -Infinity   NaN"},
+  };
+  for (const FeatureCase& c : cases)
+    EXPECT_EQ(formatRecord(c.format, std::span<const FormatItem>(c.items)).text, c.expected) << c.format;
+}
+
+// Values beyond the range of a double, given by their decimal digits, print
+// by the rules of the field: a three-digit exponent takes the place of the
+// letter, a longer one needs an Ee descriptor. Expected records from
+// gfortran's 128-bit reals.
+TEST(FormatRecord, DecimalItemsBeyondTheDoubleRange) {
+  const FeatureCase cases[] = {
+    {"(G10.4,G11.5,G9.3,E12.4,1PE9.2)", {X("1", 401), X("1", 401), X("1", 401), X("1", 401), X("1", 401)},
+     "0.1000+4010.10000+4010.100+401  0.1000+401 1.00+400"},
+    {"(F8.2,G12.4E4,E10.3E3)", {X("1", 401), X("1", 401), X("1", 401)}, "********0.1000E+04010.100E+401"},
+    {"(G10.4,G11.5,G9.3,E12.4,1PE9.2)", {X("-25", -399), X("-25", -399), X("-25", -399), X("-25", -399), X("-25", -399)},
+     "-.2500-399-.25000-399-.250-399 -0.2500-399-2.50-400"},
+    {"(F8.2,G12.4E4,E10.3E3)", {X("-25", -399), X("-25", -399), X("-25", -399)}, "   -0.00-.2500E-0399-.250E-399"},
+    {"(G10.4,G9.3,E12.4,G12.4E4,1PE9.2)", {X("123456789", 1001), X("123456789", 1001), X("123456789", 1001),
+                                           X("123456789", 1001), X("123456789", 1001)},
+     "*******************************0.1235E+1001*********"},
+    {"(G10.4,G11.5,F8.2,E10.3E3,1PE9.2)", {X("1", -99), X("1", -99), X("1", -99), X("1", -99), X("1", -99)},
+     "0.1000E-990.10000E-99    0.000.100E-099 1.00-100"},
+    // Rounding on the exact digits: a tie to the even digit, the digits
+    // beyond those held breaking it.
+    {"(G10.4,G10.4,G10.4,G10.4)", {X("99995", 101), X("99985", 101), X("99985", 101, true), X("9999", -400, true)},
+     "0.1000+1020.9998+1010.9999+1010.9999-400"},
+    // Inside the range the same digits print as the double would.
+    {"(G10.4,G9.3,F8.2,E9.2,G9.3)", {X("125", 0), X("-5", 1), X("125", 2), X("1", -5), X("", 0)},
+     "0.1250    -5.00       12.50 0.10E-05 0.00    "},
   };
   for (const FeatureCase& c : cases)
     EXPECT_EQ(formatRecord(c.format, std::span<const FormatItem>(c.items)).text, c.expected) << c.format;

@@ -17,13 +17,10 @@ namespace zarb {
 namespace {
 
 TransferFunction makeTf(std::initializer_list<double> num, std::initializer_list<double> den) {
-  TransferFunction tf;
-  tf.order = static_cast<int>(den.size()) - 1;
-  std::size_t k = 0;
-  for (double v : num) tf.num[k++] = v;
-  k = 0;
-  for (double v : den) tf.den[k++] = v;
-  return tf;
+  ExactPolynomial n, d;
+  for (double v : num) n.emplace_back(v);
+  for (double v : den) d.emplace_back(v);
+  return roundedTransferFunction(n, d);
 }
 
 TEST(FrequencyRange, ChecksInOrder) {
@@ -45,11 +42,9 @@ TEST(FrequencyRange, ChecksInOrder) {
   };
   // 1 / s^n: the exponent of the highest power alone decides.
   auto powerOnly = [](int order) {
-    TransferFunction tf;
-    tf.order = order;
-    tf.num[0] = 1.0;
-    tf.den[static_cast<std::size_t>(order)] = 1.0;
-    return tf;
+    ExactPolynomial d(static_cast<std::size_t>(order) + 1);
+    d.back() = 1;
+    return roundedTransferFunction(ExactPolynomial{1}, d);
   };
   for (const Case& c : cases)
     EXPECT_EQ(checkFrequencyRange(c.low, c.high, powerOnly(c.order)), c.expected)

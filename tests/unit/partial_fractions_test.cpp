@@ -7,6 +7,9 @@
 #include <initializer_list>
 #include <vector>
 
+#include "core/exact/pencil.h"
+#include "core/exact/exact_polynomial.h"
+
 namespace zarb {
 namespace {
 
@@ -16,6 +19,28 @@ PoleList poleList(std::initializer_list<C> poles) {
   PoleList list;
   for (C p : poles) list.pole[static_cast<std::size_t>(++list.count)] = {p.real(), p.imag()};
   return list;
+}
+
+// The numerator as exact rationals.
+ExactPolynomial exact(const Polynomial& n) {
+  ExactPolynomial out;
+  for (double c : n) out.emplace_back(c);
+  return trimmed(out);
+}
+
+// The monic polynomial whose roots are the poles of the list (exact: each
+// pole as the double it is; a non-real one with its conjugate, which the
+// list holds too).
+ExactPolynomial denominatorOf(const PoleList& list) {
+  ExactPolynomial d{1};
+  for (int k = 1; k <= list.count; ++k) {
+    const mpq_class re(list.pole[k].re), im(list.pole[k].im);
+    if (im == 0)
+      d = product(d, ExactPolynomial{-re, 1});
+    else if (im > 0)
+      d = product(d, ExactPolynomial{re * re + im * im, -2 * re, 1});
+  }
+  return d;
 }
 
 std::vector<C> polesOf(const PoleList& list) {
@@ -36,19 +61,6 @@ TEST(MultiplyQuadratic, MultipliesAndCutsToTwelveCoefficients) {
   expected[10] = 1.0;
   expected[11] = 1.0;
   EXPECT_EQ(high, expected);
-}
-
-TEST(EvaluateNumerator, EveryCoefficient) {
-  Polynomial n{1.0, -2.0, 0.5, 0.0, 0.0, 3.0};
-  n[6] = 1.0e6;
-  const C s(-0.7, 1.3);
-  const C exact = 1.0 - 2.0 * s + 0.5 * s * s + 3.0 * std::pow(s, 5) + 1.0e6 * std::pow(s, 6);
-  const ComplexValue v = evaluateNumerator(n, {s.real(), s.imag()});
-  EXPECT_NEAR(v.re, exact.real(), 1e-12 * std::abs(exact));
-  EXPECT_NEAR(v.im, exact.imag(), 1e-12 * std::abs(exact));
-  const ComplexValue atZero = evaluateNumerator(n, {0.0, 0.0});
-  EXPECT_EQ(atZero.re, 1.0);
-  EXPECT_EQ(atZero.im, 0.0);
 }
 
 TEST(GroupPoles, OrdersConjugatesAndPairs) {
@@ -159,7 +171,7 @@ TEST(ComputeResidues, MatchesExactPartialFractions) {
     }
     list.count = static_cast<int>(c.poles.size());
     ResidueList k;
-    computeResidues(list, c.n, k);
+    computeResidues(list, exact(c.n), denominatorOf(list), {}, k);
     for (std::size_t i = 0; i < c.residues.size(); ++i) {
       EXPECT_NEAR(k[i + 1].re, c.residues[i].real(), 1e-13) << c.what << " K" << i + 1;
       EXPECT_NEAR(k[i + 1].im, c.residues[i].imag(), 1e-13) << c.what << " K" << i + 1;
@@ -196,13 +208,42 @@ TEST(ComputeResidues, ClosePolesAreSimplePoles) {
     for (C v : c.poles) list.pole[static_cast<std::size_t>(++list.count)] = {v.real(), v.imag()};
     groupPoles(list);
     ResidueList k;
-    computeResidues(list, c.n, k);
+    computeResidues(list, exact(c.n), denominatorOf(list), {}, k);
     for (std::size_t i = 0; i < c.residues.size(); ++i) {
       const double tolerance = 1e-9 * std::abs(c.residues[i]);
       EXPECT_NEAR(k[i + 1].re, c.residues[i].real(), tolerance) << c.what << " K" << i + 1;
       EXPECT_NEAR(k[i + 1].im, c.residues[i].imag(), tolerance) << c.what << " K" << i + 1;
     }
   }
+}
+
+// Poles a few ulps apart and coefficients beyond the double range: the
+// expansion is the exact one, rounded once, each residue over its own binary
+// exponent where a double cannot hold it.
+TEST(ComputeResidues, ExactExpansionInAnyRange) {
+  mpz_class big;
+  mpz_ui_pow_ui(big.get_mpz_t(), 10, 400);
+  // (s+1)(s+1+2^-50): 1 over it is 2^50/(s+1) - 2^50/(s+1+2^-50).
+  PoleList close = poleList({-1.0, -1.0 - std::ldexp(1.0, -50)});
+  ResidueList k;
+  computeResidues(close, ExactPolynomial{1}, denominatorOf(close), {}, k);
+  EXPECT_EQ(k[1].re, std::ldexp(1.0, 50));
+  EXPECT_EQ(k[2].re, -std::ldexp(1.0, 50));
+  // The buffered RC sections of 1.0000001 and 0.9999999 (32-bit values):
+  // a/((s+1)(s+a)) with a = 1/(1 - 2^-46), not a double: K = +-a/(a - 1) = +-2^46.
+  const mpq_class a = 1 / (1 - mpq_class(1) / (mpz_class(1) << 46));
+  PoleList rc = poleList({-1.0, -ratioToDouble(a)});
+  computeResidues(rc, ExactPolynomial{a}, product(ExactPolynomial{1, 1}, ExactPolynomial{a, 1}), {}, k);
+  EXPECT_EQ(k[1].re, std::ldexp(1.0, 46));
+  EXPECT_EQ(k[2].re, -std::ldexp(1.0, 46));
+  EXPECT_EQ(k[1].exponent, 0);
+  // 10^400 / ((s+1)(s+2)): +-10^400, a binary exponent apart.
+  PoleList two = poleList({-1.0, -2.0});
+  computeResidues(two, ExactPolynomial{mpq_class(big)}, denominatorOf(two), {}, k);
+  EXPECT_NEAR(k[1].re, 0.8533668389533203, 1e-15);  // 10^400 / 2^1329
+  EXPECT_EQ(k[1].exponent, 1329);
+  EXPECT_EQ(k[2].re, -k[1].re);
+  EXPECT_EQ(k[2].exponent, 1329);
 }
 
 TEST(TermShape, ClassOfThePoleSimpleOrDouble) {

@@ -1,4 +1,4 @@
-#include "reactive/polynomial_roots.h"
+#include "core/exact/polynomial_roots.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "core/console/console.h"
+#include "tests/unit/console_capture.h"
+#include "core/exact/exact_polynomial.h"
 #include "tf/show_roots.h"
 
 namespace zarb {
@@ -173,20 +175,7 @@ TEST(PolynomialRoots, AgreeWithAnIndependentFinder) {
 }
 
 std::string runShowRoots(const ExactPolynomial& p, RootSelection which, RootStatus& status) {
-  std::FILE* in = std::tmpfile();
-  std::FILE* out = std::tmpfile();
-  std::fputs("\n", in);
-  std::rewind(in);
-  {
-    Console con(in, out, ConsoleMode::Plain);
-    status = showRoots(con, p, which);
-  }
-  std::rewind(out);
-  std::string text;
-  for (int ch; (ch = std::fgetc(out)) != EOF;) text += static_cast<char>(ch);
-  std::fclose(in);
-  std::fclose(out);
-  return text;
+  return test::consoleOutput("\n", [&](Console& con) { status = showRoots(con, p, which); });
 }
 
 TEST(ShowRoots, PolesZerosAndNoneFound) {
@@ -208,6 +197,19 @@ TEST(ShowRoots, PolesZerosAndNoneFound) {
             "Please stand by ...\n\nZeros of the system :\n\nNone found\n\n"
             "Press <RETURN> to continue\n");
   EXPECT_EQ(status, RootStatus::Ok);
+  // Roots no double holds, 2^2000 and 2^-1100, each a line of its own; the
+  // others print as ever.
+  mpq_class huge(1), tiny(1);
+  mpq_mul_2exp(huge.get_mpq_t(), huge.get_mpq_t(), 2000);
+  mpq_div_2exp(tiny.get_mpq_t(), tiny.get_mpq_t(), 1100);
+  const ExactPolynomial beyond = product(product(ExactPolynomial{huge, 1}, ExactPolynomial{1, 1}), ExactPolynomial{tiny, 1});
+  EXPECT_EQ(runShowRoots(beyond, RootSelection::Poles, status),
+            "Please stand by ...\n\nPoles of the system :\n\n"
+            "Root beyond the double-precision range\n"
+            "-1.000        +    j *  0.000    \n"
+            "Root beyond the double-precision range\n\n"
+            "Press <RETURN> to continue\n");
+  EXPECT_EQ(status, RootStatus::Ok);  // shown: the menu is drawn again
   num = {};  // N = 0: no zeros to find
   EXPECT_EQ(runShowRoots(num, RootSelection::Zeros, status),
             "Please stand by ...\n\nZeros of the system :\n\nNone found\n\n"

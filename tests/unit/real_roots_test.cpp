@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "reactive/accurate_roots.h"
+#include "core/exact/accurate_roots.h"
 #include "core/exact/exact_polynomial.h"
 
 namespace zarb {
@@ -83,6 +83,38 @@ TEST(RealRoots, DecidedExactlyNearTheAxis) {
        {{-2.0, -2.0}, {{-1.0, 1.0}, {-1.0, 1.0}}}},
   };
   for (const Case& c : cases) expectRoots(c.p, c.e, c.what);
+}
+
+// Real roots closer than any approximation separates: each is isolated by
+// exact signs and comes out as the double nearest to it, whatever the finder
+// gave for the pair.
+TEST(RealRoots, ClosePairsAreIsolatedExactly) {
+  const mpq_class ulp50 = mpq_class(1) / (mpz_class(1) << 50);
+  const mpq_class third = mpq_class(1, 3), near = third + mpq_class(1) / (mpz_class(1) << 60);
+  struct Case {
+    const char* what;
+    ExactPolynomial p;
+    std::vector<double> reals;  // ascending, exact doubles
+  };
+  const std::vector<Case> cases{
+      {"(s+1)(s+1+2^-50)", withRoots({-1, -1 - ulp50}, {}), {-1.0 - std::ldexp(1.0, -50), -1.0}},
+      {"(s+1)(s+1+2^-50) beside a pair", withRoots({-1, -1 - ulp50}, {{-1, 1}}), {-1.0 - std::ldexp(1.0, -50), -1.0}},
+      // Two roots a quarter ulp apart: each rounds to the same double.
+      {"1/3 and 1/3 + 2^-60", withRoots({third, near}, {}), {1.0 / 3.0, 1.0 / 3.0}},
+      // Three roots in 2^-40 of 2, and one far off.
+      {"a cluster of three",
+       withRoots({2, 2 + ulp50 * 1024, 2 - ulp50 * 1024, mpq_class(-1000000)}, {}),
+       {-1e6, 2.0 - std::ldexp(1.0, -40), 2.0, 2.0 + std::ldexp(1.0, -40)}},
+  };
+  for (const Case& c : cases) {
+    RootList r;
+    ASSERT_EQ(accurateRoots(c.p, r), RootStatus::Ok) << c.what;
+    std::vector<double> reals;
+    for (int i = 0; i < r.count; ++i)
+      if (r.im[static_cast<std::size_t>(i)] == 0.0) reals.push_back(r.re[static_cast<std::size_t>(i)]);
+    std::sort(reals.begin(), reals.end());
+    EXPECT_EQ(reals, c.reals) << c.what;
+  }
 }
 
 TEST(RealRoots, SignsAndSturmCounts) {

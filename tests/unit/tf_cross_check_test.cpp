@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "reactive/gain_phase.h"
-#include "reactive/polynomial_roots.h"
+#include "core/exact/polynomial_roots.h"
 #include "reactive/reactive_model.h"
 #include "tf/tf_run.h"
 #include "reactive/reactive_analysis.h"

@@ -18,6 +18,7 @@ enum class RootStatus : std::uint8_t {
   DegreeAboveLimit = 2,  // m > 36
   NoConvergence = 3,     // none of five starting points converged
   ZeroLeading = 4,       // coef[m] is exactly 0
+  BeyondRange = 5,       // accurateRoots: a root lies beyond the range of doubles
 };
 
 // Roots in the order found, indexed from 0; a conjugate pair takes two
@@ -27,6 +28,8 @@ struct RootList {
   int count = 0;
   std::array<double, kMaxRootDegree> re{};
   std::array<double, kMaxRootDegree> im{};
+  // accurateRoots: a root whose parts a double cannot hold (re and im are 0).
+  std::array<bool, kMaxRootDegree> beyondRange{};
 };
 
 // coef holds the polynomial in ascending powers (coef[k] multiplies s^k) and

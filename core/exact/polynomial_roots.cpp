@@ -1,4 +1,4 @@
-#include "reactive/polynomial_roots.h"
+#include "core/exact/polynomial_roots.h"
 
 #include <algorithm>
 #include <cmath>
