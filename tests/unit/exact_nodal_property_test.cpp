@@ -17,6 +17,7 @@
 #include "core/devices/model_network.h"
 #include "core/network/complex.h"
 #include "core/network/nodal.h"
+#include "tests/unit/nodal_run.h"
 #include "tests/unit/test_circuit.h"
 #include "tests/unit/typed_values.h"
 
@@ -211,14 +212,10 @@ TEST(ExactNodalProperty, PrintedValuesAreTheExactSolutionRoundedOnce) {
     int solved = 0, singular = 0, values = 0, zeros = 0, refused = 0;
     for (int trial = 0; trial < 600; ++trial) {
       const Circuit c = randomCircuit(g, ac);
-      const DeviceList list = test::makeList(c.devs, ac, c.omega);
-      const Domain domain = ac ? Domain::AC : Domain::DC;
-      const NetworkLimits& limits = ac ? kAcNetworkLimits : kDcNetworkLimits;
-      ModelNetwork net;
-      NodalSystem sys;
-      NodalSolution sol;
-      if (buildModelNetwork(list, domain, limits, net).status != ModelStatus::Ok) continue;
-      const SolveStatus status = solveNodal(net, list, domain, limits, sys, sol);
+      const test::Solved run = test::solve(test::makeList(c.devs, ac, c.omega), ac ? Domain::AC : Domain::DC);
+      if (run.model != ModelStatus::Ok) continue;
+      const SolveStatus status = run.status;
+      const NodalSolution& sol = run.solution;
       std::vector<CQ> volts, amps;
       if (!exactSolution(c, ac, volts, amps)) {
         ++singular;

@@ -22,6 +22,7 @@
 
 #include "core/devices/model_network.h"
 #include "core/network/nodal.h"
+#include "tests/unit/nodal_run.h"
 #include "tests/unit/test_circuit.h"
 #include "tests/unit/typed_values.h"
 
@@ -345,20 +346,16 @@ double solveReference(const Circuit& c, bool ac, DeviceResults& out) {
 
 // The program's own run: the modelled network and its nodal solution.
 bool solveByProgram(const Circuit& c, bool ac, DeviceResults& out, std::string& why) {
-  const DeviceList list = test::makeList(c.devices, ac, c.omega);
-  const Domain domain = ac ? Domain::AC : Domain::DC;
-  const NetworkLimits& limits = ac ? kAcNetworkLimits : kDcNetworkLimits;
-  ModelNetwork network;
-  NodalSystem system;
-  NodalSolution solution;
-  if (const ModelOutcome m = buildModelNetwork(list, domain, limits, network); m.status != ModelStatus::Ok) {
-    why = "model status " + std::to_string(static_cast<int>(m.status));
+  const test::Solved r = test::solve(test::makeList(c.devices, ac, c.omega), ac ? Domain::AC : Domain::DC);
+  if (r.model != ModelStatus::Ok) {
+    why = "model status " + std::to_string(static_cast<int>(r.model));
     return false;
   }
-  if (const SolveStatus s = solveNodal(network, list, domain, limits, system, solution); s != SolveStatus::Ok) {
-    why = "solve status " + std::to_string(static_cast<int>(s));
+  if (r.status != SolveStatus::Ok) {
+    why = "solve status " + std::to_string(static_cast<int>(r.status));
     return false;
   }
+  const NodalSolution& solution = r.solution;
   for (std::size_t k = 1; k <= c.devices.size(); ++k) {
     out.volts.emplace_back(solution.branchVoltage[k].re, solution.branchVoltage[k].im);
     out.amps.emplace_back(solution.branchCurrent[k].re, solution.branchCurrent[k].im);
