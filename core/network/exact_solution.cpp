@@ -154,8 +154,8 @@ std::vector<Cell> integerRow(const std::vector<Term>& terms) {
     mpz_class v = all / mpz_class(static_cast<unsigned long>(t.den.mantissa < 0 ? -t.den.mantissa : t.den.mantissa));
     v *= mpz_class(static_cast<long>(t.num.mantissa));
     if (t.den.mantissa < 0) v = -v;
-    v <<= static_cast<mp_bitcnt_t>(twos + t.num.twos - t.den.twos);
-    v *= powerOf(5, fives + t.num.fives - t.den.fives);
+    if (const int shift = twos + t.num.twos - t.den.twos; shift != 0) v <<= static_cast<mp_bitcnt_t>(shift);
+    if (const int five = fives + t.num.fives - t.den.fives; five != 0) v *= powerOf(5, five);
     Cell* cell = nullptr;
     for (Cell& c : cells)
       if (c.col == t.col) cell = &c;
@@ -443,41 +443,57 @@ ExactOutcome solveExactly(const ModelNetwork& net, Domain domain, const DeviceLi
 
   // The printed values, each rounded once: an unknown is Y / D.
   const int parts = ac ? 2 : 1;
-  auto numerator = [&](int var, int part) -> mpz_class {
-    if (var == 0 || part >= parts) return 0;
+  const mpz_class zero = 0, one = 1;
+  auto numerator = [&](int var, int part) -> const mpz_class& {
+    if (var == 0 || part >= parts) return zero;
     return v.Y[static_cast<std::size_t>((var - 1) * parts + part)];
   };
   const mpz_class norm = ac ? mpz_class(v.detRe * v.detRe + v.detIm * v.detIm) : v.detRe;
   NodalSolution exact = sol;
   bool finite = true;
   // (a + b i) / (D scale); AC over |D|^2 scale, times conj(D).
+  mpz_class re, im, den;
   auto set = [&](ComplexValue& out, const mpz_class& a, const mpz_class& b, const mpz_class& scale) {
-    if (ac)
-      out = {ratioToDouble(a * v.detRe + b * v.detIm, norm * scale), ratioToDouble(b * v.detRe - a * v.detIm, norm * scale)};
-    else
-      out = {ratioToDouble(a, norm * scale), 0.0};
+    mpz_mul(den.get_mpz_t(), norm.get_mpz_t(), scale.get_mpz_t());
+    if (ac) {
+      mpz_mul(re.get_mpz_t(), a.get_mpz_t(), v.detRe.get_mpz_t());
+      mpz_addmul(re.get_mpz_t(), b.get_mpz_t(), v.detIm.get_mpz_t());
+      mpz_mul(im.get_mpz_t(), b.get_mpz_t(), v.detRe.get_mpz_t());
+      mpz_submul(im.get_mpz_t(), a.get_mpz_t(), v.detIm.get_mpz_t());
+      out = {ratioToDouble(re, den), ratioToDouble(im, den)};
+    } else {
+      out = {ratioToDouble(a, den), 0.0};
+    }
     finite = finite && std::isfinite(out.re) && std::isfinite(out.im);
   };
-  const mpz_class one = 1;
   const int principal = std::min<int>(map.slotCount, net.elementCount);
+  mpz_class dRe, dIm, yRe, yIm;
+  // The numerators of V(from) - V(to) into dRe, dIm.
+  const auto delta = [&](int from, int to) {
+    mpz_sub(dRe.get_mpz_t(), numerator(column(from), 0).get_mpz_t(), numerator(column(to), 0).get_mpz_t());
+    mpz_sub(dIm.get_mpz_t(), numerator(column(from), 1).get_mpz_t(), numerator(column(to), 1).get_mpz_t());
+  };
   for (int k = 1; k <= principal; ++k) {
     const ModelElement& e = net.element(k);
     const std::size_t at = static_cast<std::size_t>(k);
-    const auto delta = [&](int from, int to, int part) { return mpz_class(numerator(column(from), part) - numerator(column(to), part)); };
     const bool own = net.ownTerminalVoltage[at];
-    const int from = own ? list.slot(k).fromNode : e.fromNode, to = own ? list.slot(k).toNode : e.toNode;
-    set(exact.branchVoltage[at], delta(from, to, 0), delta(from, to, 1), one);
+    delta(own ? list.slot(k).fromNode : e.fromNode, own ? list.slot(k).toNode : e.toNode);
+    set(exact.branchVoltage[at], dRe, dIm, one);
     if (e.is(ElementKind::Norator)) {
       const int var = noratorVar[at];
       set(exact.branchCurrent[at], numerator(var, 0), numerator(var, 1), one);
     } else if (e.is(ElementKind::Admittance) && admittance[at].num.mantissa != 0) {
       // y (V(F) - V(T)) with y = P / Q, times i where imaginary.
       const mpq_class y = rational(admittance[at].num) / rational(admittance[at].den);
-      const mpz_class re = y.get_num() * delta(e.fromNode, e.toNode, 0), im = y.get_num() * delta(e.fromNode, e.toNode, 1);
-      if (admittance[at].imaginary)
-        set(exact.branchCurrent[at], mpz_class(-im), re, y.get_den());
-      else
-        set(exact.branchCurrent[at], re, im, y.get_den());
+      if (own) delta(e.fromNode, e.toNode);
+      mpz_mul(yRe.get_mpz_t(), y.get_num_mpz_t(), dRe.get_mpz_t());
+      mpz_mul(yIm.get_mpz_t(), y.get_num_mpz_t(), dIm.get_mpz_t());
+      if (admittance[at].imaginary) {
+        mpz_neg(yIm.get_mpz_t(), yIm.get_mpz_t());
+        set(exact.branchCurrent[at], yIm, yRe, y.get_den());
+      } else {
+        set(exact.branchCurrent[at], yRe, yIm, y.get_den());
+      }
     }
   }
   if (!finite) return ExactOutcome::Unchanged;
