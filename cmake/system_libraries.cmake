@@ -32,6 +32,7 @@ set(ZARB_STATIC_ARCHIVES
   "X11|libX11.a|xcb"
   "gmp|libgmp.a|"
   "gmpxx|libgmpxx.a|gmp"
+  "mpfr|libmpfr.a|gmp"
   "tinfo|libtinfo.a|"
   "edit|libedit.a|tinfo,bsd"
 )
@@ -108,6 +109,15 @@ add_library(zarb_gmp_shared INTERFACE)
 target_link_libraries(zarb_gmp_shared INTERFACE ${ZARB_GMPXX_LIBRARY} ${ZARB_GMP_LIBRARY})
 target_include_directories(zarb_gmp_shared SYSTEM INTERFACE ${ZARB_GMP_INCLUDE_DIR})
 zarb_system_library(gmp zarb_gmp_shared gmpxx)
+
+# MPFR, for the magnitudes and angles of exact complex values rounded once
+# (Debian libmpfr-dev).
+find_library(ZARB_MPFR_LIBRARY mpfr REQUIRED)
+find_path(ZARB_MPFR_INCLUDE_DIR mpfr.h REQUIRED)
+add_library(zarb_mpfr_shared INTERFACE)
+target_link_libraries(zarb_mpfr_shared INTERFACE ${ZARB_MPFR_LIBRARY} ${ZARB_GMP_LIBRARY})
+target_include_directories(zarb_mpfr_shared SYSTEM INTERFACE ${ZARB_MPFR_INCLUDE_DIR})
+zarb_system_library(mpfr zarb_mpfr_shared mpfr)
 
 # An executable linked as the programs are: static when it can be.
 function(zarb_link_as_program name)

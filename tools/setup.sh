@@ -14,6 +14,8 @@ command -v make >/dev/null 2>&1 || need+=(make)
 [ -f /usr/include/png.h ] || need+=(libpng-dev)
 # The exact arithmetic of the reactive programs: GMP.
 [ -f /usr/include/gmpxx.h ] || need+=(libgmp-dev)
+# The magnitudes and phases of the AC program's exact values: MPFR.
+[ -f /usr/include/mpfr.h ] || need+=(libmpfr-dev)
 [ -f /usr/include/X11/Xlib.h ] || need+=(libx11-dev)
 [ -f /usr/share/consolefonts/Lat15-VGA8.psf.gz ] || need+=(console-setup-linux)
 # The static link: Xlib's archives need libbsd's (and libmd's, which it brings).

@@ -453,14 +453,21 @@ ExactOutcome solveExactly(const ModelNetwork& net, Domain domain, const DeviceLi
   bool finite = true;
   // (a + b i) / (D scale); AC over |D|^2 scale, times conj(D).
   mpz_class re, im, den;
-  auto set = [&](ComplexValue& out, const mpz_class& a, const mpz_class& b, const mpz_class& scale) {
+  auto set = [&](ComplexValue& out, Polar& polar, const mpz_class& a, const mpz_class& b, const mpz_class& scale) {
     mpz_mul(den.get_mpz_t(), norm.get_mpz_t(), scale.get_mpz_t());
     if (ac) {
       mpz_mul(re.get_mpz_t(), a.get_mpz_t(), v.detRe.get_mpz_t());
       mpz_addmul(re.get_mpz_t(), b.get_mpz_t(), v.detIm.get_mpz_t());
       mpz_mul(im.get_mpz_t(), b.get_mpz_t(), v.detRe.get_mpz_t());
       mpz_submul(im.get_mpz_t(), a.get_mpz_t(), v.detIm.get_mpz_t());
+      if (den < 0) {  // the polar form wants a positive denominator
+        mpz_neg(re.get_mpz_t(), re.get_mpz_t());
+        mpz_neg(im.get_mpz_t(), im.get_mpz_t());
+        mpz_neg(den.get_mpz_t(), den.get_mpz_t());
+      }
       out = {ratioToDouble(re, den), ratioToDouble(im, den)};
+      polar = exactPolar(re, im, den);
+      finite = finite && std::isfinite(polar.magnitude);
     } else {
       out = {ratioToDouble(a, den), 0.0};
     }
@@ -478,10 +485,10 @@ ExactOutcome solveExactly(const ModelNetwork& net, Domain domain, const DeviceLi
     const std::size_t at = static_cast<std::size_t>(k);
     const bool own = net.ownTerminalVoltage[at];
     delta(own ? list.slot(k).fromNode : e.fromNode, own ? list.slot(k).toNode : e.toNode);
-    set(exact.branchVoltage[at], dRe, dIm, one);
+    set(exact.branchVoltage[at], exact.voltagePolar[at], dRe, dIm, one);
     if (e.is(ElementKind::Norator)) {
       const int var = noratorVar[at];
-      set(exact.branchCurrent[at], numerator(var, 0), numerator(var, 1), one);
+      set(exact.branchCurrent[at], exact.currentPolar[at], numerator(var, 0), numerator(var, 1), one);
     } else if (e.is(ElementKind::Admittance) && admittance[at].num.mantissa != 0) {
       // y (V(F) - V(T)) with y = P / Q, times i where imaginary.
       const mpq_class y = rational(admittance[at].num) / rational(admittance[at].den);
@@ -490,9 +497,9 @@ ExactOutcome solveExactly(const ModelNetwork& net, Domain domain, const DeviceLi
       mpz_mul(yIm.get_mpz_t(), y.get_num_mpz_t(), dIm.get_mpz_t());
       if (admittance[at].imaginary) {
         mpz_neg(yIm.get_mpz_t(), yIm.get_mpz_t());
-        set(exact.branchCurrent[at], yIm, yRe, y.get_den());
+        set(exact.branchCurrent[at], exact.currentPolar[at], yIm, yRe, y.get_den());
       } else {
-        set(exact.branchCurrent[at], yRe, yIm, y.get_den());
+        set(exact.branchCurrent[at], exact.currentPolar[at], yRe, yIm, y.get_den());
       }
     }
   }

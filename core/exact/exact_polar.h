@@ -1,0 +1,18 @@
+// An exact complex value as magnitude and angle, each rounded once: the
+// magnitude and phase columns of the AC program's tables.
+#pragma once
+
+#include <gmpxx.h>
+
+namespace zarb {
+
+struct Polar {
+  double magnitude = 0.0;
+  double phase = 0.0;  // degrees, in (-180, 180]; 0 for the value 0
+};
+
+// |z| and the angle of z = (re + i im) / den (den > 0), each the exact value
+// rounded to the nearest double (MPFR, to as many bits as the rounding needs).
+Polar exactPolar(const mpz_class& re, const mpz_class& im, const mpz_class& den);
+
+}  // namespace zarb
