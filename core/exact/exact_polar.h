@@ -15,4 +15,14 @@ struct Polar {
 // rounded to the nearest double (MPFR, to as many bits as the rounding needs).
 Polar exactPolar(const mpz_class& re, const mpz_class& im, const mpz_class& den);
 
+// z = (re + i im) / den turned by `degrees`, a rational in [0, 90) (the phase
+// that a source's quarter turns leave): its parts and polar form, each the
+// exact value rounded once. A part is 0 exactly where it is (cos and sin of a
+// rational angle other than 0 and 45 degrees have an irrational ratio).
+struct TurnedValue {
+  double re = 0.0, im = 0.0;
+  Polar polar;
+};
+TurnedValue exactTurned(const mpz_class& re, const mpz_class& im, const mpz_class& den, const mpq_class& degrees);
+
 }  // namespace zarb

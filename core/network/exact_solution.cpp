@@ -98,21 +98,37 @@ bool admittanceOf(const ModelElement& e, Domain domain, const Decimal& omega, Te
   return y.den.mantissa != 0;  // an infinite admittance is a short the model already wrote
 }
 
-// The current of a current source: DC the decimal of its value; AC its
-// phasor, exact at a quarter turn, else the double-precision phasor taken
-// exactly (as the double solution stamped it).
-bool sourceTerms(const ModelElement& e, Domain domain, const ComplexValue& stamped, Term& re, Term& im) {
+// An AC source's phase as quarter turns and what is left, in [0, 90) degrees.
+struct Turn {
+  unsigned long quarters = 0;  // modulo 4
+  mpq_class rest;
+};
+
+Turn turnOf(const ElementValue& phase) {
+  const mpq_class degrees = rational(typedDecimal(phase.stored));
+  mpz_class q;
+  mpz_fdiv_q(q.get_mpz_t(), degrees.get_num_mpz_t(), mpz_class(degrees.get_den() * 90).get_mpz_t());
+  Turn t;
+  t.quarters = mpz_fdiv_ui(q.get_mpz_t(), 4);
+  t.rest = degrees - 90 * mpq_class(q);
+  return t;
+}
+
+// The current of a current source: DC the decimal of its value; AC, where
+// every source's phase leaves the same rest, its magnitude times its quarter
+// turns (the rest turns the whole solution, exactly), else its
+// double-precision phasor taken exactly (as the double solution stamped it).
+bool sourceTerms(const ModelElement& e, Domain domain, const ComplexValue& stamped, bool turned, Term& re, Term& im) {
   re.imaginary = false;
   im.imaginary = true;
-  if (!std::isfinite(e.value.stored)) return false;
+  if (!std::isfinite(e.value.stored) || !std::isfinite(e.phase.stored)) return false;
   if (domain != Domain::AC) {
     re.num = exactNumber(typedDecimal(e.value.stored));
     return true;
   }
-  const double degrees = typedValue(e.phase.stored);
-  if (std::isfinite(degrees) && std::fmod(degrees, 90.0) == 0.0) {
+  if (turned) {
     const ExactNumber m = exactNumber(typedDecimal(e.value.stored));
-    const auto quarter = static_cast<int>(std::fmod(std::fmod(degrees / 90.0, 4.0) + 4.0, 4.0));
+    const unsigned long quarter = turnOf(e.phase).quarters;
     (quarter % 2 == 0 ? re : im).num = quarter < 2 ? m : negated(m);
     return true;
   }
@@ -383,6 +399,22 @@ ExactOutcome solveExactly(const ModelNetwork& net, Domain domain, const DeviceLi
   const Decimal omega = ac ? decimalOf(net.frequency) : Decimal{};
   auto column = [&](int node) { return node == 0 ? 0 : static_cast<int>(sys.columnClass[static_cast<std::size_t>(node)]); };
 
+  // AC: the rest of a quarter turn that every driving source's phase leaves,
+  // where they all leave the same one.
+  bool turned = ac;
+  mpq_class turn = 0;
+  bool first = true;
+  for (int k = 1; k <= net.elementCount && turned; ++k) {
+    const ModelElement& e = net.element(k);
+    if (!e.is(ElementKind::CurrentSource) || e.value.stored == 0.0f) continue;
+    if (!std::isfinite(e.phase.stored)) return ExactOutcome::Unchanged;
+    const mpq_class rest = turnOf(e.phase).rest;
+    if (first) turn = rest;
+    turned = first || rest == turn;
+    first = false;
+  }
+  if (!turned) turn = 0;
+
   std::vector<std::vector<Term>> rowTerms(static_cast<std::size_t>(nodes));
   // A term at column col of node's row (col 0, the ground, takes no term);
   // onto the right-hand side of node's row.
@@ -399,13 +431,16 @@ ExactOutcome solveExactly(const ModelNetwork& net, Domain domain, const DeviceLi
   };
   auto putRightSide = [&](int node, const Term& t, bool minus) { add(node, 0, t, minus); };
   std::vector<Term> admittance(static_cast<std::size_t>(net.elementCount) + 1);
+  std::vector<std::pair<Term, Term>> sourceCurrent(static_cast<std::size_t>(net.elementCount) + 1);
   for (int k = 1; k <= net.elementCount; ++k) {
     const ModelElement& e = net.element(k);
     const int F = e.fromNode, T = e.toNode, qa = column(F), qb = column(T);
     if (e.is(ElementKind::CurrentSource)) {
       // The current leaves F and enters T: -i on F's right-hand side, +i on T's.
       Term re, im;
-      if (!sourceTerms(e, domain, sys.elementNumber[static_cast<std::size_t>(k)], re, im)) return ExactOutcome::Unchanged;
+      if (!sourceTerms(e, domain, sys.elementNumber[static_cast<std::size_t>(k)], turned, re, im))
+        return ExactOutcome::Unchanged;
+      sourceCurrent[static_cast<std::size_t>(k)] = {re, im};
       for (const Term& t : {re, im}) {
         putRightSide(F, t, true);
         putRightSide(T, t, false);
@@ -465,8 +500,9 @@ ExactOutcome solveExactly(const ModelNetwork& net, Domain domain, const DeviceLi
         mpz_neg(im.get_mpz_t(), im.get_mpz_t());
         mpz_neg(den.get_mpz_t(), den.get_mpz_t());
       }
-      out = {ratioToDouble(re, den), ratioToDouble(im, den)};
-      polar = exactPolar(re, im, den);
+      const TurnedValue t = exactTurned(re, im, den, turn);
+      out = {t.re, t.im};
+      polar = t.polar;
       finite = finite && std::isfinite(polar.magnitude);
     } else {
       out = {ratioToDouble(a, den), 0.0};
@@ -486,7 +522,15 @@ ExactOutcome solveExactly(const ModelNetwork& net, Domain domain, const DeviceLi
     const bool own = net.ownTerminalVoltage[at];
     delta(own ? list.slot(k).fromNode : e.fromNode, own ? list.slot(k).toNode : e.toNode);
     set(exact.branchVoltage[at], exact.voltagePolar[at], dRe, dIm, one);
-    if (e.is(ElementKind::Norator)) {
+    if (e.is(ElementKind::CurrentSource) && ac) {
+      // Its own current: re + i im over their common denominator, turned.
+      const mpq_class cr = rational(sourceCurrent[at].first.num), ci = rational(sourceCurrent[at].second.num);
+      mpz_lcm(den.get_mpz_t(), cr.get_den_mpz_t(), ci.get_den_mpz_t());
+      const mpz_class a = cr.get_num() * (den / cr.get_den()), b = ci.get_num() * (den / ci.get_den());
+      const TurnedValue t = exactTurned(a, b, den, turn);
+      exact.branchCurrent[at] = {t.re, t.im};
+      exact.currentPolar[at] = t.polar;
+    } else if (e.is(ElementKind::Norator)) {
       const int var = noratorVar[at];
       set(exact.branchCurrent[at], exact.currentPolar[at], numerator(var, 0), numerator(var, 1), one);
     } else if (e.is(ElementKind::Admittance) && admittance[at].num.mantissa != 0) {

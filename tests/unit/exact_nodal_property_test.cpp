@@ -3,15 +3,21 @@
 // by a modified nodal analysis of the test's own in exact rationals (GMP),
 // with every value read as its decimal. Every device voltage and current the
 // programs print must be the exact value rounded once: equal, bit for bit,
-// to the double nearest to it.
+// to the double nearest to it, and so must the magnitude and phase of the
+// AC tables. An AC source's phase is its quarter turns and a rest in [0, 90)
+// degrees; where every source leaves the same rest, the solution is solved
+// with the quarter turns and turned by the rest (in 512-bit floats here);
+// otherwise each source is its double-precision phasor taken exactly.
 #include <gtest/gtest.h>
 
 #include <gmpxx.h>
+#include <mpfr.h>
 
 #include <cmath>
 #include <cstdio>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "core/devices/model_network.h"
@@ -53,6 +59,53 @@ double nearest(const mpq_class& q) {
 
 bool isCode(const Dev& d, const char* code) { return std::string(d.code) == code; }
 
+// A phase in degrees as quarter turns (modulo 4) and the rest in [0, 90).
+int quarterTurns(float degrees) {
+  const mpq_class p = test::typedRational(degrees);
+  mpz_class q;
+  mpz_fdiv_q(q.get_mpz_t(), p.get_num_mpz_t(), mpz_class(p.get_den() * 90).get_mpz_t());
+  return static_cast<int>(mpz_fdiv_ui(q.get_mpz_t(), 4));
+}
+mpq_class restOfTurn(float degrees) {
+  const mpq_class p = test::typedRational(degrees);
+  mpz_class q;
+  mpz_fdiv_q(q.get_mpz_t(), p.get_num_mpz_t(), mpz_class(p.get_den() * 90).get_mpz_t());
+  return p - 90 * mpq_class(q);
+}
+
+// z turned by `degrees`, and its magnitude and angle (in (-180, 180]), in
+// 512-bit floats rounded to doubles.
+struct Rounded {
+  double re, im, magnitude, phase;
+};
+Rounded rounded(const CQ& z, const mpq_class& degrees) {
+  mpfr_t a, b, c, s, x, y, t, pi;
+  for (mpfr_ptr v : {a, b, c, s, x, y, t, pi}) mpfr_init2(v, 512);
+  mpfr_set_q(a, z.re.get_mpq_t(), MPFR_RNDN);
+  mpfr_set_q(b, z.im.get_mpq_t(), MPFR_RNDN);
+  mpfr_set_q(t, degrees.get_mpq_t(), MPFR_RNDN);
+  mpfr_cosu(c, t, 360, MPFR_RNDN);
+  mpfr_sinu(s, t, 360, MPFR_RNDN);
+  mpfr_mul(x, a, c, MPFR_RNDN);
+  mpfr_mul(y, b, s, MPFR_RNDN);
+  mpfr_sub(x, x, y, MPFR_RNDN);  // re
+  mpfr_mul(y, a, s, MPFR_RNDN);
+  mpfr_mul(t, b, c, MPFR_RNDN);
+  mpfr_add(y, y, t, MPFR_RNDN);  // im
+  Rounded r{};
+  r.re = mpfr_get_d(x, MPFR_RNDN);
+  r.im = mpfr_get_d(y, MPFR_RNDN);
+  mpfr_hypot(t, x, y, MPFR_RNDN);
+  r.magnitude = mpfr_get_d(t, MPFR_RNDN);
+  mpfr_atan2(t, y, x, MPFR_RNDN);
+  mpfr_const_pi(pi, MPFR_RNDN);
+  mpfr_mul_ui(t, t, 180, MPFR_RNDN);
+  mpfr_div(t, t, pi, MPFR_RNDN);
+  r.phase = mpfr_zero_p(x) && mpfr_zero_p(y) ? 0.0 : mpfr_get_d(t, MPFR_RNDN);
+  for (mpfr_ptr v : {a, b, c, s, x, y, t, pi}) mpfr_clear(v);
+  return r;
+}
+
 struct Circuit {
   std::vector<Dev> devs;
   int nodes = 0;
@@ -60,7 +113,7 @@ struct Circuit {
 };
 
 // The exact device voltages and currents, or false for a singular system.
-bool exactSolution(const Circuit& c, bool ac, std::vector<CQ>& volts, std::vector<CQ>& amps) {
+bool exactSolution(const Circuit& c, bool ac, bool turned, std::vector<CQ>& volts, std::vector<CQ>& amps) {
   const std::size_t count = c.devs.size();
   std::vector<int> branch(count, -1);
   int m = c.nodes;
@@ -84,15 +137,15 @@ bool exactSolution(const Circuit& c, bool ac, std::vector<CQ>& volts, std::vecto
     if (isCode(d, "IND")) return one / (j * w * value(d.v1));
     return one / value(d.v1);
   };
-  // The source phasor: exact at a quarter turn, else its double-precision parts.
+  // The source: its magnitude times its quarter turns where the rest turns
+  // the whole solution, else its double-precision phasor.
   auto source = [&](const Dev& d) {
     if (!ac) return value(d.v1);
-    const double p = test::typedDouble(d.v2), mag = test::typedDouble(d.v1);
-    if (std::fmod(p, 90.0) == 0.0) {
-      const int q = static_cast<int>(std::fmod(std::fmod(p / 90.0, 4.0) + 4.0, 4.0));
+    if (turned) {
       const CQ turns[] = {one, j, CQ{-1, 0}, CQ{0, -1}};
-      return value(d.v1) * turns[q];
+      return value(d.v1) * turns[quarterTurns(d.v2)];
     }
+    const double p = test::typedDouble(d.v2), mag = test::typedDouble(d.v1);
     return CQ{mpq_class(phasorRe(mag, p)), mpq_class(phasorIm(mag, p))};
   };
   auto conductance = [&](const Dev& d, int p, int q, const CQ& g) {  // g (V(p) - V(q)) from d.from to d.to
@@ -209,15 +262,26 @@ std::string describe(const Circuit& c) {
 TEST(ExactNodalProperty, PrintedValuesAreTheExactSolutionRoundedOnce) {
   for (const bool ac : {false, true}) {
     std::mt19937 g(ac ? 2502 : 2501);
-    int solved = 0, singular = 0, values = 0, zeros = 0, refused = 0;
+    int solved = 0, singular = 0, values = 0, zeros = 0, refused = 0, turnedValues = 0;
     for (int trial = 0; trial < 600; ++trial) {
       const Circuit c = randomCircuit(g, ac);
       const test::Solved run = test::solve(test::makeList(c.devs, ac, c.omega), ac ? Domain::AC : Domain::DC);
       if (run.model != ModelStatus::Ok) continue;
       const SolveStatus status = run.status;
       const NodalSolution& sol = run.solution;
+      // AC: one rest of a quarter turn for every source, or none.
+      bool turned = ac, first = true;
+      mpq_class rest = 0;
+      for (const Dev& d : c.devs) {
+        if (!ac || !(isCode(d, "VS") || isCode(d, "CS")) || d.v1 == 0.0f) continue;
+        const mpq_class r = restOfTurn(d.v2);
+        if (!first && r != rest) turned = false;
+        rest = r;
+        first = false;
+      }
+      if (!turned) rest = 0;
       std::vector<CQ> volts, amps;
-      if (!exactSolution(c, ac, volts, amps)) {
+      if (!exactSolution(c, ac, turned, volts, amps)) {
         ++singular;
         EXPECT_NE(status, SolveStatus::Ok) << "the exact system is singular\n" << describe(c);
         continue;
@@ -229,17 +293,36 @@ TEST(ExactNodalProperty, PrintedValuesAreTheExactSolutionRoundedOnce) {
       ++solved;
       for (std::size_t k = 0; k < c.devs.size(); ++k) {
         const auto at = static_cast<std::size_t>(k + 1);
-        const std::pair<ComplexValue, CQ> pairs[] = {{sol.branchVoltage[at], volts[k]}, {sol.branchCurrent[at], amps[k]}};
-        for (const auto& [got, want] : pairs) {
-          EXPECT_EQ(got.re, nearest(want.re)) << "device " << k + 1 << "\n" << describe(c);
-          EXPECT_EQ(got.im, ac ? nearest(want.im) : 0.0) << "device " << k + 1 << "\n" << describe(c);
-          values += ac ? 2 : 1;
-          zeros += (want.re == 0 ? 1 : 0) + (ac && want.im == 0 ? 1 : 0);
+        const std::tuple<ComplexValue, Polar, CQ> quantities[] = {{sol.branchVoltage[at], sol.voltagePolar[at], volts[k]},
+                                                             {sol.branchCurrent[at], sol.currentPolar[at], amps[k]}};
+        for (const auto& [got, polar, want] : quantities) {
+          if (!ac) {
+            EXPECT_EQ(got.re, nearest(want.re)) << "device " << k + 1 << "\n" << describe(c);
+            EXPECT_EQ(got.im, 0.0);
+            ++values;
+            zeros += want.re == 0 ? 1 : 0;
+            continue;
+          }
+          const Rounded r = rounded(want, rest);
+          // Exactly 0 where the exact value is: a rest of 0, or of 45 on a diagonal.
+          const bool reZero = (rest == 0 && want.re == 0) || (rest == 45 && want.re == want.im) || isZero(want);
+          const bool imZero = (rest == 0 && want.im == 0) || (rest == 45 && want.re == -want.im) || isZero(want);
+          EXPECT_EQ(got.re, reZero ? 0.0 : rest == 0 ? nearest(want.re) : r.re) << "device " << k + 1 << "\n" << describe(c);
+          EXPECT_EQ(got.im, imZero ? 0.0 : rest == 0 ? nearest(want.im) : r.im) << "device " << k + 1 << "\n" << describe(c);
+          EXPECT_EQ(polar.magnitude, r.magnitude) << "device " << k + 1 << "\n" << describe(c);
+          if (!isZero(want)) {
+            // The phase as rounded, or across +-180 the same angle.
+            const bool same = polar.phase == r.phase || (std::fabs(polar.phase) == 180.0 && std::fabs(r.phase) == 180.0);
+            EXPECT_TRUE(same) << polar.phase << " " << r.phase << " device " << k + 1 << "\n" << describe(c);
+          }
+          values += 4;
+          zeros += (reZero ? 1 : 0) + (imZero ? 1 : 0);
+          turnedValues += rest != 0 ? 4 : 0;
         }
       }
     }
-    std::printf("%s: %d circuits solved, %d singular, %d refused by structure; %d values, %d of them exactly 0\n",
-                ac ? "AC" : "DC", solved, singular, refused, values, zeros);
+    std::printf("%s: %d circuits solved, %d singular, %d refused by structure; %d values, %d of them exactly 0, %d turned\n",
+                ac ? "AC" : "DC", solved, singular, refused, values, zeros, turnedValues);
     EXPECT_GE(solved, 300);
   }
 }
