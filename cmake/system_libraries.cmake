@@ -100,24 +100,26 @@ if(ZARB_LIBEDIT_INCLUDE AND ZARB_LIBEDIT_SHARED)
   zarb_system_library(edit zarb_dynamic_edit edit)
 endif()
 
-# GMP, the big integers of the reactive programs' exact arithmetic (Debian
-# libgmp-dev, which has no CMake package of its own).
-find_library(ZARB_GMP_LIBRARY gmp REQUIRED)
-find_library(ZARB_GMPXX_LIBRARY gmpxx REQUIRED)
-find_path(ZARB_GMP_INCLUDE_DIR gmpxx.h REQUIRED)
-add_library(zarb_gmp_shared INTERFACE)
-target_link_libraries(zarb_gmp_shared INTERFACE ${ZARB_GMPXX_LIBRARY} ${ZARB_GMP_LIBRARY})
-target_include_directories(zarb_gmp_shared SYSTEM INTERFACE ${ZARB_GMP_INCLUDE_DIR})
-zarb_system_library(gmp zarb_gmp_shared gmpxx)
+# A library found by its header and its shared libraries, for those with no
+# CMake package of their own; static_name is its entry in the table above.
+function(zarb_found_library alias static_name header)
+  find_path(ZARB_${alias}_INCLUDE_DIR ${header} REQUIRED)
+  set(libraries "")
+  foreach(library ${ARGN})
+    find_library(ZARB_${alias}_${library}_LIBRARY ${library} REQUIRED)
+    list(APPEND libraries ${ZARB_${alias}_${library}_LIBRARY})
+  endforeach()
+  add_library(zarb_${alias}_shared INTERFACE)
+  target_link_libraries(zarb_${alias}_shared INTERFACE ${libraries})
+  target_include_directories(zarb_${alias}_shared SYSTEM INTERFACE ${ZARB_${alias}_INCLUDE_DIR})
+  zarb_system_library(${alias} zarb_${alias}_shared ${static_name})
+endfunction()
 
+# GMP, the big integers of the exact arithmetic (Debian libgmp-dev), and
 # MPFR, for the magnitudes and angles of exact complex values rounded once
-# (Debian libmpfr-dev).
-find_library(ZARB_MPFR_LIBRARY mpfr REQUIRED)
-find_path(ZARB_MPFR_INCLUDE_DIR mpfr.h REQUIRED)
-add_library(zarb_mpfr_shared INTERFACE)
-target_link_libraries(zarb_mpfr_shared INTERFACE ${ZARB_MPFR_LIBRARY} ${ZARB_GMP_LIBRARY})
-target_include_directories(zarb_mpfr_shared SYSTEM INTERFACE ${ZARB_MPFR_INCLUDE_DIR})
-zarb_system_library(mpfr zarb_mpfr_shared mpfr)
+# (libmpfr-dev).
+zarb_found_library(gmp gmpxx gmpxx.h gmpxx gmp)
+zarb_found_library(mpfr mpfr mpfr.h mpfr gmp)
 
 # An executable linked as the programs are: static when it can be.
 function(zarb_link_as_program name)
