@@ -33,6 +33,8 @@ set(ZARB_STATIC_ARCHIVES
   "gmp|libgmp.a|"
   "gmpxx|libgmpxx.a|gmp"
   "mpfr|libmpfr.a|gmp"
+  "cln|libcln.a|gmp"
+  "ginac|libginac.a|cln"
   "tinfo|libtinfo.a|"
   "edit|libedit.a|tinfo,bsd"
 )
@@ -120,6 +122,17 @@ endfunction()
 # (libmpfr-dev).
 zarb_found_library(gmp gmpxx gmpxx.h gmpxx gmp)
 zarb_found_library(mpfr mpfr mpfr.h mpfr gmp)
+
+# GiNaC with CLN, the computer algebra of the results in the element symbols
+# (Debian libginac-dev and libcln-dev).
+zarb_found_library(ginac ginac ginac/ginac.h ginac cln)
+target_link_libraries(zarb_ginac_shared INTERFACE zarb_gmp_shared)
+# Under the sanitizers every executable that links GiNaC carries LeakSanitizer's
+# suppression of CLN's one allocation at start-up (the file says which).
+if(ZARB_SANITIZE OR ZARB_FUZZ)
+  target_sources(zarb_system_ginac INTERFACE
+                 $<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:${PROJECT_SOURCE_DIR}/cmake/lsan_suppressions.cpp>)
+endif()
 
 # An executable linked as the programs are: static when it can be.
 function(zarb_link_as_program name)

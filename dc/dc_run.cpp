@@ -104,16 +104,19 @@ int nextResultPage(int pageStart, int deviceCount) {
   return pageStart == wrap ? 1 : pageStart;
 }
 
-void runDC(Session& s) {
-  Console& con = s.console;
-  int pageStart = 1;
-  s.runAborted = false;
+bool solveDcCircuit(Session& s) {
   if (s.circuit.deviceCount == 0) {
     s.runAborted = true;
-    con.line("No circuit in editor");
-    return;
+    s.console.line("No circuit in editor");
+    return false;
   }
-  if (!buildAndSolve(s, Domain::DC, kDcNetworkLimits)) return;
+  return buildAndSolve(s, Domain::DC, kDcNetworkLimits);
+}
+
+void runDC(Session& s) {
+  int pageStart = 1;
+  s.runAborted = false;
+  if (!solveDcCircuit(s)) return;
   const NetworkStorage& st = networkStorage(s);
   writeTableCsv(s, "dc", dcResultCsv(s.circuit, st.solution));
 

@@ -16,6 +16,11 @@ struct NodalSolution;
 // The main menu's R.
 void runDC(Session& session);
 
+// The first steps of R and of F (dc_formulas.h): an empty circuit refused,
+// then the circuit modelled and solved. False, with the message printed and
+// runAborted set, when a step failed.
+bool solveDcCircuit(Session& session);
+
 // The result table as records, devices first to last.
 std::vector<std::string> dcResultTable(const DeviceList& list, const NodalSolution& solution, int first, int last);
 

@@ -2,6 +2,7 @@
 #include "core/console/network_run.h"
 #include "core/console/session.h"
 #include "core/console/table_export.h"
+#include "dc/dc_formulas.h"
 #include "dc/dc_run.h"
 #include "programs/profiles.h"
 
@@ -26,6 +27,10 @@ constexpr PageItem kMenuLines[] = {
 };
 constexpr std::span<const PageItem> kMenu[] = {kMenuLines};
 
+// F: the results as formulas in the element symbols (not in the menu, whose
+// lines stay as they are; --help and the manual name it).
+constexpr MenuCommand kExtraCommands[] = {{'F', showDcFormulas, AfterCommand::RedrawUnlessAborted}};
+
 constexpr HelpPair kHelpDevices[] = {
     {"VS ", "CS "}, {"NUL", "NOR"}, {"OCR", "SCR"}, {"IOA", "RES"}, {"VVS", "VCS"}, {"CVS", "CCS"},
 };
@@ -42,7 +47,7 @@ const Profile kProfile{
     .versionLine = "ZARBDC - Version 1.00",
     .purposeLines = kPurpose,
     .menu = kMenu,
-    .extraCommands = {},
+    .extraCommands = kExtraCommands,
     .run = runDC,
     .runChecksEmptyItself = true,
     .standByText = {},
@@ -65,6 +70,8 @@ const Profile kProfile{
     .allocateStorage = allocateNetworkStorage,
     .startUp = nullptr,
     .options = tableProgramOptions(),
+    .usageNote = "F at the main menu (not listed there) gives every device's voltage and current\n"
+                 "as formulas in the element symbols.\n",
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The layers of the code: a library includes only from itself and the
-# libraries below it, so the engine stays apart from the console. A folder's
+# libraries below it, so the engine stays apart from the console (the
+# symbolic results' engine too; only their dialogues use it). A folder's
 # own files and the standard and system headers are always allowed.
 set -u
 source=$1
@@ -13,9 +14,11 @@ allowed() {
     core/exact) echo "" ;;
     core/network) echo "core/circuit core/devices core/exact" ;;
     reactive) echo "core/circuit core/devices core/exact core/network" ;;
+    symbolic) echo "core/circuit core/devices core/exact core/network" ;;
+    symbolic/dialog) echo "core/circuit core/console symbolic" ;;
   esac
 }
-for folder in core/circuit core/devices core/exact core/network reactive; do
+for folder in core/circuit core/devices core/exact core/network reactive symbolic symbolic/dialog; do
   below=$(allowed "$folder")
   while IFS= read -r line; do
     file=${line%%:*}
@@ -28,6 +31,8 @@ for folder in core/circuit core/devices core/exact core/network reactive; do
       echo "$file includes $header, outside the layers below $folder"
       fail=1
     fi
-  done < <(cd "$source" && grep -rHn '^#include "' "$folder" --include='*.h' --include='*.cpp' | sed -E 's/:[0-9]+:/:/')
+  # A folder listed on its own (symbolic/dialog) is not part of the one it is in.
+  done < <(cd "$source" && grep -rHn '^#include "' "$folder" --include='*.h' --include='*.cpp' |
+           { [ "$folder" = symbolic ] && grep -v '^symbolic/dialog/' || cat; } | sed -E 's/:[0-9]+:/:/')
 done
 exit $fail

@@ -12,6 +12,7 @@
 #include "tf/show_roots.h"
 #include "tf/elapsed_time.h"
 #include "tf/frequency_response.h"
+#include "tf/symbolic_view.h"
 #include "tf/tf_storage.h"
 #include "tf/transfer_display.h"
 
@@ -27,6 +28,7 @@ constexpr std::string_view kSubMenu[] = {
     "A = Phase response plot (angle)",
     "E = Elapsed solution time",
     "G = Gain (in dB) at a specified frequency",
+    "S = Symbolic transfer function (in the element symbols)",
     "X = Exit",
 };
 
@@ -138,6 +140,8 @@ void transferMenu(Session& s, const TfStorage& st) {
       redraw = frequencyResponse(s, tf, code2(command));
     } else if (command == "E ") {
       showElapsedTime(con, st.elapsed);
+    } else if (command == "S ") {
+      redraw = showSymbolicTransfer(s, st);
     } else if (command == "X ") {
       return;
     }

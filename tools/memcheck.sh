@@ -2,6 +2,7 @@
 # Runs every transcript test once with its program under valgrind's memcheck:
 # an invalid read or write, a use of an uninitialised value or a definite leak
 # fails the transcript (valgrind's report is in the transcript's work folder).
+# tools/valgrind.supp holds the one suppression: CLN's allocation at start-up.
 # Usage: tools/memcheck.sh [BUILD_DIR]   (the programs must be built there;
 # make memcheck builds them unoptimised in build-memcheck/, since gcc's -O2
 # may test an empty std::optional's payload ahead of its flag, which memcheck
@@ -15,7 +16,7 @@ for p in dc ac tf tr; do
   cat >"$root/bin/zarb$p" <<WRAP
 #!/usr/bin/env bash
 exec valgrind -q --error-exitcode=99 --leak-check=full --errors-for-leak-kinds=definite,indirect \\
-  --log-file="\$PWD/.valgrind" "$build/zarb$p" "\$@"
+  --suppressions="$PWD/tools/valgrind.supp" --log-file="\$PWD/.valgrind" "$build/zarb$p" "\$@"
 WRAP
   chmod +x "$root/bin/zarb$p"
 done

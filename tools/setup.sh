@@ -16,6 +16,9 @@ command -v make >/dev/null 2>&1 || need+=(make)
 [ -f /usr/include/gmpxx.h ] || need+=(libgmp-dev)
 # The magnitudes and phases of the AC program's exact values: MPFR.
 [ -f /usr/include/mpfr.h ] || need+=(libmpfr-dev)
+# The results in the element symbols: GiNaC, with CLN (libginac-dev brings libcln-dev).
+[ -f /usr/include/ginac/ginac.h ] || need+=(libginac-dev)
+[ -f /usr/include/cln/cln.h ] || need+=(libcln-dev)
 [ -f /usr/include/X11/Xlib.h ] || need+=(libx11-dev)
 [ -f /usr/share/consolefonts/Lat15-VGA8.psf.gz ] || need+=(console-setup-linux)
 # The static link: Xlib's archives need libbsd's (and libmd's, which it brings).

@@ -120,6 +120,9 @@ struct Profile {
   // (nullptr from the hook means allocation failed).
   std::span<const ProgramOption> options = {};
   std::unique_ptr<AnalysisStorage> (*allocatePlotStorage)() = nullptr;
+  // Lines --help adds after its paragraph on the dialogue (a command the
+  // specified menu does not list), or empty.
+  std::string_view usageNote = {};
 
   // The wording of the statuses of its analysis runs (the reactive programs).
   const RunWording* runWording = nullptr;

@@ -41,6 +41,7 @@ std::string usageText(const Profile& p) {
   text.append("it with X at the main menu. Circuit files (*").append(p.circuitKind().extension);
   text.append(") are read from and\nwritten to the current folder. man ").append(name);
   text.append(" shows a worked session.\n");
+  text.append(p.usageNote);
   return text;
 }
 
