@@ -37,9 +37,9 @@ double r(float v) { return v; }
 
 std::vector<std::string> phasorTable(const DeviceList& list, const NodalSolution& solution, char kind, int first,
                                      int last) {
-  const auto& values = kind == 'V' ? solution.branchVoltage : solution.branchCurrent;
-  auto mag = [&](int slot) { return (magnitude(values[static_cast<std::size_t>(slot)].re, values[static_cast<std::size_t>(slot)].im)); };
-  auto phase = [&](int slot) { return (phaseDegrees(values[static_cast<std::size_t>(slot)].re, values[static_cast<std::size_t>(slot)].im)); };
+  const auto& values = kind == 'V' ? solution.voltagePolar : solution.currentPolar;
+  auto mag = [&](int slot) { return values[static_cast<std::size_t>(slot)].magnitude; };
+  auto phase = [&](int slot) { return values[static_cast<std::size_t>(slot)].phase; };
 
   std::vector<std::string> records;
   records.push_back(formatRecord(kind == 'V' ? kVoltageTitle : kCurrentTitle).text);
@@ -83,10 +83,10 @@ std::string phasorCsv(const DeviceList& list, const NodalSolution& solution) {
     for (int w = 0; w <= (d.isTwoSlot() ? 1 : 0); ++w) {
       const auto slot = static_cast<std::size_t>(s + w);
       const Device& winding = list.slot(s + w);
-      const ComplexValue v = solution.branchVoltage[slot], i = solution.branchCurrent[slot];
+      const Polar v = solution.voltagePolar[slot], i = solution.currentPolar[slot];
       table.addRow({static_cast<long long>(k), static_cast<long long>(w + 1), code, static_cast<long long>(winding.fromNode),
-                    static_cast<long long>(winding.toNode), static_cast<double>(list.frequency), magnitude(v.re, v.im),
-                    phaseDegrees(v.re, v.im), magnitude(i.re, i.im), phaseDegrees(i.re, i.im)});
+                    static_cast<long long>(winding.toNode), static_cast<double>(list.frequency), v.magnitude, v.phase,
+                    i.magnitude, i.phase});
     }
   }
   return table.text();

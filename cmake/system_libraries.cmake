@@ -32,6 +32,7 @@ set(ZARB_STATIC_ARCHIVES
   "X11|libX11.a|xcb"
   "gmp|libgmp.a|"
   "gmpxx|libgmpxx.a|gmp"
+  "mpfr|libmpfr.a|gmp"
   "cln|libcln.a|gmp"
   "ginac|libginac.a|cln"
   "tinfo|libtinfo.a|"
@@ -101,25 +102,31 @@ if(ZARB_LIBEDIT_INCLUDE AND ZARB_LIBEDIT_SHARED)
   zarb_system_library(edit zarb_dynamic_edit edit)
 endif()
 
-# GMP, the big integers of the reactive programs' exact arithmetic (Debian
-# libgmp-dev, which has no CMake package of its own).
-find_library(ZARB_GMP_LIBRARY gmp REQUIRED)
-find_library(ZARB_GMPXX_LIBRARY gmpxx REQUIRED)
-find_path(ZARB_GMP_INCLUDE_DIR gmpxx.h REQUIRED)
-add_library(zarb_gmp_shared INTERFACE)
-target_link_libraries(zarb_gmp_shared INTERFACE ${ZARB_GMPXX_LIBRARY} ${ZARB_GMP_LIBRARY})
-target_include_directories(zarb_gmp_shared SYSTEM INTERFACE ${ZARB_GMP_INCLUDE_DIR})
-zarb_system_library(gmp zarb_gmp_shared gmpxx)
+# A library found by its header and its shared libraries, for those with no
+# CMake package of their own; static_name is its entry in the table above.
+function(zarb_found_library alias static_name header)
+  find_path(ZARB_${alias}_INCLUDE_DIR ${header} REQUIRED)
+  set(libraries "")
+  foreach(library ${ARGN})
+    find_library(ZARB_${alias}_${library}_LIBRARY ${library} REQUIRED)
+    list(APPEND libraries ${ZARB_${alias}_${library}_LIBRARY})
+  endforeach()
+  add_library(zarb_${alias}_shared INTERFACE)
+  target_link_libraries(zarb_${alias}_shared INTERFACE ${libraries})
+  target_include_directories(zarb_${alias}_shared SYSTEM INTERFACE ${ZARB_${alias}_INCLUDE_DIR})
+  zarb_system_library(${alias} zarb_${alias}_shared ${static_name})
+endfunction()
+
+# GMP, the big integers of the exact arithmetic (Debian libgmp-dev), and
+# MPFR, for the magnitudes and angles of exact complex values rounded once
+# (libmpfr-dev).
+zarb_found_library(gmp gmpxx gmpxx.h gmpxx gmp)
+zarb_found_library(mpfr mpfr mpfr.h mpfr gmp)
 
 # GiNaC with CLN, the computer algebra of the results in the element symbols
-# (Debian libginac-dev and libcln-dev, which have no CMake packages).
-find_library(ZARB_GINAC_LIBRARY ginac REQUIRED)
-find_library(ZARB_CLN_LIBRARY cln REQUIRED)
-find_path(ZARB_GINAC_INCLUDE_DIR ginac/ginac.h REQUIRED)
-add_library(zarb_ginac_shared INTERFACE)
-target_link_libraries(zarb_ginac_shared INTERFACE ${ZARB_GINAC_LIBRARY} ${ZARB_CLN_LIBRARY} zarb_gmp_shared)
-target_include_directories(zarb_ginac_shared SYSTEM INTERFACE ${ZARB_GINAC_INCLUDE_DIR})
-zarb_system_library(ginac zarb_ginac_shared ginac)
+# (Debian libginac-dev and libcln-dev).
+zarb_found_library(ginac ginac ginac/ginac.h ginac cln)
+target_link_libraries(zarb_ginac_shared INTERFACE zarb_gmp_shared)
 # Under the sanitizers every executable that links GiNaC carries LeakSanitizer's
 # suppression of CLN's one allocation at start-up (the file says which).
 if(ZARB_SANITIZE OR ZARB_FUZZ)

@@ -7,6 +7,7 @@
 
 #include "core/circuit/file_names.h"
 #include "core/circuit/zero_values.h"
+#include "core/exact/decimal.h"
 #include "net/node_names.h"
 #include "net/spice_number.h"
 
@@ -245,10 +246,10 @@ class Writer {
     const InputFunction& f = input_;
     switch (f.inputKind) {
       case 2: return "DC " + num(f.inputParam1);
-      case 3: return "PWL(0 0 " + num(options_.endTime) + " " + num(double{f.inputParam1} * options_.endTime) + ")";
+      case 3: return "PWL(0 0 " + num(options_.endTime) + " " + num(typedValue(f.inputParam1) * options_.endTime) + ")";
       case 4:
-        return "SIN(0 " + num(f.inputParam1) + " " + num(double{f.inputParam2} / (2.0 * std::numbers::pi)) +
-               " 0 0 " + num(double{f.inputParam3} + 90.0) + ")";
+        return "SIN(0 " + num(f.inputParam1) + " " + num(typedValue(f.inputParam2) / (2.0 * std::numbers::pi)) +
+               " 0 0 " + num(typedValue(f.inputParam3) + 90.0) + ")";
       default: {
         // A pulse of unit area over the program's first integration step.
         const double h = integrationStep(), edge = h * 1e-3;
@@ -344,7 +345,7 @@ class Writer {
         return true;
       case DeviceKind::NOA: {
         // v' = GBP (V+ - V-) - (GBP / A0) v: the gain A0 / (1 + s A0 / GBP).
-        const double a0 = d.value1, gbp = d.value2;
+        const double a0 = typedValue(d.value1), gbp = typedValue(d.value2);
         comment(label(d, k) + ": a one-pole op amp, DC gain A0 = " + num(d.value1) +
                 ", gain-bandwidth product GBP = " + num(d.value2) +
                 " rad/sec; no input current, the DC-gain resistor to ground");
@@ -400,7 +401,7 @@ class Writer {
   bool writeTransformer(int k) {
     const Device& d = dev(k);
     const Device& c = list_.slot(list_.slotOfDevice(k) + 1);
-    const double np = d.value1, ns = c.value1;
+    const double np = typedValue(d.value1), ns = typedValue(c.value1);
     if (np == 0.0 && ns == 0.0) return fail(label(d, k) + ": both windings have zero turns");
     comment(label(d, k) + ": an ideal transformer of " + num(d.value1) + " : " + num(c.value1) +
             " turns, as a controlled-source pair");
@@ -426,7 +427,7 @@ class Writer {
   bool writeCoupledCoils(int k) {
     const Device& d = dev(k);
     const Device& c = list_.slot(list_.slotOfDevice(k) + 1);
-    const double l1 = d.value1, l2 = c.value1, m = d.value2;
+    const double l1 = typedValue(d.value1), l2 = typedValue(c.value1), m = typedValue(d.value2);
     comment(label(d, k) + ": coupled coils L1 = " + num(d.value1) + ", L2 = " + num(c.value1) +
             ", M = " + num(d.value2) + " henrys");
     if (m != 0.0 && (l1 == 0.0 || l2 == 0.0))
@@ -477,7 +478,7 @@ class Writer {
   }
 
   void writeAnalysis() {
-    const double hz = double{list_.frequency} / (2.0 * std::numbers::pi);
+    const double hz = typedValue(list_.frequency) / (2.0 * std::numbers::pi);
     if (options_.probe && (program_ == Program::DC || program_ == Program::AC)) {
       card(".control");
       card("set numdgt=12");

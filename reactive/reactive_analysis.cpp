@@ -93,19 +93,23 @@ bool SDomainEquations::build(const ReactiveNetwork& net, const ReactiveRules& ru
   return true;
 }
 
+// A stored value as the exact number it stands for (its decimal).
+ExactNumber exactOf(const ElementValue& v) { return exactNumber(decimalOf(v)); }
+
 // The conductance of an admittance as an exact ratio (value / divisor);
 // false for an open one (an infinite resistance).
-bool conductance(const ModelElement& e, double& value, double& divisor) {
-  const double v = valueOf(e.value);
-  value = 1.0;
-  divisor = 1.0;
-  if (e.value.entry != ValueEntry::Reciprocal) {
-    value = v;
-    return true;
-  }
-  if (!std::isfinite(v)) return false;
-  divisor = v;
+bool conductance(const ModelElement& e, ExactNumber& value, ExactNumber& divisor) {
+  value = divisor = {1, 0, 0};
+  if (!std::isfinite(e.value.stored)) return false;
+  (e.value.entry != ValueEntry::Reciprocal ? value : divisor) = exactOf(e.value);
   return true;
+}
+
+constexpr ExactNumber one{1, 0, 0}, minusOne{-1, 0, 0};
+
+ExactNumber negated(ExactNumber x) {
+  x.mantissa = -x.mantissa;
+  return x;
 }
 
 void SDomainEquations::stamp(const ReactiveNetwork& net, const OutputSelection& output, bool initial, bool stateRows,
@@ -121,7 +125,7 @@ void SDomainEquations::stamp(const ReactiveNetwork& net, const OutputSelection& 
   auto X = [&](int s) { return size_ + s - 1; };
   auto rateRow = [&](int s) { return size_ + s - 1; };
   // KCL rows and voltage columns are numbered from 1 with 0 the ground.
-  auto put = [&](int r, int c, double v, double d = 1.0, int power = 0) {
+  auto put = [&](int r, int c, const ExactNumber& v, const ExactNumber& d = ExactNumber{1, 0, 0}, int power = 0) {
     if (r >= 0 && c >= 0) p.add(r, c, v, d, power);
   };
   auto rowOf = [&](int node) { return row(node) - 1; };
@@ -131,27 +135,27 @@ void SDomainEquations::stamp(const ReactiveNetwork& net, const OutputSelection& 
     const ModelElement& e = m.element(k);
     const int ra = rowOf(e.fromNode), rb = rowOf(e.toNode), qa = colOf(e.fromNode), qb = colOf(e.toNode);
     if (e.is(ElementKind::Admittance)) {
-      double g = 0.0, d = 1.0;
+      ExactNumber g, d;
       if (!conductance(e, g, d)) continue;
       put(rb, qb, g, d);
-      put(rb, qa, -g, d);
-      put(ra, qb, -g, d);
+      put(rb, qa, negated(g), d);
+      put(ra, qb, negated(g), d);
       put(ra, qa, g, d);
     } else if (e.is(ElementKind::Norator)) {
       const int j = stateVar_[static_cast<std::size_t>(k)] ? stateVar_[static_cast<std::size_t>(k)]
                     : k == net.outputNorator                ? outputVar_
                                                             : 0;
       if (j == 0) continue;
-      put(ra, j - 1, 1.0);
-      put(rb, j - 1, -1.0);
+      put(ra, j - 1, one);
+      put(rb, j - 1, minusOne);
     } else if (e.is(ElementKind::CurrentSource)) {
       // A current X (state) or U (input) from the from node to the to node.
       if (e.driveState >= 1 && e.driveState <= n) {
-        put(ra, X(e.driveState), 1.0);
-        put(rb, X(e.driveState), -1.0);
+        put(ra, X(e.driveState), one);
+        put(rb, X(e.driveState), minusOne);
       } else if (k == m.inputElement) {
-        put(ra, inCol, -1.0);
-        put(rb, inCol, 1.0);
+        put(ra, inCol, minusOne);
+        put(rb, inCol, one);
       }
     }
     // The rate equation of the state this element gives the rate of: its
@@ -160,17 +164,17 @@ void SDomainEquations::stamp(const ReactiveNetwork& net, const OutputSelection& 
     // factor 1 / v the row is multiplied by v, v J - s X = -x(0).
     if (e.rateState >= 1 && e.rateState <= n) {
       const int s = e.rateState, r = rateRow(s);
-      const double f = valueOf(e.value), x0 = valueOf(e.initial);
+      const Decimal f = decimalOf(e.value), x0 = decimalOf(e.initial);
       const bool over = e.value.entry == ValueEntry::ReciprocalTimesS;
-      const double j = over ? f : 1.0;
+      const ExactNumber j = over ? exactNumber(f) : one;
       if (e.is(ElementKind::Norator)) {
         put(r, stateVar_[static_cast<std::size_t>(k)] - 1, j);
       } else {
         put(r, qa, j);
-        put(r, qb, -j);
+        put(r, qb, negated(j));
       }
-      put(r, X(s), over ? -1.0 : -f, 1.0, 1);
-      if (initial) put(r, x0Col, over ? -x0 : -f * x0);
+      put(r, X(s), over ? minusOne : negated(exactNumber(f)), one, 1);
+      if (initial) put(r, x0Col, negated(exactNumber(over ? x0 : product(f, x0))));
     }
   }
 
@@ -179,26 +183,26 @@ void SDomainEquations::stamp(const ReactiveNetwork& net, const OutputSelection& 
   const ModelElement& e = m.element(o);
   const int qa = colOf(e.fromNode), qb = colOf(e.toNode);
   if (output.outputKind == 1) {
-    put(outRow, qa, 1.0);
-    put(outRow, qb, -1.0);
+    put(outRow, qa, one);
+    put(outRow, qb, minusOne);
   } else if (e.is(ElementKind::Admittance)) {
-    double g = 0.0, d = 1.0;
+    ExactNumber g, d;
     if (conductance(e, g, d)) {
       put(outRow, qa, g, d);
-      put(outRow, qb, -g, d);
+      put(outRow, qb, negated(g), d);
     }
   } else if (e.is(ElementKind::Norator) && stateVar_[static_cast<std::size_t>(o)]) {
-    put(outRow, stateVar_[static_cast<std::size_t>(o)] - 1, 1.0);
+    put(outRow, stateVar_[static_cast<std::size_t>(o)] - 1, one);
   } else if (o == net.outputNorator) {
-    put(outRow, outputVar_ - 1, 1.0);
+    put(outRow, outputVar_ - 1, one);
   } else if (e.is(ElementKind::CurrentSource)) {
     if (e.driveState >= 1 && e.driveState <= n)
-      put(outRow, X(e.driveState), 1.0);
+      put(outRow, X(e.driveState), one);
     else if (o == m.inputElement)
-      put(outRow, inCol, -1.0);
+      put(outRow, inCol, minusOne);
   }
   if (stateRows)
-    for (int s = 1; s <= n; ++s) put(outRow + s, X(s), 1.0);
+    for (int s = 1; s <= n; ++s) put(outRow + s, X(s), one);
 }
 
 // The initial value of every state, at its state number.
@@ -208,6 +212,13 @@ StateVector initialValues(const ModelNetwork& m) {
     if (const int s = m.element(k).rateState; s >= 1 && s <= kMaxStates)
       x0[static_cast<std::size_t>(s)] = valueOf(m.element(k).initial);
   return x0;
+}
+
+// The exact initial value of state s (0 where no element gives it).
+mpq_class initialValue(const ModelNetwork& m, int s) {
+  for (int k = 1; k <= m.elementCount; ++k)
+    if (m.element(k).rateState == s) return rational(decimalOf(m.element(k).initial));
+  return 0;
 }
 
 }  // namespace
@@ -282,7 +293,7 @@ bool analyseReactive(const ReactiveNetwork& net, const OutputSelection& output, 
       // d = -1 is the zero polynomial: 0 (at order 0 there is no coefficient m - 1).
       const mpq_class value = d >= 0 && d == m - 1 ? xs[static_cast<std::size_t>(d)] : mpq_class(0);
       const double given = x0[static_cast<std::size_t>(s)];
-      if (value == mpq_class(given)) continue;
+      if (value == initialValue(net.network, s)) continue;
       ConsistentState c;
       for (int k = 1; k <= net.network.elementCount; ++k)
         if (net.network.element(k).rateState == s) {

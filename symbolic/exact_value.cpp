@@ -12,6 +12,10 @@ GiNaC::numeric exactDouble(double value) {
   return GiNaC::numeric(integer) * GiNaC::numeric(2).power(GiNaC::numeric(exponent - 53));
 }
 
-GiNaC::numeric exactValue(const ElementValue& v) { return exactDouble(valueOf(v)); }
+GiNaC::numeric exactValue(const ElementValue& v) {
+  if (!std::isfinite(v.stored)) return 0;
+  const Decimal d = decimalOf(v);
+  return GiNaC::numeric(static_cast<long>(d.digits)) * GiNaC::numeric(10).power(GiNaC::numeric(d.exponent));
+}
 
 }  // namespace zarb

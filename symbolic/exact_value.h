@@ -11,8 +11,8 @@ namespace zarb {
 GiNaC::numeric exactDouble(double value);
 
 // An element value (a device's stored 32-bit real) as the exact rational the
-// numeric engine solves with, valueOf's number: the one place where the two
-// meet.
+// numeric engine solves with, the decimal it was typed as (decimalOf): the
+// one place where the two meet.
 GiNaC::numeric exactValue(const ElementValue& v);
 
 }  // namespace zarb

@@ -10,7 +10,7 @@ fail=0
 allowed() {
   case $1 in
     core/circuit) echo "" ;;
-    core/devices) echo "core/circuit" ;;
+    core/devices) echo "core/circuit core/exact" ;;
     core/exact) echo "" ;;
     core/network) echo "core/circuit core/devices core/exact" ;;
     reactive) echo "core/circuit core/devices core/exact core/network" ;;

@@ -14,6 +14,8 @@ command -v make >/dev/null 2>&1 || need+=(make)
 [ -f /usr/include/png.h ] || need+=(libpng-dev)
 # The exact arithmetic of the reactive programs: GMP.
 [ -f /usr/include/gmpxx.h ] || need+=(libgmp-dev)
+# The magnitudes and phases of the AC program's exact values: MPFR.
+[ -f /usr/include/mpfr.h ] || need+=(libmpfr-dev)
 # The results in the element symbols: GiNaC, with CLN (libginac-dev brings libcln-dev).
 [ -f /usr/include/ginac/ginac.h ] || need+=(libginac-dev)
 [ -f /usr/include/cln/cln.h ] || need+=(libcln-dev)

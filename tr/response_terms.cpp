@@ -1,10 +1,13 @@
 #include "tr/response_terms.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <numbers>
 #include <string_view>
 
 #include "core/console/session.h"
-#include <algorithm>
+#include "core/exact/decimal.h"
 
 #include "core/exact/accurate_roots.h"
 #include "core/exact/pencil.h"
@@ -31,29 +34,51 @@ constexpr std::string_view title(ResponseKind kind) {
   return " COMPLETE   RESPONSE";
 }
 
-// The input's denominator from its poles (exact: the poles are the stored
-// 32-bit values), and its numerator as stored.
-ExactPolynomial inputDenominator(const InputFunction& input) {
-  ExactPolynomial ud{1};
-  const int count = std::clamp<int>(input.inputPoleCount, 0, 2);
-  for (int i = 0; i < count; ++i) {
-    const double re = input.inputPoles[static_cast<std::size_t>(i)].re;
-    const double im = input.inputPoles[static_cast<std::size_t>(i)].im;
-    if (im != 0.0 && i + 1 < count) {
-      const mpq_class r(re), j(im);
-      ud = product(ud, ExactPolynomial{r * r + j * j, -2 * r, 1});
-      ++i;
-    } else {
-      ud = product(ud, ExactPolynomial{mpq_class(-re), 1});
-    }
-  }
-  return ud;
-}
+// The input's transform U(s) = Un(s) / Ud(s) and its poles, from its kind
+// and parameters as typed (each parameter its decimal): a step M / s, a ramp
+// S / s^2, a cosine A cos(w t + phi) = (A cos(phi) s - A w sin(phi)) /
+// (s^2 + w^2). The denominators are exact; the cosine's numerator is exact
+// where phi is a multiple of 90 degrees, else its two coefficients are taken
+// in double precision from the decimals.
+struct InputTransform {
+  ExactPolynomial un{1}, ud{1};
+  int poleCount = 0;
+  std::array<ComplexValue, 2> poles{};
+};
 
-ExactPolynomial inputNumerator(const InputFunction& input) {
-  ExactPolynomial un;
-  for (float c : input.inputNumerator) un.emplace_back(static_cast<double>(c));
-  return trimmed(un);
+InputTransform inputTransform(const InputFunction& input) {
+  InputTransform u;
+  const Decimal magnitude = typedDecimal(input.inputParam1);
+  switch (input.inputKind) {
+    case 2:
+    case 3:
+      u.un = trimmed({rational(magnitude)});
+      u.ud = input.inputKind == 2 ? ExactPolynomial{0, 1} : ExactPolynomial{0, 0, 1};
+      u.poleCount = input.inputKind - 1;
+      return u;
+    case 4: {
+      const Decimal w = typedDecimal(input.inputParam2);
+      const double a = nearestDouble(magnitude), omega = nearestDouble(w);
+      const double degrees = typedValue(input.inputParam3);
+      double c = 0.0, sn = 0.0;
+      if (std::fmod(degrees, 90.0) == 0.0) {
+        constexpr double kCos[] = {1.0, 0.0, -1.0, 0.0};
+        const auto quarter = static_cast<std::size_t>(((static_cast<long long>(std::fmod(degrees / 90.0, 4.0)) % 4) + 4) % 4);
+        c = kCos[quarter];
+        sn = kCos[(quarter + 3) % 4];
+      } else {
+        const double phi = degrees * (std::numbers::pi / 180.0);
+        c = std::cos(phi);
+        sn = std::sin(phi);
+      }
+      u.un = trimmed({mpq_class(-(a * omega * sn)), rational(magnitude) * mpq_class(c)});
+      u.ud = {rational(product(w, w)), 0, 1};
+      u.poleCount = 2;
+      u.poles = {ComplexValue{0.0, omega}, ComplexValue{0.0, -omega}};
+      return u;
+    }
+    default: return u;
+  }
 }
 
 // The pole nearest to z among 1 .. count.
@@ -136,18 +161,18 @@ ResponseStatus expandResponse(const ReactiveAnalysis& a, const InputFunction& in
   }
   PoleList& poles = out.poles;
   for (int k = 0; k < n; ++k) poles.pole[static_cast<std::size_t>(k + 1)] = {roots.re[k], roots.im[k]};
-  for (std::size_t i = 0; i < 2; ++i)
-    poles.pole[static_cast<std::size_t>(n) + 1 + i] = {input.inputPoles[i].re, input.inputPoles[i].im};
+  const InputTransform u = inputTransform(input);
+  for (std::size_t i = 0; i < 2; ++i) poles.pole[static_cast<std::size_t>(n) + 1 + i] = u.poles[i];
 
   // Y(s) = T(s) / Q(s), exactly: the zero-input part over D, the zero-state
   // part H Un / Ud, over D Ud together.
   const bool withInput = kind != ResponseKind::ZeroInput;
   const bool withState = kind != ResponseKind::ZeroState;
-  poles.count = n + (withInput ? std::clamp<int>(input.inputPoleCount, 0, 2) : 0);
-  const ExactPolynomial ud = withInput ? inputDenominator(input) : ExactPolynomial{1};
+  poles.count = n + (withInput ? u.poleCount : 0);
+  const ExactPolynomial ud = withInput ? u.ud : ExactPolynomial{1};
   ExactPolynomial total;
   if (withState) total = product(a.zeroInput, ud);
-  if (withInput) total = sum(total, product(a.num, inputNumerator(input)));
+  if (withInput) total = sum(total, product(a.num, u.un));
   const ExactPolynomial q = product(den, ud);
 
   // The improper part: an impulse and its derivatives at t = 0.

@@ -11,6 +11,7 @@
 
 #include "core/circuit/device_catalog.h"
 #include "core/circuit/device_list.h"
+#include "core/exact/decimal.h"
 
 namespace zarb {
 
@@ -78,10 +79,12 @@ constexpr ElementValue modelConstant(float v, ValueEntry entry = ValueEntry::AsI
   return {v, entry, Field::Value1, 0};
 }
 
-// The number a stored value stands for in every analysis: the one conversion
-// from a stored 32-bit real, read by the double-precision solutions and, as
-// the exact binary fraction it is, by the exact ones.
-constexpr double valueOf(const ElementValue& v) { return static_cast<double>(v.stored); }
+// The number a stored value stands for in every analysis: the decimal it
+// was typed as (core/exact/decimal.h), read by the double-precision
+// solutions as the double nearest to it and by the exact ones as the
+// rational it is (decimalOf; the stored value must be finite).
+inline double valueOf(const ElementValue& v) { return typedValue(v.stored); }
+inline Decimal decimalOf(const ElementValue& v) { return typedDecimal(v.stored); }
 
 // The admittance y of an admittance element at s = j omega, in double
 // precision: re for AsIs (v) and Reciprocal (1 / v), im for TimesS (omega v)

@@ -70,20 +70,25 @@ int exactDegree(const IntegerPolynomial& p) { return degreeOf(p); }
 double ratioToDouble(const mpz_class& a, const mpz_class& b) {
   if (a == 0) return 0.0;
   const bool negative = (a < 0) != (b < 0);
-  mpz_class na = abs(a), nb = abs(b);
-  const long bitsA = static_cast<long>(mpz_sizeinbase(na.get_mpz_t(), 2));
-  const long bitsB = static_cast<long>(mpz_sizeinbase(nb.get_mpz_t(), 2));
+  // Scratch integers that keep their storage from one call to the next.
+  struct Scratch {
+    mpz_class na, nb, q, r;
+  };
+  thread_local Scratch s;
+  mpz_abs(s.na.get_mpz_t(), a.get_mpz_t());
+  mpz_abs(s.nb.get_mpz_t(), b.get_mpz_t());
+  const long bitsA = static_cast<long>(mpz_sizeinbase(s.na.get_mpz_t(), 2));
+  const long bitsB = static_cast<long>(mpz_sizeinbase(s.nb.get_mpz_t(), 2));
   // A quotient of 63 or 64 bits, its remainder folded into the lowest bit, so
   // that the one conversion to double rounds to nearest.
   const long shift = 63 - (bitsA - bitsB);
   if (shift >= 0)
-    na <<= static_cast<mp_bitcnt_t>(shift);
+    mpz_mul_2exp(s.na.get_mpz_t(), s.na.get_mpz_t(), static_cast<mp_bitcnt_t>(shift));
   else
-    nb <<= static_cast<mp_bitcnt_t>(-shift);
-  mpz_class q, r;
-  mpz_tdiv_qr(q.get_mpz_t(), r.get_mpz_t(), na.get_mpz_t(), nb.get_mpz_t());
-  auto bits = static_cast<std::uint64_t>(mpz_get_ui(q.get_mpz_t()));
-  if (r != 0) bits |= 1;
+    mpz_mul_2exp(s.nb.get_mpz_t(), s.nb.get_mpz_t(), static_cast<mp_bitcnt_t>(-shift));
+  mpz_tdiv_qr(s.q.get_mpz_t(), s.r.get_mpz_t(), s.na.get_mpz_t(), s.nb.get_mpz_t());
+  auto bits = static_cast<std::uint64_t>(mpz_get_ui(s.q.get_mpz_t()));
+  if (s.r != 0) bits |= 1;
   const double v = std::ldexp(static_cast<double>(bits), static_cast<int>(-shift));
   return negative ? -v : v;
 }

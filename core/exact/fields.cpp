@@ -82,6 +82,14 @@ void MontgomeryField::makeTables() {
   invertAll(ks);
   smallInverse_.assign(65, 0);
   for (std::size_t k = 1; k <= 64; ++k) smallInverse_[k] = ks[k - 1];
+  powFive_.assign(static_cast<std::size_t>(2 * kFiveRange + 1), 0);
+  const u64 five = fromInteger(5), fifth = inverse(five);
+  const auto mid = static_cast<std::size_t>(kFiveRange);
+  powFive_[mid] = one_;
+  for (std::size_t e = 1; e <= mid; ++e) {
+    powFive_[mid + e] = mul(powFive_[mid + e - 1], five);
+    powFive_[mid - e] = mul(powFive_[mid - e + 1], fifth);
+  }
 }
 
 const MontgomeryField& MontgomeryField::prime(std::size_t i) {

@@ -6,8 +6,8 @@
 // MontgomeryField: modulo one of the primes 2^61 < p < 2^62, in Montgomery
 // form (R = 2^64): the many primes of the multi-modular determinants, whose
 // results the Chinese remainder theorem makes exact.
-// Both fields take every finite double as the binary fraction it is
-// (residue), whatever its exponent.
+// Both fields take every finite double as the binary fraction it is, and
+// every decimal as the ratio it is (residue), whatever its exponent.
 #pragma once
 
 #include <bit>
@@ -16,27 +16,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/exact/exact_number.h"
+
 namespace zarb {
 
 using u64 = std::uint64_t;
 __extension__ using u128 = unsigned __int128;
-
-// A binary fraction m 2^e with m odd, or m = 0 for the value 0: every
-// finite double exactly.
-struct Dyadic {
-  std::int64_t mantissa = 0;
-  int exponent = 0;
-};
-
-// v must be finite.
-inline Dyadic dyadic(double v) {
-  if (v == 0.0) return {};
-  int e = 0;
-  const double f = std::frexp(v, &e);
-  const auto m = static_cast<std::int64_t>(std::ldexp(f, 53));
-  const int z = std::countr_zero(static_cast<u64>(m < 0 ? -m : m));
-  return {m >> z, e - 53 + z};
-}
 
 struct MersenneField {
   static constexpr u64 kPrime = (1ULL << 61) - 1;
@@ -63,6 +48,10 @@ struct MersenneField {
   static u64 inverse(u64 a) { return power(a, kPrime - 2); }  // a != 0
   // 2^e for any e: 2^61 = 1.
   static u64 powerOfTwo(int e) { return 1ULL << (((e % 61) + 61) % 61); }
+  static u64 powerOfFive(int e) {
+    const u64 p = power(5, static_cast<u64>(e < 0 ? -static_cast<long long>(e) : e));
+    return e < 0 ? inverse(p) : p;
+  }
 };
 
 // Residues in Montgomery form: x stands for x R^-1 mod p.
@@ -104,6 +93,13 @@ class MontgomeryField {
       return mul(low, powR_[static_cast<std::size_t>(q + kPowerRange)]);
     return mul(low, powerOfR(q));
   }
+  // 5^e for any e; from a table where |e| <= 400, beyond the exponents of
+  // decimals and their products.
+  u64 powerOfFive(int e) const {
+    if (!powFive_.empty() && e >= -kFiveRange && e <= kFiveRange) return powFive_[static_cast<std::size_t>(e + kFiveRange)];
+    const u64 p = power(fromInteger(5), static_cast<u64>(e < 0 ? -static_cast<long long>(e) : e));
+    return e < 0 ? inverse(p) : p;
+  }
   // 1 / k for k >= 1; from a table up to 64.
   u64 smallInverse(int k) const {
     if (k >= 1 && k < static_cast<int>(smallInverse_.size())) return smallInverse_[static_cast<std::size_t>(k)];
@@ -121,27 +117,30 @@ class MontgomeryField {
   u64 powerOfR(int q) const;  // R^q = 2^(64 q), beyond the table
 
   static constexpr int kPowerRange = 20;  // powR_ holds R^q for |q| <= 20
+  static constexpr int kFiveRange = 400;  // powFive_ holds 5^e for |e| <= 400
   u64 p_ = 0;
   u64 pinv_ = 0;  // -p^-1 mod 2^64
   u64 r2_ = 0;    // R^2 mod p
   u64 one_ = 0;   // R mod p: 1 in Montgomery form
   std::vector<u64> powR_;          // R^q for q = -20 .. 20, Montgomery form: 2^(64 q)
   std::vector<u64> smallInverse_;  // 1/k for k = 0 (unused) .. 64
+  std::vector<u64> powFive_;       // 5^e for e = -400 .. 400, Montgomery form
 };
 
-// The residue of a binary fraction in either field.
+// The residue of an exact number in either field.
 template <class Field>
-u64 residue(const Dyadic& d, const Field& field) {
-  if (d.mantissa == 0) return 0;
-  const u64 m = field.fromInteger(static_cast<u64>(d.mantissa < 0 ? -d.mantissa : d.mantissa));
-  const u64 v = field.mul(m, field.powerOfTwo(d.exponent));
-  return d.mantissa < 0 ? field.neg(v) : v;
+u64 residue(const ExactNumber& x, const Field& field) {
+  if (x.mantissa == 0) return 0;
+  const u64 m = field.fromInteger(static_cast<u64>(x.mantissa < 0 ? -x.mantissa : x.mantissa));
+  u64 v = field.mul(m, field.powerOfTwo(x.twos));
+  if (x.fives != 0) v = field.mul(v, field.powerOfFive(x.fives));
+  return x.mantissa < 0 ? field.neg(v) : v;
 }
 
 // A finite double in either field.
 template <class Field>
 u64 residue(double v, const Field& field) {
-  return residue(dyadic(v), field);
+  return residue(exactNumber(v), field);
 }
 
 }  // namespace zarb

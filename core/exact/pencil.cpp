@@ -14,9 +14,10 @@ using Field = MontgomeryField;
 // bound that sets how many primes are needed.
 struct Prepared {
   int rows = 0, cols = 0, size = 0;
-  std::vector<std::pair<Dyadic, int>> terms;  // value, divisor index (-1 = none), per stamp
-  std::vector<Dyadic> divisors;               // odd parts, exponent 0
-  std::vector<int> rowShift;                  // a_i of L_i = 2^a_i prod(odd divisor parts)
+  std::vector<std::pair<ExactNumber, int>> terms;  // value, divisor index (-1 = none), per stamp
+  std::vector<std::int64_t> divisors;              // the parts prime to 10, positive
+  std::vector<int> rowShift;                       // a_i of L_i = 2^a_i 5^b_i prod(divisor parts)
+  std::vector<int> rowFives;                       // b_i
   std::vector<std::vector<int>> rowDivisors;  // distinct divisor indices per row
   std::vector<bool> sRow;
   int degree = 0;  // number of pencil rows with an s term
@@ -39,6 +40,12 @@ struct ScaledSum {
   }
   double log2() const { return sum == 0.0 ? -HUGE_VAL : std::log2(sum) + top; }
 };
+
+// log2 |x| for x != 0.
+double log2Of(const ExactNumber& x) {
+  constexpr double kLog2Of5 = 2.321928094887362;
+  return std::log2(static_cast<double>(x.mantissa < 0 ? -x.mantissa : x.mantissa)) + x.twos + kLog2Of5 * x.fives;
+}
 
 // log2(2^x + 2^y), for x or y -infinity too.
 double log2Sum(double x, double y) {
@@ -68,41 +75,47 @@ double hadamardBound(const std::vector<std::pair<double, double>>& rows) {
 
 bool prepare(const PencilProblem& problem, Prepared& pr) {
   const int n = problem.size, R = n + problem.borderRows, C = n + problem.borderColumns;
-  if (n < 0 || problem.borderRows < 0 || problem.borderColumns < 0) return false;
+  if (problem.invalid || n < 0 || problem.borderRows < 0 || problem.borderColumns < 0) return false;
   pr.rows = R;
   pr.cols = C;
   pr.size = n;
   pr.sRow.assign(static_cast<std::size_t>(R), false);
   pr.rowShift.assign(static_cast<std::size_t>(R), std::numeric_limits<int>::min());
+  pr.rowFives.assign(static_cast<std::size_t>(R), std::numeric_limits<int>::min());
   pr.rowDivisors.resize(static_cast<std::size_t>(R));
   // The magnitude of each entry, summed over its stamps: [row][col][power].
   std::vector<ScaledSum> entry(static_cast<std::size_t>(R * C * 2));
   for (const PencilStamp& st : problem.stamps) {
     if (st.row < 0 || st.row >= R || st.col < 0 || st.col >= C) return false;
-    if (!std::isfinite(st.value) || !std::isfinite(st.divisor) || st.divisor == 0.0) return false;
+    const ExactNumber& v = st.value;
+    const ExactNumber& d = st.divisor;
+    if (d.mantissa == 0 || v.mantissa == 0) return false;
     if (st.power != 0 && (st.power != 1 || st.row >= n || st.col >= n)) return false;
-    const Dyadic v = dyadic(st.value), d = dyadic(st.divisor);
     int index = -1;
     if (d.mantissa != 1 && d.mantissa != -1) {
+      const std::int64_t part = d.mantissa < 0 ? -d.mantissa : d.mantissa;
       for (std::size_t i = 0; i < pr.divisors.size(); ++i)
-        if (pr.divisors[i].mantissa == std::abs(d.mantissa)) index = static_cast<int>(i);
+        if (pr.divisors[i] == part) index = static_cast<int>(i);
       if (index < 0) {
         index = static_cast<int>(pr.divisors.size());
-        pr.divisors.push_back({std::abs(d.mantissa), 0});
+        pr.divisors.push_back(part);
       }
       auto& list = pr.rowDivisors[static_cast<std::size_t>(st.row)];
       if (std::find(list.begin(), list.end(), index) == list.end()) list.push_back(index);
     }
-    // value / divisor = (v.m / d.m) 2^(v.e - d.e); the divisor's sign and
-    // power of two go into the value.
-    const Dyadic term{d.mantissa < 0 ? -v.mantissa : v.mantissa, v.exponent - d.exponent};
+    // value / divisor = (v.m / d.m) 2^(v.a - d.a) 5^(v.b - d.b); the
+    // divisor's sign and its powers of 2 and 5 go into the value.
+    const ExactNumber term{d.mantissa < 0 ? -v.mantissa : v.mantissa, v.twos - d.twos, v.fives - d.fives};
     pr.terms.emplace_back(term, index);
     int& shift = pr.rowShift[static_cast<std::size_t>(st.row)];
-    shift = std::max(shift, -term.exponent);
-    // |value / divisor| < 2^(ev - ed + 1), as a fraction and an exponent.
-    int ev = 0, ed = 0;
-    const double fv = std::frexp(std::fabs(st.value), &ev), fd = std::frexp(std::fabs(st.divisor), &ed);
-    entry[static_cast<std::size_t>((st.row * C + st.col) * 2 + st.power)].add(fv / fd, ev - ed);
+    shift = std::max(shift, -term.twos);
+    int& fives = pr.rowFives[static_cast<std::size_t>(st.row)];
+    fives = std::max(fives, -term.fives);
+    // |value / divisor| as 2^e f with 1 <= f < 2 (and a margin for the logarithms).
+    const double bits = log2Of(v) - log2Of(d);
+    const double e = std::floor(bits);
+    entry[static_cast<std::size_t>((st.row * C + st.col) * 2 + st.power)].add(std::exp2(bits - e) * (1.0 + 1e-12),
+                                                                             static_cast<int>(e));
     if (st.power) pr.sRow[static_cast<std::size_t>(st.row)] = true;
   }
   for (int i = 0; i < n; ++i)
@@ -113,9 +126,11 @@ bool prepare(const PencilProblem& problem, Prepared& pr) {
   for (int i = 0; i < R; ++i) {
     int& shift = pr.rowShift[static_cast<std::size_t>(i)];
     if (shift == std::numeric_limits<int>::min()) shift = 0;
-    double scale = shift;
+    int& fives = pr.rowFives[static_cast<std::size_t>(i)];
+    if (fives == std::numeric_limits<int>::min()) fives = 0;
+    double scale = shift + fives * std::log2(5.0);
     for (int d : pr.rowDivisors[static_cast<std::size_t>(i)])
-      scale += std::log2(static_cast<double>(pr.divisors[static_cast<std::size_t>(d)].mantissa));
+      scale += std::log2(static_cast<double>(pr.divisors[static_cast<std::size_t>(d)]));
     ScaledSum pencilSquares, allSquares, sSquares;
     for (int j = 0; j < C; ++j)
       for (int power = 0; power < 2; ++power) {
@@ -158,17 +173,24 @@ mpq_class borderScaleOf(const Prepared& pr, int r) {
     mpz_mul_2exp(scale.get_num_mpz_t(), scale.get_num_mpz_t(), static_cast<mp_bitcnt_t>(shift));
   else
     mpz_mul_2exp(scale.get_den_mpz_t(), scale.get_den_mpz_t(), static_cast<mp_bitcnt_t>(-shift));
+  const int fives = pr.rowFives[static_cast<std::size_t>(r)];
+  mpz_class power;
+  mpz_ui_pow_ui(power.get_mpz_t(), 5, static_cast<unsigned long>(fives < 0 ? -fives : fives));
+  if (fives >= 0)
+    scale *= power;
+  else
+    scale /= power;
   for (int d : pr.rowDivisors[static_cast<std::size_t>(r)])
-    scale *= mpz_class(static_cast<unsigned long>(pr.divisors[static_cast<std::size_t>(d)].mantissa));
+    scale *= mpz_class(static_cast<unsigned long>(pr.divisors[static_cast<std::size_t>(d)]));
   scale.canonicalize();
   return scale;
 }
 
 // L_i modulo the prime.
 u64 rowScale(const Prepared& pr, int i, const Field& f) {
-  u64 v = f.powerOfTwo(pr.rowShift[static_cast<std::size_t>(i)]);
+  u64 v = f.mul(f.powerOfTwo(pr.rowShift[static_cast<std::size_t>(i)]), f.powerOfFive(pr.rowFives[static_cast<std::size_t>(i)]));
   for (int d : pr.rowDivisors[static_cast<std::size_t>(i)])
-    v = f.mul(v, f.fromInteger(static_cast<u64>(pr.divisors[static_cast<std::size_t>(d)].mantissa)));
+    v = f.mul(v, f.fromInteger(static_cast<u64>(pr.divisors[static_cast<std::size_t>(d)])));
   return v;
 }
 
@@ -244,7 +266,7 @@ class Elimination {
     std::fill(a_.begin(), a_.end(), 0);
     std::fill(b_.begin(), b_.end(), 0);
     divInv_.resize(pr_.divisors.size());
-    for (std::size_t i = 0; i < pr_.divisors.size(); ++i) divInv_[i] = residue(pr_.divisors[i], f);
+    for (std::size_t i = 0; i < pr_.divisors.size(); ++i) divInv_[i] = f.fromInteger(static_cast<u64>(pr_.divisors[i]));
     f.invertAll(divInv_);
     for (std::size_t s = 0; s < problem_.stamps.size(); ++s) {
       const PencilStamp& st = problem_.stamps[s];

@@ -1,7 +1,7 @@
 // Exact determinants of a matrix pencil M(s) = M0 + s M1 whose entries are
-// sums of ratios of binary doubles (the stored device values, which are exact
-// rationals), with border rows and columns: the polynomials det M(s) and
-// det [[M(s), b_k], [c_r, d_rk]] with exact integer coefficients.
+// sums of ratios of exact numbers (the decimals of the stored device values,
+// or binary doubles), with border rows and columns: the polynomials det M(s)
+// and det [[M(s), b_k], [c_r, d_rk]] with exact integer coefficients.
 //
 // The computation is multi-modular: the pencil is factored once modulo
 // enough 62-bit primes that the coefficients, bounded by the row sums of the
@@ -13,6 +13,7 @@
 
 #include <gmpxx.h>
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -25,23 +26,31 @@ namespace zarb {
 struct PencilStamp {
   int row = 0;
   int col = 0;
-  double value = 0.0;
-  double divisor = 1.0;
+  ExactNumber value;
+  ExactNumber divisor{1, 0, 0};
   int power = 0;
 };
 
 // Rows and columns 0..size-1 are the pencil; rows size..size+borderRows-1 and
 // columns size..size+borderColumns-1 the borders. Stamps with power 1 belong
-// in the pencil only. Every value and divisor must be finite, divisors not 0;
-// any finite double is taken exactly, whatever its exponent.
+// in the pencil only. Divisors must not be 0; a double must be finite, and is
+// taken exactly, whatever its exponent.
 struct PencilProblem {
   int size = 0;
   int borderRows = 0;
   int borderColumns = 0;
   std::vector<PencilStamp> stamps;
+  bool invalid = false;  // a value given that breaks the rules
 
+  void add(int row, int col, const ExactNumber& value, const ExactNumber& divisor = {1, 0, 0}, int power = 0) {
+    if (value.mantissa != 0) stamps.push_back({row, col, value, divisor, power});
+  }
   void add(int row, int col, double value, double divisor = 1.0, int power = 0) {
-    if (value != 0.0) stamps.push_back({row, col, value, divisor, power});
+    if (!std::isfinite(value) || !std::isfinite(divisor)) {
+      invalid = true;
+      return;
+    }
+    add(row, col, exactNumber(value), exactNumber(divisor), power);
   }
 };
 

@@ -7,9 +7,27 @@ namespace zarb {
 
 double degreesToRadians() { return std::atan(1.0) / 45.0; }
 
-double phasorRe(double m, double p) { return m * std::cos(p * degreesToRadians()); }
+namespace {
 
-double phasorIm(double m, double p) { return m * std::sin(p * degreesToRadians()); }
+// cos and sin of p degrees; exact where p is a multiple of 90 degrees.
+double cosineOfDegrees(double p) {
+  if (std::isfinite(p) && std::fmod(p, 90.0) == 0.0) {
+    constexpr double kCos[] = {1.0, 0.0, -1.0, 0.0};
+    return kCos[static_cast<std::size_t>(std::fmod(std::fabs(p) / 90.0, 4.0))];
+  }
+  return std::cos(p * degreesToRadians());
+}
+
+double sineOfDegrees(double p) {
+  if (std::isfinite(p) && std::fmod(p, 90.0) == 0.0) return cosineOfDegrees(p - 90.0);
+  return std::sin(p * degreesToRadians());
+}
+
+}  // namespace
+
+double phasorRe(double m, double p) { return m * cosineOfDegrees(p); }
+
+double phasorIm(double m, double p) { return m * sineOfDegrees(p); }
 
 double magnitude(double re, double im) {
   double m = std::sqrt(re * re + im * im);

@@ -14,7 +14,8 @@ struct ComplexValue {
 // Degrees to radians: arctan(1)/45.
 double degreesToRadians();
 
-// The real and imaginary parts of the phasor of magnitude m and phase p degrees.
+// The real and imaginary parts of the phasor of magnitude m and phase p degrees
+// (exact where p is a multiple of 90 degrees: a quarter turn has no residue).
 double phasorRe(double m, double p);
 double phasorIm(double m, double p);
 

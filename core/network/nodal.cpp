@@ -1,6 +1,6 @@
 #include "core/network/nodal.h"
 
-#include "core/network/exact_zeros.h"
+#include "core/network/exact_solution.h"
 
 #include <algorithm>
 #include <cmath>
@@ -260,7 +260,14 @@ SolveStatus solveNodal(const ModelNetwork& net, const DeviceList& list, Domain d
       return SolveStatus::NoSolution;
   for (int node = 0; node <= nodeCount; ++node)
     if (!finite(sol.nodeVoltage[static_cast<std::size_t>(node)])) return SolveStatus::NoSolution;
-  clearExactZeros(net, domain, list, map, sys, sol);
+  if (ac)
+    for (int k = 1; k <= net.elementCount; ++k) {
+      const ComplexValue v = sol.branchVoltage[static_cast<std::size_t>(k)], i = sol.branchCurrent[static_cast<std::size_t>(k)];
+      sol.voltagePolar[static_cast<std::size_t>(k)] = {magnitude(v.re, v.im), phaseDegrees(v.re, v.im)};
+      sol.currentPolar[static_cast<std::size_t>(k)] = {magnitude(i.re, i.im), phaseDegrees(i.re, i.im)};
+    }
+  // The printed numbers are those of the exact solution, rounded once.
+  if (solveExactly(net, domain, list, map, sys, sol) == ExactOutcome::Singular) return SolveStatus::NoSolution;
   return SolveStatus::Ok;
 }
 

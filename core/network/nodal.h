@@ -12,6 +12,7 @@
 #include "core/circuit/device_list.h"
 #include "core/network/complex.h"
 #include "core/devices/model_network.h"
+#include "core/exact/exact_polar.h"
 #include "core/network/solve_linear.h"
 
 namespace zarb {
@@ -51,6 +52,10 @@ struct NodalSolution {
   std::array<ComplexValue, kModelElementCapacity + 1> branchVoltage{};
   std::array<ComplexValue, kModelElementCapacity + 1> branchCurrent{};
   std::array<ComplexValue, kModelNodeLimit + 1> nodeVoltage{};
+  // AC: the same as magnitude and phase, each rounded once from the exact
+  // value where the exact solution gives it (the principal elements).
+  std::array<Polar, kModelElementCapacity + 1> voltagePolar{};
+  std::array<Polar, kModelElementCapacity + 1> currentPolar{};
 };
 
 // The double-precision numbers of an element as the solution takes them: a

@@ -31,7 +31,7 @@ std::vector<std::vector<QPoly>> oracleMatrix(const PencilProblem& p, int rows, i
   std::vector<std::vector<QPoly>> m(static_cast<std::size_t>(rows), std::vector<QPoly>(static_cast<std::size_t>(cols), QPoly(2)));
   for (const PencilStamp& s : p.stamps)
     m[static_cast<std::size_t>(s.row)][static_cast<std::size_t>(s.col)][static_cast<std::size_t>(s.power)] +=
-        mpq_class(s.value) / mpq_class(s.divisor);
+        rational(s.value) / rational(s.divisor);
   return m;
 }
 

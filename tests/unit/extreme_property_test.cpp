@@ -74,7 +74,7 @@ float decade(std::mt19937& g, float, float) {
 
 float mixed(std::mt19937& g, float low, float high) {
   std::uniform_int_distribution<int> coin(0, 3);
-  return coin(g) == 0 ? anywhere(g, low, high) : test::randomValue(g, low, high);
+  return coin(g) == 0 ? anywhere(g, low, high) : test::binaryValue(g, low, high);
 }
 
 constexpr test::ValueSource kSources[] = {anywhere, decade, mixed};

@@ -14,6 +14,7 @@
 
 #include "tests/unit/exact_oracle.h"
 #include "tests/unit/test_circuit.h"
+#include "tests/unit/typed_values.h"
 
 namespace zarb::test {
 
@@ -64,12 +65,12 @@ inline bool buildMna(const std::vector<Dev>& devs, int nodes, int outDevice, int
     if (branch[static_cast<std::size_t>(k)] >= 0) {
       put(branch[static_cast<std::size_t>(k)], 1, 0);
     } else if (code == "RES") {
-      const mpq_class g = 1 / mpq_class(d.v1);
+      const mpq_class g = 1 / typedRational(d.v1);
       put(V(d.from), g, 0);
       put(V(d.to), -g, 0);
     } else if (code == "CAP") {
-      put(V(d.from), mpq_class(d.v1), 1);
-      put(V(d.to), -mpq_class(d.v1), 1);
+      put(V(d.from), typedRational(d.v1), 1);
+      put(V(d.to), -typedRational(d.v1), 1);
     } else if (code == "CS") {
       uPart = 1;
     } else {
@@ -86,12 +87,12 @@ inline bool buildMna(const std::vector<Dev>& devs, int nodes, int outDevice, int
       stamp(T, col, -v, power);
     };
     if (code == "RES") {
-      const mpq_class g = 1 / mpq_class(d.v1);
+      const mpq_class g = 1 / typedRational(d.v1);
       kcl(F, g);
       kcl(T, -g);
     } else if (code == "CAP") {
-      kcl(F, mpq_class(d.v1), 1);
-      kcl(T, -mpq_class(d.v1), 1);
+      kcl(F, typedRational(d.v1), 1);
+      kcl(T, -typedRational(d.v1), 1);
       ++a.reactive;
     } else if (code == "CS") {
       if (F >= 0) a.b[static_cast<std::size_t>(F)][0] -= 1;
@@ -105,11 +106,11 @@ inline bool buildMna(const std::vector<Dev>& devs, int nodes, int outDevice, int
       kcl(j, 1);
       stamp(j, F, 1);
       stamp(j, T, -1);
-      stamp(j, j, -mpq_class(d.v1), 1);
+      stamp(j, j, -typedRational(d.v1), 1);
       ++a.reactive;
     } else if (code == "VVS" || code == "VCS") {
       const Dev& c = devs[static_cast<std::size_t>(d.cont - 1)];
-      const mpq_class g(d.v1);
+      const mpq_class g = typedRational(d.v1);
       if (code == "VVS") {
         kcl(j, 1);
         stamp(j, F, 1);
@@ -124,7 +125,7 @@ inline bool buildMna(const std::vector<Dev>& devs, int nodes, int outDevice, int
       std::vector<QPoly> row;
       mpq_class uPart;
       if (!currentOf(d.cont, row, uPart)) return false;
-      const mpq_class g(d.v1);
+      const mpq_class g = typedRational(d.v1);
       if (code == "CVS") {
         kcl(j, 1);
         stamp(j, F, 1);
@@ -145,7 +146,7 @@ inline bool buildMna(const std::vector<Dev>& devs, int nodes, int outDevice, int
         stamp(j, F, 1);
         stamp(j, T, -1);
       } else {  // (s + GBP / A0) v = GBP (V+ - V-)
-        const mpq_class gbp(d.v2), a0(d.v1);
+        const mpq_class gbp = typedRational(d.v2), a0 = typedRational(d.v1);
         stamp(j, O, 1, 1);
         stamp(j, O, gbp / a0);
         stamp(j, F, -gbp);
@@ -200,14 +201,22 @@ struct Circuit {
   int outKind = 1;
 };
 
-inline float randomValue(std::mt19937& g, float low, float high) {
+// A value of two significant digits, log-uniform in the range, made in
+// single precision (a 32-bit real near such a decimal).
+inline float binaryValue(std::mt19937& g, float low, float high) {
   std::uniform_real_distribution<float> e(std::log10(low), std::log10(high));
   std::uniform_real_distribution<float> m(1.0f, 9.99f);
   return std::round(m(g) * 100.0f) / 100.0f * std::pow(10.0f, std::floor(e(g)));
 }
 
+// A value as people type it: 1 to 3 significant digits, in the decades from
+// low to high.
+inline float randomValue(std::mt19937& g, float low, float high) {
+  return typedRandom(g, static_cast<int>(std::floor(std::log10(low))), static_cast<int>(std::ceil(std::log10(high))) - 1);
+}
+
 // value: where each device value comes from, given the range of its kind
-// (randomValue: two significant digits, log-uniform in the range).
+// (randomValue: decimals of 1 to 3 significant digits in the range).
 using ValueSource = float (*)(std::mt19937& g, float low, float high);
 
 inline Circuit randomCircuit(std::mt19937& g, int reactiveTarget, bool transient = false, ValueSource value = nullptr) {

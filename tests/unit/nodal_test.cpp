@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/unit/nodal_run.h"
 #include "tests/unit/test_circuit.h"
 
 #include <cmath>
@@ -19,23 +20,9 @@ using test::Dev;
 using test::makeList;
 
 // One run of a program: the network, the equations and the results.
-struct Solved {
-  ModelNetwork network;
-  NodalSystem system;
-  NodalSolution solution;
-  ModelStatus model = ModelStatus::Ok;
-  SolveStatus status = SolveStatus::Ok;
-  ComplexValue voltage(int slot) const { return solution.branchVoltage[static_cast<std::size_t>(slot)]; }
-  ComplexValue current(int slot) const { return solution.branchCurrent[static_cast<std::size_t>(slot)]; }
-};
+using test::Solved;
+using test::solve;
 
-Solved solve(const DeviceList& list, Domain domain) {
-  Solved r;
-  const NetworkLimits& limits = domain == Domain::DC ? kDcNetworkLimits : kAcNetworkLimits;
-  r.model = buildModelNetwork(list, domain, limits, r.network).status;
-  if (r.model == ModelStatus::Ok) r.status = solveNodal(r.network, list, domain, limits, r.system, r.solution);
-  return r;
-}
 Solved solveDc(const std::vector<Dev>& devs) { return solve(makeList(devs, false), Domain::DC); }
 Solved solveAc(const std::vector<Dev>& devs, float omega = 1.0f) { return solve(makeList(devs, true, omega), Domain::AC); }
 
@@ -346,7 +333,7 @@ TEST(Nodal, ExactZerosAreZero) {
     EXPECT_EQ(dc.current(k).re, 0.0) << k;
   }
   EXPECT_NE(dc.current(2).re, 0.0);
-  EXPECT_NEAR(dc.voltage(3).re, double(1.7f) * 2.0 / 3.0, 1e-15);
+  EXPECT_NEAR(dc.voltage(3).re, 1.7 * 2.0 / 3.0, 1e-15);
   std::vector<Dev> ac = bridge;
   ac[5] = {"CAP", 2, 3, 1e-3f};
   ac[6] = {"IND", 3, 4, 2.2f};

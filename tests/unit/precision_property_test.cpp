@@ -22,8 +22,10 @@
 
 #include "core/devices/model_network.h"
 #include "core/network/nodal.h"
+#include "tests/unit/nodal_run.h"
 #include "tests/unit/spread_circuits.h"
 #include "tests/unit/test_circuit.h"
+#include "tests/unit/typed_values.h"
 
 namespace zarb {
 namespace {
@@ -97,7 +99,7 @@ double columnSumNorm(const std::vector<std::vector<Complex>>& columns) {
 double solveReference(const Circuit& c, bool ac, DeviceResults& out) {
   constexpr double kSingular = std::numeric_limits<double>::infinity();
   const std::size_t count = c.devices.size();
-  const Complex jw(0.0, static_cast<double>(c.omega));
+  const Complex jw(0.0, test::typedDouble(c.omega));
   std::vector<int> branch(count, -1);
   int m = c.nodes;
   for (std::size_t k = 0; k < count; ++k) {
@@ -116,13 +118,13 @@ double solveReference(const Circuit& c, bool ac, DeviceResults& out) {
   auto sensorOf = [&](const Dev& d) -> const Dev& { return c.devices[static_cast<std::size_t>(d.cont - 1)]; };
   auto sensedBranch = [&](const Dev& d) { return branch[static_cast<std::size_t>(d.cont - 1)]; };
   auto source = [&](const Dev& d) {
-    return ac ? std::polar(static_cast<double>(d.v1), static_cast<double>(d.v2) * std::numbers::pi / 180.0)
-              : Complex(d.v1, 0.0);
+    return ac ? std::polar(test::typedDouble(d.v1), test::typedDouble(d.v2) * std::numbers::pi / 180.0)
+              : Complex(test::typedDouble(d.v1), 0.0);
   };
   auto admittance = [&](const Dev& d) -> Complex {
-    if (isCode(d, "CAP")) return jw * static_cast<double>(d.v1);
-    if (isCode(d, "IND")) return 1.0 / (jw * static_cast<double>(d.v1));
-    return 1.0 / static_cast<double>(d.v1);
+    if (isCode(d, "CAP")) return jw * test::typedDouble(d.v1);
+    if (isCode(d, "IND")) return 1.0 / (jw * test::typedDouble(d.v1));
+    return 1.0 / test::typedDouble(d.v1);
   };
   // A current g * (V(p) - V(q)) leaving d.from and entering d.to.
   auto transconductance = [&](const Dev& d, int p, int q, Complex g) {
@@ -139,7 +141,7 @@ double solveReference(const Circuit& c, bool ac, DeviceResults& out) {
   for (std::size_t k = 0; k < count; ++k) {
     const Dev& d = c.devices[k];
     const int b = branch[k];
-    const double gain = d.v1;
+    const double gain = test::typedDouble(d.v1);
     if (b >= 0) {
       currentGain(d, b, 1.0);
       add(b, node(d.from), 1.0);
@@ -210,9 +212,9 @@ double solveReference(const Circuit& c, bool ac, DeviceResults& out) {
     else if (isCode(d, "CS"))
       out.amps[k] = source(d);
     else if (isCode(d, "VCS"))
-      out.amps[k] = static_cast<double>(d.v1) * (voltage(sensorOf(d).from) - voltage(sensorOf(d).to));
+      out.amps[k] = test::typedDouble(d.v1) * (voltage(sensorOf(d).from) - voltage(sensorOf(d).to));
     else if (isCode(d, "CCS"))
-      out.amps[k] = static_cast<double>(d.v1) * x[static_cast<std::size_t>(sensedBranch(d))];
+      out.amps[k] = test::typedDouble(d.v1) * x[static_cast<std::size_t>(sensedBranch(d))];
     else
       out.amps[k] = admittance(d) * v;
     if (branch[k] < 0 && !controlled(d) && !isCode(d, "CS"))
@@ -226,20 +228,16 @@ double solveReference(const Circuit& c, bool ac, DeviceResults& out) {
 
 // The program's own run: the modelled network and its nodal solution.
 bool solveByProgram(const Circuit& c, bool ac, DeviceResults& out, std::string& why) {
-  const DeviceList list = test::makeList(c.devices, ac, c.omega);
-  const Domain domain = ac ? Domain::AC : Domain::DC;
-  const NetworkLimits& limits = ac ? kAcNetworkLimits : kDcNetworkLimits;
-  ModelNetwork network;
-  NodalSystem system;
-  NodalSolution solution;
-  if (const ModelOutcome m = buildModelNetwork(list, domain, limits, network); m.status != ModelStatus::Ok) {
-    why = "model status " + std::to_string(static_cast<int>(m.status));
+  const test::Solved r = test::solve(test::makeList(c.devices, ac, c.omega), ac ? Domain::AC : Domain::DC);
+  if (r.model != ModelStatus::Ok) {
+    why = "model status " + std::to_string(static_cast<int>(r.model));
     return false;
   }
-  if (const SolveStatus s = solveNodal(network, list, domain, limits, system, solution); s != SolveStatus::Ok) {
-    why = "solve status " + std::to_string(static_cast<int>(s));
+  if (r.status != SolveStatus::Ok) {
+    why = "solve status " + std::to_string(static_cast<int>(r.status));
     return false;
   }
+  const NodalSolution& solution = r.solution;
   for (std::size_t k = 1; k <= c.devices.size(); ++k) {
     out.volts.emplace_back(solution.branchVoltage[k].re, solution.branchVoltage[k].im);
     out.amps.emplace_back(solution.branchCurrent[k].re, solution.branchCurrent[k].im);
@@ -267,7 +265,7 @@ bool vanishes(const Circuit& c, const DeviceResults& reference) {
   double smallest = std::numeric_limits<double>::infinity(), biggest = 0.0;
   for (const Dev& d : c.devices) {
     if (!(isCode(d, "RES") || isCode(d, "CAP") || isCode(d, "IND"))) continue;
-    const double w = static_cast<double>(c.omega), x = static_cast<double>(d.v1);
+    const double w = test::typedDouble(c.omega), x = test::typedDouble(d.v1);
     const double z = isCode(d, "CAP") ? 1.0 / (w * x) : isCode(d, "IND") ? w * x : x;
     smallest = std::min(smallest, z);
     biggest = std::max(biggest, z);

@@ -87,7 +87,7 @@ TEST_P(HandAnalysis, StateModel) {
 }
 
 // R = 1000, C = 1e-6 (RC = 1e-3), L = 0.5.
-constexpr double R = 1000.0, C = double(1e-6f), L = 0.5;
+constexpr double R = 1000.0, C = 1e-6, L = 0.5;
 
 const Case kCases[] = {
     {"RC_capacitor_voltage", {{"VS", 1, 0}, {"RES", 1, 2, 1000.0f}, {"CAP", 2, 0, 1e-6f}}, 3, kVoltage,
@@ -125,8 +125,8 @@ const Case kCases[] = {
      kVoltage, {{{-1e6 * (0.25 + 1e-5)}}, {-0.75e6}, {1.0}, 0.0}},
     // An electrometer-like RC: 1 TOhm and 1 pF, currents of 1e-12 A.
     {"high_impedance", {{"VS", 1, 0}, {"RES", 1, 2, 1e12f}, {"CAP", 2, 0, 1e-12f}}, 3, kCurrent,
-     {{{-1 / (double(1e12f) * double(1e-12f))}}, {1 / (double(1e12f) * double(1e-12f))}, {-1 / double(1e12f)},
-      1 / double(1e12f)}},
+     {{{-1 / (1e12 * 1e-12)}}, {1 / (1e12 * 1e-12)}, {-1 / 1e12},
+      1 / 1e12}},
     // Divider: no state, the constant gain.
     {"divider", {{"VS", 1, 0}, {"RES", 1, 2, 1000.0f}, {"RES", 2, 0, 3000.0f}}, 3, kVoltage, {{}, {}, {}, 0.75}},
     // A CCS sensing the capacitor current: gain 2 into a 1 kOhm load.
@@ -160,7 +160,7 @@ const Case kCases[] = {
     {"VCS_senses_CCS",
      {{"VS", 1, 0}, {"RES", 1, 2, 1000.0f}, {"CAP", 2, 0, 1e-6f}, {"CCS", 0, 3, 2.0f, 0, 3}, {"RES", 3, 0, 1000.0f},
       {"VCS", 0, 4, 1e-3f, 0, 4}, {"RES", 4, 0, 1000.0f}},
-     7, kVoltage, {{{-1 / (R * C)}}, {1 / (R * C)}, {2.0 * double(1e-3f) * 1000.0}, -2.0 * double(1e-3f) * 1000.0}},
+     7, kVoltage, {{{-1 / (R * C)}}, {1 / (R * C)}, {2.0 * 1e-3 * 1000.0}, -2.0 * 1e-3 * 1000.0}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Circuits, HandAnalysis, ::testing::ValuesIn(kCases),

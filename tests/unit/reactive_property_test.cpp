@@ -52,7 +52,60 @@ bool agrees(const char* format, double ours, long double exact) {
   return printed(format, static_cast<double>(exact - e)) != printed(format, static_cast<double>(exact + e));
 }
 
+// N(p) / (p D'(p)) at the root p of D nearest to p0, in 512-bit floats: p
+// refined by Newton's method on the exact D, so that a residue that is small
+// beside the terms of N(p) keeps its digits.
+std::complex<long double> preciseResidue(const QPoly& num, const QPoly& den, double re, double im) {
+  struct Z {
+    mpf_class re, im;
+  };
+  constexpr mp_bitcnt_t kBits = 512;
+  auto mul = [](const Z& a, const Z& b) {
+    return Z{mpf_class(a.re * b.re - a.im * b.im, kBits), mpf_class(a.re * b.im + a.im * b.re, kBits)};
+  };
+  auto at = [&](const QPoly& poly, const Z& z) {
+    Z v{mpf_class(0, kBits), mpf_class(0, kBits)};
+    for (std::size_t k = poly.size(); k-- > 0;) {
+      v = mul(v, z);
+      v.re += mpf_class(poly[k], kBits);
+    }
+    return v;
+  };
+  auto divide = [](const Z& a, const Z& b) {
+    const mpf_class n(b.re * b.re + b.im * b.im, kBits);
+    return Z{mpf_class((a.re * b.re + a.im * b.im) / n, kBits), mpf_class((a.im * b.re - a.re * b.im) / n, kBits)};
+  };
+  QPoly dp;
+  for (std::size_t k = 1; k < den.size(); ++k) dp.push_back(den[k] * static_cast<long>(k));
+  Z z{mpf_class(re, kBits), mpf_class(im, kBits)};
+  for (int i = 0; i < 12; ++i) {
+    const Z step = divide(at(den, z), at(dp, z));
+    z.re -= step.re;
+    z.im -= step.im;
+  }
+  const Z k = divide(at(num, z), mul(z, at(dp, z)));
+  return {static_cast<long double>(k.re.get_d()), static_cast<long double>(k.im.get_d())};
+}
+
+// An angle in degrees as printed: -180 and 180 are one angle (a real
+// negative residue has either, by the sign of a zero imaginary part).
+bool agreesInAngle(double ours, long double exact) {
+  if (std::fabs(std::fabs(exact) - 180.0L) < 1e-9L && std::fabs(std::fabs(ours) - 180.0) < 1e-9)
+    return true;
+  return agrees("(F8.2)", ours, exact);
+}
+
 using LComplex = std::complex<long double>;
+
+// A printed term's coefficient against the exact one: a real pole's as it
+// prints (G9.3), a pair's magnitude 2|K| and angle.
+bool termAgrees(const ComplexValue& pole, const ComplexValue& got, const LComplex& want) {
+  if (pole.im == 0.0) return agrees("(G9.3)", got.re, want.real());
+  return agrees("(G9.3)", 2.0 * std::hypot(got.re, got.im), 2.0L * std::abs(want)) &&
+         (std::abs(want) == 0.0L ||
+          agreesInAngle(std::atan2(got.im, got.re) * 180.0 / 3.14159265358979323846,
+                        std::atan2(want.imag(), want.real()) * 180.0L / 3.14159265358979323846264338327950288L));
+}
 
 LComplex evaluateAt(const QPoly& p, LComplex z) {
   LComplex v = 0;
@@ -81,6 +134,19 @@ LComplex exactResponseAtOne(const QPoly& num, const QPoly& den) {
   return {static_cast<long double>(hr.get_d()), static_cast<long double>(hi.get_d())};
 }
 
+// 20 log10 |H(j)| from the exact |H(j)|^2 = 1 + e: near 0 dB the digits of e
+// matter, which the rounded parts of H would lose.
+long double exactGainAtOne(const QPoly& num, const QPoly& den) {
+  auto squared = [](const QPoly& p) {
+    mpq_class re = 0, im = 0;
+    for (std::size_t k = 0; k < p.size(); ++k) (k % 2 == 0 ? re : im) += (k % 4 < 2 ? 1 : -1) * p[k];
+    return mpq_class(re * re + im * im);
+  };
+  const mpq_class m = squared(num) / squared(den), e = m - 1;
+  if (abs(e) < mpq_class(1, 2)) return 10.0L * std::log1p(static_cast<long double>(e.get_d())) / std::log(10.0L);
+  return 10.0L * std::log10(static_cast<long double>(m.get_d()));
+}
+
 // Roots refined on the exact polynomial in long double (Newton from the
 // printed route's own roots) give the reference only where Newton converges
 // to a distinct root; the polynomial's value at each printed root is the check.
@@ -88,7 +154,8 @@ TEST(ReactiveProperty, RandomCircuitsAgreeWithExactModifiedNodalAnalysis) {
   std::mt19937 g(15);
   int tried = 0, solved = 0, singular = 0, agreeing = 0, printedChecked = 0;
   std::array<int, kMaxStates + 1> orders{};
-  for (int trial = 0; trial < 3000 && solved < 1000; ++trial) {
+  // On until 1000 are solved and one of the highest order is among them.
+  for (int trial = 0; trial < 6000 && (solved < 1000 || orders[kMaxStates] == 0); ++trial) {
     const int target = 1 + trial % 10;
     Circuit c = randomCircuit(g, target);
     if (c.outDevice == 0) continue;
@@ -124,7 +191,7 @@ TEST(ReactiveProperty, RandomCircuitsAgreeWithExactModifiedNodalAnalysis) {
     // Gain and phase at 1 rad/s.
     const LComplex h = exactResponseAtOne(num, den);
     if (std::abs(h) != 0.0L && std::isfinite(static_cast<double>(std::abs(h)))) {
-      const long double gain = 20.0L * std::log10(std::abs(h));
+      const long double gain = exactGainAtOne(num, den);
       const long double phase = std::atan2(h.imag(), h.real()) * 180.0L / 3.14159265358979323846264338327950288L;
       const bool gainOk = agrees("(G10.4)", gainPhaseAt(a.tf, 1.0, FrequencyQuantity::Gain), gain);
       const bool phaseOk = std::fabs(std::fabs(phase) - 180.0L) < 1e-9L ||
@@ -220,7 +287,7 @@ TEST(ReactiveProperty, RandomStepResponsesAgreeWithTheExactExpansion) {
       if (pole.re == 0.0 && pole.im == 0.0)
         want = static_cast<long double>((num.empty() ? mpq_class(0) : num[0] / den[0]).get_d());
       else
-        want = evaluateAt(num, p) / (p * evaluateAt(dp, p));
+        want = preciseResidue(num, den, pole.re, pole.im);
       const ComplexValue got = e.residues[k];
       bool ok = true;
       if (got.re == 0.0 && got.im == 0.0 && !(pole.re == 0.0 && pole.im == 0.0)) {
@@ -234,13 +301,8 @@ TEST(ReactiveProperty, RandomStepResponsesAgreeWithTheExactExpansion) {
           size = size * std::abs(p) + std::fabs(static_cast<long double>(common[j].get_d()));
         }
         ok = common.size() > 1 && std::abs(value) <= 1e-9L * std::abs(size);
-      } else if (pole.im == 0.0) {
-        ok = agrees("(G9.3)", got.re, want.real());
       } else {
-        ok = agrees("(G9.3)", 2.0 * std::hypot(got.re, got.im), 2.0L * std::abs(want)) &&
-             (std::abs(want) == 0.0L ||
-              agrees("(F8.2)", std::atan2(got.im, got.re) * 180.0 / 3.14159265358979323846,
-                     std::atan2(want.imag(), want.real()) * 180.0L / 3.14159265358979323846264338327950288L));
+        ok = termAgrees(pole, got, want);
       }
       EXPECT_TRUE(ok) << "pole " << pole.re << " " << pole.im << ": residue " << got.re << " " << got.im << ", exact "
                       << static_cast<double>(want.real()) << " " << static_cast<double>(want.imag());
@@ -253,6 +315,169 @@ TEST(ReactiveProperty, RandomStepResponsesAgreeWithTheExactExpansion) {
   std::printf("random step responses: %d solved, %d agree in every printed term (%d terms)\n", solved, agreeing, terms);
   EXPECT_EQ(agreeing, solved);
   EXPECT_GE(solved, 200);
+}
+
+
+// The step responses of circuits with poles close together, real and
+// complex, at relative separations from 1e-2 down to 1e-14 (two buffered
+// sections whose time constants are products of typed decimals such as
+// 1.0000001 * 0.9999999 = 1 - 1e-14), and with exact double poles from
+// decimal values (a series RLC with R = 2 sqrt(L / C), two equal sections):
+// every printed term against the exact expansion of the oracle's H(s) / s,
+// its simple poles' residues in 512-bit floats, its double poles' two
+// coefficients exactly.
+QPoly trimmedCopy(QPoly p) {
+  while (!p.empty() && p.back() == 0) p.pop_back();
+  return p;
+}
+
+QPoly remainderOf(QPoly a, const QPoly& b) {
+  a = trimmedCopy(a);
+  while (a.size() >= b.size() && !a.empty()) {
+    const mpq_class f = a.back() / b.back();
+    const std::size_t shift = a.size() - b.size();
+    for (std::size_t j = 0; j < b.size(); ++j) a[shift + j] -= f * b[j];
+    a = trimmedCopy(a);
+  }
+  return a;
+}
+
+QPoly derivativeOf(const QPoly& p) {
+  QPoly d;
+  for (std::size_t k = 1; k < p.size(); ++k) d.push_back(p[k] * static_cast<long>(k));
+  return d;
+}
+
+mpq_class valueAt(const QPoly& p, const mpq_class& x) {
+  mpq_class v = 0;
+  for (std::size_t k = p.size(); k-- > 0;) v = v * x + p[k];
+  return v;
+}
+
+// The rational double roots of d: the roots of gcd(d, d') of degree one.
+std::vector<mpq_class> rationalDoubleRoots(const QPoly& d) {
+  QPoly a = trimmedCopy(d), b = trimmedCopy(derivativeOf(d));
+  while (!b.empty()) {
+    QPoly r = remainderOf(a, b);
+    a = b;
+    b = r;
+  }
+  if (a.size() == 2) return {-a[0] / a[1]};
+  return {};
+}
+
+struct ClosePoleCase {
+  const char* name;
+  std::vector<Dev> devs;
+  int output;
+  int doublePoles;  // double poles (a double pair counts once) the expansion must hold
+  bool realDouble = false;  // the double pole is real (and rational)
+};
+
+std::vector<Dev> bufferedRc(float r1, float c1, float r2, float c2) {
+  return {{"VS", 1, 0}, {"RES", 1, 2, r1}, {"CAP", 2, 0, c1}, {"IOA", 2, 3, 0, 0, 0, 3}, {"RES", 3, 4, r2}, {"CAP", 4, 0, c2}};
+}
+
+std::vector<Dev> bufferedRlc(float r1, float l1, float c1, float r2, float l2, float c2) {
+  return {{"VS", 1, 0},       {"RES", 1, 2, r1}, {"IND", 2, 3, l1}, {"CAP", 3, 0, c1}, {"IOA", 3, 4, 0, 0, 0, 4},
+          {"RES", 4, 5, r2}, {"IND", 5, 6, l2}, {"CAP", 6, 0, c2}};
+}
+
+TEST(ReactiveProperty, CloseAndDoublePolesAgreeWithTheExactExpansion) {
+  const std::vector<ClosePoleCase> cases = {
+      {"RC 1e-1", bufferedRc(1, 1, 1.1f, 1), 6, 0},
+      {"RC 1e-2", bufferedRc(1, 1, 1.1f, 0.9090909f), 6, 0},  // 1.1 * 0.9090909 = 0.99999999
+      {"RC 1e-3", bufferedRc(1, 1, 1.001f, 1), 6, 0},
+      {"RC 1e-4", bufferedRc(1, 1, 1.01f, 0.99f), 6, 0},
+      {"RC 1e-6", bufferedRc(1, 1, 1.001f, 0.999f), 6, 0},
+      {"RC 1e-7", bufferedRc(1, 1, 1.0000001f, 1), 6, 0},
+      {"RC 1e-8", bufferedRc(1, 1, 1.0001f, 0.9999f), 6, 0},
+      {"RC 1e-10", bufferedRc(1, 1, 1.00001f, 0.99999f), 6, 0},
+      {"RC 1e-12", bufferedRc(1, 1, 1.000001f, 0.999999f), 6, 0},
+      {"RC 1e-14", bufferedRc(1, 1, 1.0000001f, 0.9999999f), 6, 0},
+      {"RC 3e-14 apart from 1", bufferedRc(1.0000001f, 0.9999999f, 1.0000002f, 0.9999998f), 6, 0},
+      {"RC at 1 kHz, 1e-12", bufferedRc(1000, 1e-6f, 1000.001f, 0.999999e-6f), 6, 0},
+      {"RLC pairs 1e-2", bufferedRlc(1, 1, 1, 1, 1.1f, 0.9090909f), 8, 0},
+      {"RLC pairs 1e-6", bufferedRlc(1, 1, 1, 1, 1.001f, 0.999f), 8, 0},
+      {"RLC pairs 1e-10", bufferedRlc(1, 1, 1, 1, 1.00001f, 0.99999f), 8, 0},
+      {"RLC pairs 1e-14", bufferedRlc(1, 1, 1, 1, 1.0000001f, 0.9999999f), 8, 0},
+      {"RLC pairs, damping 1e-7 apart", bufferedRlc(1, 1, 1, 1.0000001f, 1, 1), 8, 0},
+      {"two equal RC sections", bufferedRc(0.3f, 0.7f, 0.3f, 0.7f), 6, 1, true},
+      {"two equal RC sections, swapped", bufferedRc(0.3f, 0.7f, 0.7f, 0.3f), 6, 1, true},
+      {"two equal RLC sections", bufferedRlc(0.2f, 0.3f, 0.7f, 0.2f, 0.3f, 0.7f), 8, 1},
+      {"critically damped RLC, 200 ohms", {{"VS", 1, 0}, {"RES", 1, 2, 200}, {"IND", 2, 3, 0.01f}, {"CAP", 3, 0, 1e-6f}}, 4, 1, true},
+      {"critically damped RLC, 140 ohms", {{"VS", 1, 0}, {"RES", 1, 2, 140}, {"IND", 2, 3, 4.9e-3f}, {"CAP", 3, 0, 1e-6f}}, 4, 1, true},
+      {"critically damped RLC, 500 ohms", {{"VS", 1, 0}, {"RES", 1, 2, 500}, {"IND", 2, 3, 0.25f}, {"CAP", 3, 0, 4e-6f}}, 4, 1, true},
+      {"critically damped RLC, 0.2 ohms", {{"VS", 1, 0}, {"RES", 1, 2, 0.2f}, {"IND", 2, 3, 0.3f}, {"CAP", 3, 0, 30}}, 4, 1, true},
+  };
+  InputFunction step;
+  setPowerInput(step, 2, 1.0f);
+  for (const ClosePoleCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    int nodes = 0;
+    for (const Dev& d : c.devs) nodes = std::max({nodes, d.from, d.to, d.out});
+    Mna mna;
+    ASSERT_TRUE(buildMna(c.devs, nodes, c.output, 1, mna));
+    QPoly num, den;
+    ASSERT_TRUE(oracleTransfer(mna, num, den));
+    DeviceList list = test::makeList(c.devs, false);
+    list.capacity = 40;
+    list.output = {static_cast<std::int16_t>(c.output), 1};
+    ReactiveNetwork net;
+    RunReport report;
+    ReactiveAnalysis a;
+    ASSERT_TRUE(buildReactiveModel(list, kTransientRules, net, report));
+    ASSERT_TRUE(analyseReactive(net, list.output, kTransientRules, a, report));
+    EXPECT_TRUE(a.den == ExactPolynomial(den.begin(), den.end()) && a.num == ExactPolynomial(num.begin(), num.end()));
+    ResponseExpansion e;
+    ASSERT_EQ(expandResponse(a, step, ResponseKind::ZeroState, e), ResponseStatus::Ok);
+    const std::vector<mpq_class> doubles = rationalDoubleRoots(den);
+    EXPECT_EQ(doubles.size(), c.realDouble ? 1u : 0u);
+    int doubleRuns = 0;
+    for (int k = 1; k <= e.poles.count;) {
+      const ComplexValue pole = e.poles.pole[k];
+      const int r = multiplicity(e.poles, k);
+      if (pole.re == 0.0 && pole.im == 0.0) {  // the step's pole: H(0)
+        EXPECT_TRUE(agrees("(G9.3)", e.residues[k].re, static_cast<long double>(mpq_class(num[0] / den[0]).get_d())));
+        k += r;
+        continue;
+      }
+      if (r == 1) {
+        const LComplex want = preciseResidue(num, den, pole.re, pole.im);
+        EXPECT_TRUE(termAgrees(pole, e.residues[k], want))
+            << "pole " << pole.re << " " << pole.im << ": " << e.residues[k].re << " " << e.residues[k].im << ", exact "
+            << static_cast<double>(want.real()) << " " << static_cast<double>(want.imag());
+        k += pole.im != 0.0 ? 2 : 1;
+        continue;
+      }
+      // A double pole: Y = N / (s (s - p)^2 R) = A / (s - p)^2 + B / (s - p) + ...
+      ++doubleRuns;
+      ASSERT_EQ(r, 2);
+      if (pole.im != 0.0) {  // a double pair: its coefficients in 512-bit floats are beyond this test; the form is checked
+        k += 4;
+        continue;
+      }
+      ASSERT_EQ(doubles.size(), 1u);
+      const mpq_class p = doubles[0];
+      EXPECT_TRUE(agrees("(G9.3)", pole.re, static_cast<long double>(p.get_d())));
+      QPoly sq{p * p, -2 * p, 1}, rest;  // (s - p)^2, and R = den / (s - p)^2
+      QPoly quotient(den.size() - 2), work = den;
+      for (std::size_t i = den.size() - 1; i >= 2; --i) {
+        quotient[i - 2] = work[i];
+        for (std::size_t j = 0; j < 3; ++j) work[i - 2 + j] -= quotient[i - 2] * sq[j];
+      }
+      rest = quotient;
+      const mpq_class rp = valueAt(rest, p), drp = valueAt(derivativeOf(rest), p);
+      const mpq_class np = valueAt(num, p), dnp = valueAt(derivativeOf(num), p);
+      const mpq_class A = np / (p * rp);
+      const mpq_class B = (dnp * p * rp - np * (rp + p * drp)) / (p * rp * p * rp);
+      EXPECT_TRUE(agrees("(G9.3)", e.residues[k].re, static_cast<long double>(A.get_d()))) << e.residues[k].re << " " << A.get_d();
+      EXPECT_TRUE(agrees("(G9.3)", e.residues[k + 1].re, static_cast<long double>(B.get_d())))
+          << e.residues[k + 1].re << " " << B.get_d();
+      k += 2;
+    }
+    EXPECT_EQ(doubleRuns, c.doublePoles);
+  }
 }
 
 }  // namespace

@@ -203,7 +203,7 @@ TEST_P(CircuitPolynomials, MatchHandAnalysis) {
   }
 }
 
-constexpr double R = 1000.0, C = double(1e-6f), L = 0.5, RC = R * C;
+constexpr double R = 1000.0, C = 1e-6, L = 0.5, RC = R * C;
 
 const CircuitCase kCircuits[] = {
     {"divider", {{"VS", 1, 0}, {"RES", 1, 2, 1000.0f}, {"RES", 2, 0, 3000.0f}}, 3, kVoltage, {0.75}, {1.0}},
@@ -223,8 +223,8 @@ const CircuitCase kCircuits[] = {
     {"Sallen_Key",
      {{"VS", 1, 0}, {"RES", 1, 2, 1000.0f}, {"RES", 2, 3, 1000.0f}, {"CAP", 2, 4, 2e-6f}, {"CAP", 3, 0, 1e-6f},
       {"IOA", 3, 4, 0, 0, 0, 4}},
-     6, kVoltage, {1 / (R * R * double(2e-6f) * C), 0.0, 0.0},
-     {1 / (R * R * double(2e-6f) * C), 2 * R * C / (R * R * double(2e-6f) * C), 1.0}},
+     6, kVoltage, {1 / (R * R * 2e-6 * C), 0.0, 0.0},
+     {1 / (R * R * 2e-6 * C), 2 * R * C / (R * R * 2e-6 * C), 1.0}},
     // Balanced bridge of two RC dividers: the output across the middle is 0.
     {"balanced_bridge",
      {{"VS", 1, 0}, {"RES", 1, 2, 1000.0f}, {"CAP", 2, 0, 1e-6f}, {"RES", 1, 3, 1000.0f}, {"CAP", 3, 0, 1e-6f},

@@ -65,13 +65,8 @@ struct Signal {
     const double phi = phaseDeg * kPi / 180.0;
     switch (kind) {
       case 2: case 3: return {p1};
-      // As the input record holds them: single precision.
-      case 4: {
-        // Held in memory, so that the rounding is not folded away.
-        const volatile float u0 = static_cast<float>(-p1 * omega * std::sin(phi));
-        const volatile float u1 = static_cast<float>(p1 * std::cos(phi));
-        return {u0, u1};
-      }
+      // In double precision from the values as typed.
+      case 4: return {-p1 * omega * std::sin(phi), p1 * std::cos(phi)};
       default: return {1.0};
     }
   }
@@ -238,7 +233,7 @@ std::vector<C> quadraticRoots(double b, double c) {  // s^2 + b s + c
 std::vector<Circuit> circuits() {
   std::vector<Circuit> list;
   {  // RC, v(0) = 2, step of 5; output the capacitor voltage
-    const double a = 1.0 / (double(1000.0f) * double(2.2e-4f));
+    const double a = 1.0 / (1000.0 * 2.2e-4);
     list.push_back({"RC step", {{"VS", 1, 0}, {"RES", 1, 2, 1000.0f}, {"CAP", 2, 0, 2.2e-4f, 2.0f}}, 3, 1,
                     {2, 5.0}, {a, 1.0}, realRoot(-a), {a}, {2.0}, 1.0, 1});
     // v(0) at the final value: the exponential of the complete response is 0.
@@ -253,7 +248,7 @@ std::vector<Circuit> circuits() {
                     {4, 3.0, 10.0, -45.0}, {a, 1.0}, realRoot(-a), {a}, {2.0}, 2.0, 2});
   }
   {  // Series RLC, R = 2, L = 1 with i(0) = 0.5, C = 0.2 with v(0) = 1, impulse
-    const double r = 2.0, l = 1.0, c = double(0.2f), i0 = 0.5, v0 = 1.0;
+    const double r = 2.0, l = 1.0, c = 0.2, i0 = 0.5, v0 = 1.0;
     const Poly d{1.0 / (l * c), r / l, 1.0};
     const std::vector<Dev> rlc = {{"VS", 1, 0}, {"RES", 1, 2, 2.0f}, {"IND", 2, 3, 1.0f, 0.5f}, {"CAP", 3, 0, 0.2f, 1.0f}};
     // Capacitor voltage: Nh = 1/(LC), Ni = v0 (s + R/L) + i0/C.
@@ -278,13 +273,13 @@ std::vector<Circuit> circuits() {
   }
   {  // An RC of time constant 25 s: its pole at -0.04 lies close to the step's
     // pole at 0, and the two are simple poles all the same.
-    const double a = 1.0 / (double(1000.0f) * double(0.025f));
+    const double a = 1.0 / (1000.0 * 0.025);
     list.push_back({"slow RC step", {{"VS", 1, 0}, {"RES", 1, 2, 1000.0f}, {"CAP", 2, 0, 0.025f, 0.5f}}, 3, 1,
                     {2, 1.0}, {a, 1.0}, realRoot(-a), {a}, {0.5}, 50.0, 1});
   }
   {  // Series RLC, R = 2, L = 1, 1/(LC) = 1.0001: poles -1 +- j0.01, whose
     // conjugates lie 0.02 apart. Step of 1, v(0) = 1; the capacitor voltage.
-    const double r = 2.0, l = 1.0, c = double(0.99990001f), v0 = 1.0;
+    const double r = 2.0, l = 1.0, c = 0.9999, v0 = 1.0;  // 0.99990001 as a 32-bit real is 0.9999
     list.push_back({"RLC with a small imaginary part, step",
                     {{"VS", 1, 0}, {"RES", 1, 2, 2.0f}, {"IND", 2, 3, 1.0f, 0.0f}, {"CAP", 3, 0, 0.99990001f, 1.0f}}, 4,
                     1, {2, 1.0}, {1.0 / (l * c), r / l, 1.0}, quadraticRoots(r / l, 1.0 / (l * c)), {1.0 / (l * c)},
@@ -294,12 +289,12 @@ std::vector<Circuit> circuits() {
     // inductor current: i' = (R/L)(u - i), Nh = R/L, Ni = i0.
     list.push_back({"RL current, step",
                     {{"CS", 0, 1}, {"RES", 1, 0, 10.0f}, {"IND", 1, 0, 2.0f, 0.3f}}, 3, 2, {2, 1.0}, {5.0, 1.0},
-                    realRoot(-5.0), {5.0}, {double(0.3f)}, 1.0, 1});
+                    realRoot(-5.0), {5.0}, {0.3}, 1.0, 1});
   }
   {  // A loop of two capacitors behind R = 1000: C1 = 1 mF from v(0) = 1 and
     // C2 = 1 mF from v(0) = 0, made consistent by charge: both start at 0.5 V.
     // One state, a = 1/(R (C1 + C2)); step of 2; the voltage of C2.
-    const double a = 1.0 / (double(1000.0f) * (double(1e-3f) + double(1e-3f)));
+    const double a = 1.0 / (1000.0 * (1e-3 + 1e-3));
     list.push_back({"capacitor loop, step",
                     {{"VS", 1, 0}, {"RES", 1, 2, 1000.0f}, {"CAP", 2, 0, 1e-3f, 1.0f}, {"CAP", 2, 0, 1e-3f, 0.0f}}, 4, 1,
                     {2, 2.0}, {a, 1.0}, realRoot(-a), {a}, {0.5}, 10.0, 1});

@@ -12,7 +12,10 @@
 // multiplicity three and four, which the plot draws like any other.
 #include <gtest/gtest.h>
 
+#include "typed_values.h"
+
 #include <cmath>
+#include <numbers>
 #include <complex>
 #include <random>
 #include <string>
@@ -57,8 +60,11 @@ Matrix inverse(Matrix a) {
 
 struct Input {
   int kind;  // 1 impulse, 2 step, 3 ramp, 4 cosine
-  double p1, omega, phaseDeg;
+  double p1, omega, phaseDeg;  // as typed: the decimals of the record's values
   InputFunction record;
+  // The cosine's transform (n0 + n1 s) / (s^2 + w^2), in double precision.
+  double n0() const { return -p1 * omega * std::sin(phaseDeg * std::numbers::pi / 180.0); }
+  double n1() const { return p1 * std::cos(phaseDeg * std::numbers::pi / 180.0); }
 };
 
 // The exact solution of z' = p z + beta u(t) from z(0) = z0; an impulse
@@ -88,9 +94,8 @@ C mode(C p, C z0, C beta, const Input& u, bool driven, double t) {
     case 3: return z + beta * u.p1 * conv(0.0, 1);
     default: break;
   }
-  // The input as the record holds it: (n0 + n1 s) / (s^2 + w^2), that is
-  // n1 cos(w t) + (n0 / w) sin(w t).
-  const double n0 = u.record.inputNumerator[0], n1 = u.record.inputNumerator[1], w = u.omega;
+  // The input (n0 + n1 s) / (s^2 + w^2), that is n1 cos(w t) + (n0 / w) sin(w t).
+  const double n0 = u.n0(), n1 = u.n1(), w = u.omega;
   const C jw(0.0, w);
   const C a = 0.5 * C(n1, -n0 / w);  // coefficient of e^(j w t)
   return z + beta * (a * conv(jw, 0) + std::conj(a) * conv(-jw, 0));
@@ -106,7 +111,7 @@ std::pair<double, double> inputIntegrals(const Input& u, double t) {
     default: break;
   }
   // n1 cos(w t) + (n0 / w) sin(w t), as in mode().
-  const double n0 = u.record.inputNumerator[0], n1 = u.record.inputNumerator[1], w = u.omega;
+  const double n0 = u.n0(), n1 = u.n1(), w = u.omega;
   const double c = std::cos(w * t), sn = std::sin(w * t);
   return {n1 * sn / w + n0 * (1.0 - c) / (w * w), n1 * (1.0 - c) / (w * w) + n0 * (t - sn / w) / (w * w)};
 }
@@ -216,11 +221,12 @@ Input randomInput(std::mt19937& rng, int kind) {
       u.omega = w(rng);
       u.phaseDeg = phase(rng);
       setCosineInput(u.record, static_cast<float>(u.p1), static_cast<float>(u.omega), static_cast<float>(u.phaseDeg));
-      u.omega = u.record.inputParam2;
+      u.omega = test::typedDouble(u.record.inputParam2);
+      u.phaseDeg = test::typedDouble(u.record.inputParam3);
       break;
     default: setPowerInput(u.record, static_cast<std::int16_t>(kind), static_cast<float>(u.p1)); break;
   }
-  u.p1 = u.record.inputParam1;
+  u.p1 = test::typedDouble(u.record.inputParam1);
   return u;
 }
 
@@ -283,8 +289,7 @@ TEST(TransientSamplesProperty, EverySampleIsTheClosedForm) {
           if (driven && kind == 2) value += m.d * u.p1;
           if (driven && kind == 3) value += m.d * u.p1 * t;
           if (driven && kind == 4)
-            value += m.d * (u.record.inputNumerator[1] * std::cos(u.omega * t) +
-                            u.record.inputNumerator[0] / u.omega * std::sin(u.omega * t));
+            value += m.d * (u.n1() * std::cos(u.omega * t) + u.n0() / u.omega * std::sin(u.omega * t));
           exact[static_cast<std::size_t>(k)] = value;
           largest = std::max(largest, std::fabs(value));
         }

@@ -1,0 +1,200 @@
+#include "core/exact/exact_polar.h"
+
+#include <mpfr.h>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+
+#include "core/exact/exact_polynomial.h"
+
+namespace zarb {
+namespace {
+
+// A number of MPFR at one precision, freed with its scope.
+class Real {
+ public:
+  explicit Real(mpfr_prec_t bits) { mpfr_init2(x_, bits); }
+  ~Real() { mpfr_clear(x_); }
+  Real(const Real&) = delete;
+  Real& operator=(const Real&) = delete;
+  mpfr_ptr get() { return x_; }
+
+ private:
+  mpfr_t x_;
+};
+
+// compute finds a value that is not 0 at a precision and says how many of
+// its last bits may be wrong; the precision doubles until the double nearest
+// to the value is certain (Ziv's strategy).
+template <class Compute>
+double roundedOnce(mpfr_prec_t start, Compute compute) {
+  for (mpfr_prec_t bits = std::max<mpfr_prec_t>(start, 128);; bits *= 2) {
+    Real x(bits);
+    const long error = compute(x.get(), bits);
+    const bool certain = !mpfr_zero_p(x.get()) && error < bits &&
+                         mpfr_can_round(x.get(), bits - static_cast<mpfr_prec_t>(error), MPFR_RNDN, MPFR_RNDZ, 53 + 1);
+    if (certain || bits > 65536) return mpfr_get_d(x.get(), MPFR_RNDN);
+  }
+}
+
+// The angle of re + i im in degrees where it is a multiple of 45 (0 and the
+// axes and diagonals), else none.
+bool rationalAngle(const mpz_class& re, const mpz_class& im, mpq_class& degrees) {
+  const int sr = sgn(re), si = sgn(im);
+  if (si == 0) degrees = sr > 0 ? 0 : 180;
+  else if (sr == 0) degrees = si > 0 ? 90 : -90;
+  else if (abs(re) == abs(im)) degrees = (sr > 0 ? 45 : 135) * si;
+  else return false;
+  return true;
+}
+
+// An angle brought into (-180, 180].
+mpq_class principal(mpq_class a) {
+  while (a > 180) a -= 360;
+  while (a <= -180) a += 360;
+  return a;
+}
+
+
+// sqrt(n) / den (n, den > 0) rounded once, in integers: q = floor(sqrt(n 4^s)
+// / den) of 62 to 64 bits, whose remainders fold into its lowest bit, so that
+// the one conversion to double rounds to nearest.
+double magnitudeOf(const mpz_class& n, const mpz_class& den) {
+  const long half = (static_cast<long>(mpz_sizeinbase(n.get_mpz_t(), 2)) + 1) / 2;
+  long s = 64 - half + static_cast<long>(mpz_sizeinbase(den.get_mpz_t(), 2));
+  mpz_class x = n, d = den, root, rest, q, r;
+  if (s >= 0)
+    mpz_mul_2exp(x.get_mpz_t(), x.get_mpz_t(), static_cast<mp_bitcnt_t>(2 * s));
+  else
+    mpz_mul_2exp(d.get_mpz_t(), d.get_mpz_t(), static_cast<mp_bitcnt_t>(-s));
+  mpz_sqrtrem(root.get_mpz_t(), rest.get_mpz_t(), x.get_mpz_t());
+  mpz_tdiv_qr(q.get_mpz_t(), r.get_mpz_t(), root.get_mpz_t(), d.get_mpz_t());
+  bool sticky = rest != 0 || r != 0;
+  while (mpz_sizeinbase(q.get_mpz_t(), 2) > 64) {
+    sticky = sticky || mpz_odd_p(q.get_mpz_t());
+    mpz_fdiv_q_2exp(q.get_mpz_t(), q.get_mpz_t(), 1);
+    --s;
+  }
+  const auto bits = static_cast<std::uint64_t>(mpz_get_ui(q.get_mpz_t())) | (sticky ? 1u : 0u);
+  return std::ldexp(static_cast<double>(bits), static_cast<int>(-s));
+}
+
+// v as a long double, to 64 bits (its range is enough for every value here
+// but the extremes, which say false).
+bool asLongDouble(const mpz_class& v, long double& out) {
+  const long bits = static_cast<long>(mpz_sizeinbase(v.get_mpz_t(), 2));
+  if (bits > 16000) return false;
+  mpz_class top = abs(v);
+  const long shift = std::max(0L, bits - 64);
+  mpz_fdiv_q_2exp(top.get_mpz_t(), top.get_mpz_t(), static_cast<mp_bitcnt_t>(shift));
+  out = std::ldexp(static_cast<long double>(mpz_get_ui(top.get_mpz_t())), static_cast<int>(shift));
+  if (v < 0) out = -out;
+  return true;
+}
+
+// The angle in long double, where its error bound leaves the nearest double
+// certain: atan2 of the parts to 64 bits, in degrees, plus the turn.
+bool quickAngle(const mpz_class& re, const mpz_class& im, const mpq_class& turn, double& out) {
+  long double x = 0, y = 0, tn = 0, td = 1;
+  if (!asLongDouble(re, x) || !asLongDouble(im, y) || !asLongDouble(turn.get_num(), tn) || !asLongDouble(turn.get_den(), td))
+    return false;
+  constexpr long double kDegrees = 57.295779513082320876798154814105170332L;  // 180 / pi
+  constexpr long double kUnit = 0x1p-63L;
+  const long double a = std::atan2(y, x) * kDegrees, t = tn / td;
+  long double v = a + t;
+  // atan2 within 2 units of its value (the parts within one), the product,
+  // the turn and the sum within one each, and the turn of 360 degrees.
+  long double error = kUnit * (8 * std::fabs(a) + 2 * std::fabs(t) + std::fabs(v));
+  if (v > 180) v -= 360, error += kUnit * 360;
+  if (v <= -180) v += 360, error += kUnit * 360;
+  const double d = static_cast<double>(v);
+  const long double gap = std::fabs(static_cast<long double>(d) - v);
+  const long double half = std::fabs(static_cast<long double>(std::nextafter(d, v < d ? -INFINITY : INFINITY)) -
+                                     static_cast<long double>(d)) / 2;
+  if (d == 0.0 || gap + error >= half) return false;
+  out = d;
+  return true;
+}
+
+// The angle of re + i im plus turn (in [0, 90)) in degrees, in (-180, 180].
+double angleOf(const mpz_class& re, const mpz_class& im, const mpq_class& turn) {
+  if (mpq_class a; rationalAngle(re, im, a)) return ratioToDouble(principal(a + turn));
+  if (double quick = 0.0; quickAngle(re, im, turn, quick)) return quick;
+  return roundedOnce(128, [&](mpfr_ptr x, mpfr_prec_t bits) {
+    Real y(bits), r(bits), pi(bits), t(bits);
+    mpfr_set_z(y.get(), im.get_mpz_t(), MPFR_RNDN);
+    mpfr_set_z(r.get(), re.get_mpz_t(), MPFR_RNDN);
+    mpfr_atan2(x, y.get(), r.get(), MPFR_RNDN);
+    mpfr_mul_ui(x, x, 180, MPFR_RNDN);
+    mpfr_const_pi(pi.get(), MPFR_RNDN);
+    mpfr_div(x, x, pi.get(), MPFR_RNDN);
+    // The parts rounded to the precision move the angle by up to 2^(1 - bits)
+    // radians, about 2^(7 - bits) degrees: many ulps of a small angle.
+    const long small = mpfr_zero_p(x) ? static_cast<long>(bits) : std::max(0L, 7L - static_cast<long>(mpfr_get_exp(x)));
+    if (turn == 0) return 4L + small;
+    // The angle is irrational here, so the sum is not 0; the digits it loses
+    // to cancellation count as error.
+    mpfr_set_q(t.get(), turn.get_mpq_t(), MPFR_RNDN);
+    const long top = std::max(mpfr_zero_p(x) ? LONG_MIN / 2 : static_cast<long>(mpfr_get_exp(x)),
+                              static_cast<long>(mpfr_get_exp(t.get())));
+    mpfr_add(x, x, t.get(), MPFR_RNDN);
+    if (mpfr_zero_p(x)) return static_cast<long>(bits);
+    const long loss = std::max(0L, top - static_cast<long>(mpfr_get_exp(x)));
+    if (mpfr_cmp_ui(x, 180) > 0) mpfr_sub_ui(x, x, 360, MPFR_RNDN);
+    if (mpfr_cmp_si(x, -180) <= 0) mpfr_add_ui(x, x, 360, MPFR_RNDN);
+    return 6L + small + loss;
+  });
+}
+
+// (a cos(turn) + sign b sin(turn)) / den for a turn in (0, 90) degrees, not 0.
+double turnedPart(const mpz_class& a, const mpz_class& b, int sign, const mpz_class& den, const mpq_class& turn) {
+  return roundedOnce(128, [&](mpfr_ptr x, mpfr_prec_t bits) {
+    Real angle(bits), c(bits), s(bits), u(bits);
+    mpfr_set_q(angle.get(), turn.get_mpq_t(), MPFR_RNDN);
+    mpfr_cosu(c.get(), angle.get(), 360, MPFR_RNDN);
+    mpfr_sinu(s.get(), angle.get(), 360, MPFR_RNDN);
+    mpfr_mul_z(x, c.get(), a.get_mpz_t(), MPFR_RNDN);
+    mpfr_mul_z(u.get(), s.get(), b.get_mpz_t(), MPFR_RNDN);
+    if (sign < 0) mpfr_neg(u.get(), u.get(), MPFR_RNDN);
+    // The error of the two products, in units of the larger, seen from the sum.
+    const long top = std::max(mpfr_zero_p(x) ? LONG_MIN / 2 : static_cast<long>(mpfr_get_exp(x)),
+                              mpfr_zero_p(u.get()) ? LONG_MIN / 2 : static_cast<long>(mpfr_get_exp(u.get())));
+    mpfr_add(x, x, u.get(), MPFR_RNDN);
+    if (mpfr_zero_p(x)) return static_cast<long>(bits);
+    const long loss = std::max(0L, top - static_cast<long>(mpfr_get_exp(x)));
+    mpfr_div_z(x, x, den.get_mpz_t(), MPFR_RNDN);
+    return 6L + loss;
+  });
+}
+
+}  // namespace
+
+Polar exactPolar(const mpz_class& re, const mpz_class& im, const mpz_class& den) {
+  if (re == 0 && im == 0) return {};
+  Polar p;
+  p.magnitude = magnitudeOf(re * re + im * im, den);
+  p.phase = angleOf(re, im, 0);
+  return p;
+}
+
+TurnedValue exactTurned(const mpz_class& re, const mpz_class& im, const mpz_class& den, const mpq_class& degrees) {
+  TurnedValue t;
+  if (re == 0 && im == 0) return t;
+  if (degrees == 0) {
+    t.re = ratioToDouble(re, den);
+    t.im = ratioToDouble(im, den);
+    t.polar = exactPolar(re, im, den);
+    return t;
+  }
+  t.polar.magnitude = exactPolar(re, im, den).magnitude;
+  t.polar.phase = angleOf(re, im, degrees);
+  // re cos - im sin and re sin + im cos: 0 only at 45 degrees on a diagonal.
+  const bool diagonal = degrees == 45;
+  t.re = diagonal && re == im ? 0.0 : turnedPart(re, im, -1, den, degrees);
+  t.im = diagonal && re == -im ? 0.0 : turnedPart(im, re, 1, den, degrees);
+  return t;
+}
+
+}  // namespace zarb
