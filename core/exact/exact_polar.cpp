@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "core/exact/exact_polynomial.h"
+#include "core/exact/wide_arithmetic.h"
 
 namespace zarb {
 namespace {
@@ -84,14 +85,52 @@ double magnitudeOf(const mpz_class& n, const mpz_class& den) {
 // v as a long double, to 64 bits (its range is enough for every value here
 // but the extremes, which say false).
 bool asLongDouble(const mpz_class& v, long double& out) {
-  const long bits = static_cast<long>(mpz_sizeinbase(v.get_mpz_t(), 2));
-  if (bits > 16000) return false;
-  mpz_class top = abs(v);
-  const long shift = std::max(0L, bits - 64);
-  mpz_fdiv_q_2exp(top.get_mpz_t(), top.get_mpz_t(), static_cast<mp_bitcnt_t>(shift));
-  out = std::ldexp(static_cast<long double>(mpz_get_ui(top.get_mpz_t())), static_cast<int>(shift));
-  if (v < 0) out = -out;
+  WidePair pair;
+  if (!widePairOf(v, pair)) return false;
+  out = pair.hi;
   return true;
+}
+
+// A ratio of integers (den > 0) in long double with a bound of its error:
+// each integer cut to 64 bits (2^-63 of it), the quotient rounded once.
+bool boundedRatio(const mpz_class& num, const mpz_class& den, Bounded& out) {
+  long double n = 0, d = 0;
+  if (!asLongDouble(num, n) || !asLongDouble(den, d) || !(d > 0)) return false;
+  const long double q = n / d;
+  out = {q, std::fabs(q) * 0x1p-61L};  // 2^-63 twice and the rounding, with room to spare
+  return std::isfinite(q);
+}
+
+// The double nearest to the exact value in the bounded interval, where every
+// number of it rounds to that double and it is a normal one (the exact route
+// rounds a number below the normal range twice).
+bool certainDouble(const Bounded& v, double& out) {
+  const std::optional<double> d = sharedDouble(v.value - v.error, v.value + v.error);
+  if (!d || !std::isnormal(*d)) return false;
+  out = *d;
+  return true;
+}
+
+// n / den as the exact route rounds it (ratioToDouble), from long double where
+// that is certain.
+double nearestRatio(const mpz_class& n, const mpz_class& den) {
+  Bounded q;
+  if (double d = 0.0; wideArithmetic() && boundedRatio(n, den, q) && certainDouble(q, d)) return d;
+  return ratioToDouble(n, den);
+}
+
+// |re + i im| / den as magnitudeOf rounds it, from long double where that is
+// certain: the parts cut to 64 bits, the squares, the sum, the root and the
+// quotient each rounded once.
+bool quickMagnitude(const mpz_class& re, const mpz_class& im, const mpz_class& den, double& out) {
+  if (!wideArithmetic()) return false;
+  long double x = 0, y = 0, d = 0;
+  if (!asLongDouble(re, x) || !asLongDouble(im, y) || !asLongDouble(den, d) || !(d > 0)) return false;
+  const long double m = std::sqrt(x * x + y * y) / d;
+  if (!std::isfinite(m) || !(m > 0)) return false;
+  // Parts and den within 2^-63 each: the norm within 2^-62, its root 2^-63;
+  // five roundings; a factor of two to spare.
+  return certainDouble({m, m * 0x1p-59L}, out);
 }
 
 // The angle in long double, where its error bound leaves the nearest double
@@ -107,8 +146,11 @@ bool quickAngle(const mpz_class& re, const mpz_class& im, const mpq_class& turn,
   // atan2 within 2 units of its value (the parts within one), the product,
   // the turn and the sum within one each, and the turn of 360 degrees.
   long double error = kUnit * (8 * std::fabs(a) + 2 * std::fabs(t) + std::fabs(v));
+  // The exact angle lies in (-180, 180] and the turn in [0, 90): their sum
+  // is above -180 (an angle just above it may round to -180, as the exact
+  // route rounds it), and passes 180 only where the bound says so.
+  if (std::fabs(v - 180) <= error) return false;
   if (v > 180) v -= 360, error += kUnit * 360;
-  if (v <= -180) v += 360, error += kUnit * 360;
   const double d = static_cast<double>(v);
   const long double gap = std::fabs(static_cast<long double>(d) - v);
   const long double half = std::fabs(static_cast<long double>(std::nextafter(d, v < d ? -INFINITY : INFINITY)) -
@@ -174,7 +216,7 @@ double turnedPart(const mpz_class& a, const mpz_class& b, int sign, const mpz_cl
 Polar exactPolar(const mpz_class& re, const mpz_class& im, const mpz_class& den) {
   if (re == 0 && im == 0) return {};
   Polar p;
-  p.magnitude = magnitudeOf(re * re + im * im, den);
+  if (!quickMagnitude(re, im, den, p.magnitude)) p.magnitude = magnitudeOf(re * re + im * im, den);
   p.phase = angleOf(re, im, 0);
   return p;
 }
@@ -183,8 +225,8 @@ TurnedValue exactTurned(const mpz_class& re, const mpz_class& im, const mpz_clas
   TurnedValue t;
   if (re == 0 && im == 0) return t;
   if (degrees == 0) {
-    t.re = ratioToDouble(re, den);
-    t.im = ratioToDouble(im, den);
+    t.re = nearestRatio(re, den);
+    t.im = nearestRatio(im, den);
     t.polar = exactPolar(re, im, den);
     return t;
   }

@@ -1,6 +1,8 @@
 #include "core/exact/wide_arithmetic.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace zarb {
@@ -65,22 +67,24 @@ bool wideArithmetic() {
 }
 
 bool widePairOf(const mpz_class& x, WidePair& out) {
+  static_assert(GMP_NUMB_BITS == 64, "the limbs are taken as 64-bit words");
   out = {};
-  if (x == 0) return true;
-  const std::size_t bits = mpz_sizeinbase(x.get_mpz_t(), 2);
+  const std::size_t limbs = mpz_size(x.get_mpz_t());
+  if (limbs == 0) return true;
+  // The 128 leading bits, from the three leading limbs (a missing one is 0),
+  // without a temporary: the word at limb k shifted up by the top's zeros.
+  auto limb = [&](std::size_t k) { return k < limbs ? static_cast<std::uint64_t>(mpz_getlimbn(x.get_mpz_t(), static_cast<mp_size_t>(k))) : 0; };
+  auto word = [&](std::size_t k, int up) {  // bits of limbs k and k - 1, shifted up
+    const std::uint64_t high = limb(k), low = k >= 1 ? limb(k - 1) : 0;
+    return up == 0 ? high : (high << up) | (low >> (64 - up));
+  };
+  const int up = std::countl_zero(limb(limbs - 1));
+  const long bits = static_cast<long>(limbs) * 64 - up;
   if (bits > 16000) return false;
-  mpz_class top, part;
-  const long below = static_cast<long>(bits) - 128;  // the 128 leading bits stand at 2^below
-  mpz_abs(top.get_mpz_t(), x.get_mpz_t());
-  if (below > 0)
-    mpz_tdiv_q_2exp(top.get_mpz_t(), top.get_mpz_t(), static_cast<mp_bitcnt_t>(below));
-  else
-    mpz_mul_2exp(top.get_mpz_t(), top.get_mpz_t(), static_cast<mp_bitcnt_t>(-below));
-  mpz_tdiv_q_2exp(part.get_mpz_t(), top.get_mpz_t(), 64);
-  const Wide hi = std::ldexp(static_cast<Wide>(mpz_get_ui(part.get_mpz_t())), static_cast<int>(below + 64));
-  mpz_tdiv_r_2exp(part.get_mpz_t(), top.get_mpz_t(), 64);
-  const Wide lo = std::ldexp(static_cast<Wide>(mpz_get_ui(part.get_mpz_t())), static_cast<int>(below));
-  out = x < 0 ? WidePair{-hi, -lo} : WidePair{hi, lo};
+  const std::uint64_t top = word(limbs - 1, up), next = limbs >= 2 ? word(limbs - 2, up) : 0;
+  const Wide hi = std::ldexp(static_cast<Wide>(top), static_cast<int>(bits - 64));
+  const Wide lo = std::ldexp(static_cast<Wide>(next), static_cast<int>(bits - 128));
+  out = mpz_sgn(x.get_mpz_t()) < 0 ? WidePair{-hi, -lo} : WidePair{hi, lo};
   return true;
 }
 
