@@ -92,20 +92,30 @@ void MontgomeryField::makeTables() {
   }
 }
 
+u64 MontgomeryField::primeModulus(std::size_t i) {
+  static std::mutex lock;
+  static std::vector<u64> found;
+  std::lock_guard<std::mutex> guard(lock);
+  while (found.size() <= i) {
+    if (found.size() < std::size(kLargestPrimes)) {
+      found.push_back(kLargestPrimes[found.size()]);
+      continue;
+    }
+    u64 next = found.back() - 2;
+    while (!isPrime(next)) next -= 2;
+    found.push_back(next);
+  }
+  return found[i];
+}
+
 const MontgomeryField& MontgomeryField::prime(std::size_t i) {
   static std::mutex lock;
   static std::deque<MontgomeryField> primes;  // what it hands out stays in place as it grows
-  static u64 next = (1ULL << 62) - 1;
   std::lock_guard<std::mutex> guard(lock);
   while (primes.size() <= i) {
-    if (primes.size() < std::size(kLargestPrimes))
-      next = kLargestPrimes[primes.size()];
-    else
-      while (!isPrime(next)) next -= 2;
-    MontgomeryField f(next);
+    MontgomeryField f(primeModulus(primes.size()));
     f.makeTables();
     primes.push_back(std::move(f));
-    next -= 2;
   }
   return primes[i];
 }

@@ -60,6 +60,10 @@ class MontgomeryField {
   // The primes below 2^62, largest first, made as they are first needed
   // (safe to call from several threads).
   static const MontgomeryField& prime(std::size_t i);
+  // The modulus of prime(i) alone, for a field made without the tables of
+  // powers (a caller that never asks for powerOfTwo, powerOfFive or
+  // smallInverse: they work without them, only slower).
+  static u64 primeModulus(std::size_t i);
   // The Montgomery constants of any odd modulus (a prime test's too).
   explicit MontgomeryField(u64 p);
 

@@ -3,6 +3,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace zarb {
@@ -54,6 +55,20 @@ Wide compensatedBound(std::size_t n, Wide size) {
   return 2 * (g * g + static_cast<Wide>(n + 2) * 0x1p-124L) * size * 1.01L + static_cast<Wide>(n) * 0x1p-16300L;
 }
 
+// 2^e for a normal exponent (|e| < 16382), from its bits: the 64-bit
+// significand 1 and the biased exponent (std::ldexp takes a library call).
+Wide powerOfTwo(long e) {
+  static_assert(std::numeric_limits<Wide>::digits == 64 && std::numeric_limits<Wide>::max_exponent == 16384 &&
+                    std::endian::native == std::endian::little,
+                "the x87 extended format: a 64-bit significand, then the sign and a 15-bit exponent");
+  const std::uint64_t significand = 1ULL << 63;
+  const auto exponent = static_cast<std::uint16_t>(e + 16383);
+  Wide w = 0;
+  std::memcpy(&w, &significand, sizeof significand);
+  std::memcpy(reinterpret_cast<unsigned char*>(&w) + sizeof significand, &exponent, sizeof exponent);
+  return w;
+}
+
 bool inRange(Wide size) { return std::isfinite(size) && size <= kLargest && (size == 0 || size >= kSmallest); }
 
 }  // namespace
@@ -82,8 +97,9 @@ bool widePairOf(const mpz_class& x, WidePair& out) {
   const long bits = static_cast<long>(limbs) * 64 - up;
   if (bits > 16000) return false;
   const std::uint64_t top = word(limbs - 1, up), next = limbs >= 2 ? word(limbs - 2, up) : 0;
-  const Wide hi = std::ldexp(static_cast<Wide>(top), static_cast<int>(bits - 64));
-  const Wide lo = std::ldexp(static_cast<Wide>(next), static_cast<int>(bits - 128));
+  // Each word times a power of two, exact (bits - 128 >= -127 is far inside the normal range).
+  const Wide hi = static_cast<Wide>(top) * powerOfTwo(bits - 64);
+  const Wide lo = static_cast<Wide>(next) * powerOfTwo(bits - 128);
   out = mpz_sgn(x.get_mpz_t()) < 0 ? WidePair{-hi, -lo} : WidePair{hi, lo};
   return true;
 }

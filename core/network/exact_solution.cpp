@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <limits>
 #include <cstdint>
 #include <vector>
@@ -53,12 +54,14 @@ Gauss invert(const Field& f, Gauss x) {
   return {f.mul(x.re, n), f.neg(f.mul(x.im, n))};
 }
 
-// The primes 3 mod 4 of the multi-modular fields, in order.
+// The fields of the primes 3 mod 4, in order; made here without the tables of
+// powers, which the node equations (integers) never ask for.
 const Field& gaussPrime(std::size_t i) {
-  static thread_local std::vector<std::size_t> picked;
-  for (std::size_t k = picked.empty() ? 0 : picked.back() + 1; picked.size() <= i; ++k)
-    if (Field::prime(k).modulus() % 4 == 3) picked.push_back(k);
-  return Field::prime(picked[i]);
+  static thread_local std::deque<Field> fields;  // what it hands out stays in place as it grows
+  static thread_local std::size_t next = 0;
+  while (fields.size() <= i)
+    if (const u64 p = Field::primeModulus(next++); p % 4 == 3) fields.emplace_back(p);
+  return fields[i];
 }
 
 // One term of the node equations: num / den, times i when imaginary, in row
@@ -382,6 +385,95 @@ ExactOutcome solveIntegerSystem(const IntegerSystem& s, ExactValues& v) {
   }
 }
 
+// A norator's current times D, as (re + i im) / scale.
+struct ScaledValue {
+  mpz_class re, im, scale = 1;
+};
+
+// The norator currents from Kirchhoff's law at their nodes, once the merged
+// system gave the voltages Y / D: rowTerms holds each node's terms, the
+// norators in the columns n + 1..n + count. A norator joins two row classes,
+// so the norators form a forest over the nodes: while some are unknown, a
+// node other than the ground touches just one of them, and its row gives that
+// one (its coefficient is the row's factor, a real integer). Every row used
+// holds exactly, and so does the one each class leaves: the class's merged
+// row less the rows used.
+bool noratorCurrents(const std::vector<std::vector<Term>>& rowTerms, int n, int count, const ExactValues& v, bool complex,
+                     std::vector<ScaledValue>& out) {
+  out.assign(static_cast<std::size_t>(count), ScaledValue{});
+  if (count == 0) return true;
+  const std::size_t parts = complex ? 2 : 1;
+  struct NodeRow {
+    std::vector<Cell> cells;
+    int unknown = 0;  // norators of the row not yet known
+  };
+  std::vector<NodeRow> rows(rowTerms.size());
+  std::vector<std::vector<std::size_t>> touching(static_cast<std::size_t>(count));
+  std::vector<std::size_t> ready;
+  for (std::size_t r = 0; r < rowTerms.size(); ++r) {
+    if (std::none_of(rowTerms[r].begin(), rowTerms[r].end(), [&](const Term& t) { return t.col > n; })) continue;
+    rows[r].cells = integerRow(rowTerms[r]);
+    for (const Cell& c : rows[r].cells)
+      if (c.col > n) {
+        ++rows[r].unknown;
+        touching[static_cast<std::size_t>(c.col - n - 1)].push_back(r);
+      }
+    if (rows[r].unknown == 1) ready.push_back(r);
+  }
+  std::vector<mpq_class> zRe(static_cast<std::size_t>(count)), zIm(static_cast<std::size_t>(count));
+  std::vector<bool> known(static_cast<std::size_t>(count), false);
+  int solved = 0;
+  mpq_class accRe, accIm, xr, xi;
+  while (!ready.empty()) {
+    NodeRow& row = rows[ready.back()];
+    ready.pop_back();
+    if (row.unknown != 1) continue;
+    // The row is sum(cell X) = cell0 D: the unknown is (cell0 D - the others) / its cell.
+    accRe = 0;
+    accIm = 0;
+    const Cell* own = nullptr;
+    for (const Cell& c : row.cells) {
+      const std::size_t var = static_cast<std::size_t>(c.col);
+      if (c.col > n && !known[var - static_cast<std::size_t>(n) - 1]) {
+        own = &c;
+        continue;
+      }
+      if (c.col == 0) {
+        xr = v.detRe;
+        xi = v.detIm;
+      } else if (c.col <= n) {
+        xr = v.Y[(var - 1) * parts];
+        xi = complex ? mpq_class(v.Y[(var - 1) * 2 + 1]) : mpq_class(0);
+      } else {
+        xr = zRe[var - static_cast<std::size_t>(n) - 1];
+        xi = zIm[var - static_cast<std::size_t>(n) - 1];
+      }
+      // (a + b i)(x + y i) = (a x - b y) + (a y + b x) i, added for the
+      // right-hand side and taken away for the others.
+      const int sign = c.col == 0 ? 1 : -1;
+      const mpq_class re = mpq_class(c.re) * xr - mpq_class(c.im) * xi, im = mpq_class(c.re) * xi + mpq_class(c.im) * xr;
+      if (sign > 0) accRe += re, accIm += im;
+      else accRe -= re, accIm -= im;
+    }
+    if (!own || own->re == 0 || own->im != 0) return false;
+    const std::size_t j = static_cast<std::size_t>(own->col - n - 1);
+    zRe[j] = accRe / mpq_class(own->re);
+    zIm[j] = accIm / mpq_class(own->re);
+    known[j] = true;
+    ++solved;
+    for (std::size_t r : touching[j])
+      if (--rows[r].unknown == 1) ready.push_back(r);
+  }
+  if (solved != count) return false;
+  for (std::size_t j = 0; j < out.size(); ++j) {
+    ScaledValue& z = out[j];
+    mpz_lcm(z.scale.get_mpz_t(), zRe[j].get_den_mpz_t(), zIm[j].get_den_mpz_t());
+    z.re = zRe[j].get_num() * (z.scale / zRe[j].get_den());
+    z.im = zIm[j].get_num() * (z.scale / zIm[j].get_den());
+  }
+  return true;
+}
+
 }  // namespace
 
 ExactOutcome solveExactly(const ModelNetwork& net, Domain domain, const DeviceList& list, const SlotMap& map,
@@ -461,11 +553,23 @@ ExactOutcome solveExactly(const ModelNetwork& net, Domain domain, const DeviceLi
       put(T, qb, y, false);
     }
   }
+  // The merged system: one row per row class, the sum of its nodes' rows
+  // (a norator's +1 and -1 fall within one class and cancel, so its column is
+  // left out); class 0 is the ground's. Its unknowns are the voltage classes.
+  const int n = sys.variableCount;
+  std::vector<std::vector<Term>> classTerms(static_cast<std::size_t>(n));
+  for (int node = 1; node <= nodes; ++node) {
+    const int r = sys.rowClass[static_cast<std::size_t>(node)];
+    if (r < 0 || r > n) return ExactOutcome::Unchanged;
+    if (r == 0) continue;
+    for (const Term& t : rowTerms[static_cast<std::size_t>(node - 1)])
+      if (t.col <= n) classTerms[static_cast<std::size_t>(r - 1)].push_back(t);
+  }
   IntegerSystem s;
-  s.size = size;
+  s.size = n;
   s.complex = ac;
   mpz_class sum;
-  for (const std::vector<Term>& terms : rowTerms) {
+  for (const std::vector<Term>& terms : classTerms) {
     s.rows.push_back(integerRow(terms));
     sum = 0;
     for (const Cell& c : s.rows.back()) sum += abs(c.re) + abs(c.im);
@@ -475,6 +579,8 @@ ExactOutcome solveExactly(const ModelNetwork& net, Domain domain, const DeviceLi
   ExactValues v;
   const ExactOutcome outcome = solveIntegerSystem(s, v);
   if (outcome != ExactOutcome::Solved) return outcome;
+  std::vector<ScaledValue> noratorCurrent;
+  if (!noratorCurrents(rowTerms, n, size - n, v, ac, noratorCurrent)) return ExactOutcome::Unchanged;
 
   // The printed values, each rounded once: an unknown is Y / D.
   const int parts = ac ? 2 : 1;
@@ -531,8 +637,8 @@ ExactOutcome solveExactly(const ModelNetwork& net, Domain domain, const DeviceLi
       exact.branchCurrent[at] = {t.re, t.im};
       exact.currentPolar[at] = t.polar;
     } else if (e.is(ElementKind::Norator)) {
-      const int var = noratorVar[at];
-      set(exact.branchCurrent[at], exact.currentPolar[at], numerator(var, 0), numerator(var, 1), one);
+      const ScaledValue& z = noratorCurrent[static_cast<std::size_t>(noratorVar[at] - n - 1)];
+      set(exact.branchCurrent[at], exact.currentPolar[at], z.re, z.im, z.scale);
     } else if (e.is(ElementKind::Admittance) && admittance[at].num.mantissa != 0) {
       // y (V(F) - V(T)) with y = P / Q, times i where imaginary.
       const mpq_class y = rational(admittance[at].num) / rational(admittance[at].den);
