@@ -156,30 +156,101 @@ mpz_class powerOf(unsigned long base, int e) {
   return p;
 }
 
-std::vector<Cell> integerRow(const std::vector<Term>& terms) {
-  int twos = std::numeric_limits<int>::min(), fives = std::numeric_limits<int>::min();
-  std::vector<std::int64_t> parts;
-  for (const Term& t : terms) {
-    twos = std::max(twos, t.den.twos - t.num.twos);
-    fives = std::max(fives, t.den.fives - t.num.fives);
-    const std::int64_t part = t.den.mantissa < 0 ? -t.den.mantissa : t.den.mantissa;
-    if (part != 1 && std::find(parts.begin(), parts.end(), part) == parts.end()) parts.push_back(part);
+__extension__ using i128 = __int128;
+
+// x y, false where it leaves 127 bits.
+bool timesFits(i128& x, i128 y) { return !__builtin_mul_overflow(x, y, &x); }
+
+// x 5^e (e >= 0), false where it leaves 127 bits.
+bool timesFiveFits(i128& x, int e) {
+  constexpr i128 kFive27 = 7450580596923828125;  // 5^27, the largest power below 2^63
+  for (; e >= 27; e -= 27)
+    if (!timesFits(x, kFive27)) return false;
+  i128 rest = 1;
+  for (int k = 0; k < e; ++k) rest *= 5;
+  return timesFits(x, rest);
+}
+
+void setInteger(mpz_class& out, i128 v) {
+  const u128 magnitude = v < 0 ? 0 - static_cast<u128>(v) : static_cast<u128>(v);
+  const auto high = static_cast<std::uint64_t>(magnitude >> 64), low = static_cast<std::uint64_t>(magnitude);
+  if (high == 0) {
+    mpz_set_ui(out.get_mpz_t(), static_cast<unsigned long>(low));
+  } else {
+    mpz_set_ui(out.get_mpz_t(), static_cast<unsigned long>(high));
+    mpz_mul_2exp(out.get_mpz_t(), out.get_mpz_t(), 64);
+    mpz_add_ui(out.get_mpz_t(), out.get_mpz_t(), static_cast<unsigned long>(low));
   }
-  mpz_class all = 1;
-  for (std::int64_t part : parts) all *= mpz_class(static_cast<unsigned long>(part));
-  std::vector<Cell> cells;
+  if (v < 0) mpz_neg(out.get_mpz_t(), out.get_mpz_t());
+}
+
+// The common part of integerRow's two routes: L and the term's factor.
+struct RowScale {
+  int twos = std::numeric_limits<int>::min(), fives = std::numeric_limits<int>::min();
+  std::vector<std::int64_t> parts;  // the denominators' parts prime to 10, each once
+};
+
+RowScale rowScaleOf(const std::vector<Term>& terms) {
+  RowScale r;
   for (const Term& t : terms) {
-    // L num / den = num.m (all / den.m) 2^(twos + num.a - den.a) 5^(fives + num.b - den.b).
-    mpz_class v = all / mpz_class(static_cast<unsigned long>(t.den.mantissa < 0 ? -t.den.mantissa : t.den.mantissa));
-    v *= mpz_class(static_cast<long>(t.num.mantissa));
+    r.twos = std::max(r.twos, t.den.twos - t.num.twos);
+    r.fives = std::max(r.fives, t.den.fives - t.num.fives);
+    const std::int64_t part = t.den.mantissa < 0 ? -t.den.mantissa : t.den.mantissa;
+    if (part != 1 && std::find(r.parts.begin(), r.parts.end(), part) == r.parts.end()) r.parts.push_back(part);
+  }
+  return r;
+}
+
+Cell& cellAt(std::vector<Cell>& cells, int col) {
+  for (Cell& c : cells)
+    if (c.col == col) return c;
+  return cells.emplace_back(Cell{col, 0, 0});
+}
+
+// The row in 128-bit integers, where every product and sum fits them (the
+// usual row: a few decimals of a few digits); false otherwise.
+bool smallIntegerRow(const std::vector<Term>& terms, const RowScale& scale, std::vector<Cell>& cells) {
+  i128 all = 1;
+  for (std::int64_t part : scale.parts)
+    if (!timesFits(all, part)) return false;
+  std::vector<std::pair<i128, i128>> sums;  // per cell, its real and imaginary parts
+  cells.clear();
+  for (const Term& t : terms) {
+    const std::int64_t denPart = t.den.mantissa < 0 ? -t.den.mantissa : t.den.mantissa;
+    i128 v = all / denPart;
+    if (!timesFits(v, t.num.mantissa)) return false;
     if (t.den.mantissa < 0) v = -v;
-    if (const int shift = twos + t.num.twos - t.den.twos; shift != 0) v <<= static_cast<mp_bitcnt_t>(shift);
-    if (const int five = fives + t.num.fives - t.den.fives; five != 0) v *= powerOf(5, five);
-    Cell* cell = nullptr;
-    for (Cell& c : cells)
-      if (c.col == t.col) cell = &c;
-    if (!cell) cell = &cells.emplace_back(Cell{t.col, 0, 0});
-    (t.imaginary ? cell->im : cell->re) += v;
+    const int shift = scale.twos + t.num.twos - t.den.twos, five = scale.fives + t.num.fives - t.den.fives;
+    if (shift > 125 || !timesFits(v, static_cast<i128>(1) << shift) || !timesFiveFits(v, five)) return false;
+    const std::size_t at = static_cast<std::size_t>(&cellAt(cells, t.col) - cells.data());
+    if (sums.size() <= at) sums.resize(at + 1, {0, 0});
+    i128& sum = t.imaginary ? sums[at].second : sums[at].first;
+    if (__builtin_add_overflow(sum, v, &sum)) return false;
+  }
+  for (std::size_t k = 0; k < cells.size(); ++k) {
+    setInteger(cells[k].re, sums[k].first);
+    setInteger(cells[k].im, sums[k].second);
+  }
+  return true;
+}
+
+std::vector<Cell> integerRow(const std::vector<Term>& terms) {
+  const RowScale scale = rowScaleOf(terms);
+  std::vector<Cell> cells;
+  if (!smallIntegerRow(terms, scale, cells)) {
+    cells.clear();
+    mpz_class all = 1;
+    for (std::int64_t part : scale.parts) all *= mpz_class(static_cast<unsigned long>(part));
+    for (const Term& t : terms) {
+      // L num / den = num.m (all / den.m) 2^(twos + num.a - den.a) 5^(fives + num.b - den.b).
+      mpz_class v = all / mpz_class(static_cast<unsigned long>(t.den.mantissa < 0 ? -t.den.mantissa : t.den.mantissa));
+      v *= mpz_class(static_cast<long>(t.num.mantissa));
+      if (t.den.mantissa < 0) v = -v;
+      if (const int shift = scale.twos + t.num.twos - t.den.twos; shift != 0) v <<= static_cast<mp_bitcnt_t>(shift);
+      if (const int five = scale.fives + t.num.fives - t.den.fives; five != 0) v *= powerOf(5, five);
+      Cell& cell = cellAt(cells, t.col);
+      (t.imaginary ? cell.im : cell.re) += v;
+    }
   }
   for (Cell& c : cells) {
     c.small = mpz_sizeinbase(c.re.get_mpz_t(), 2) < 63 && mpz_sizeinbase(c.im.get_mpz_t(), 2) < 63;
