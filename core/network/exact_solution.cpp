@@ -156,6 +156,22 @@ mpz_class powerOf(unsigned long base, int e) {
   return p;
 }
 
+// num / den of a term as integers p / q (q > 0), not reduced: the powers of 2
+// and 5 that num and den leave on one side.
+void ratioOf(const Term& t, mpz_class& p, mpz_class& q) {
+  const int twos = t.num.twos - t.den.twos, fives = t.num.fives - t.den.fives;
+  p = static_cast<long>(t.num.mantissa);
+  q = static_cast<long>(t.den.mantissa);
+  mpz_class& twoSide = twos >= 0 ? p : q;
+  mpz_mul_2exp(twoSide.get_mpz_t(), twoSide.get_mpz_t(), static_cast<mp_bitcnt_t>(std::abs(twos)));
+  mpz_class& fiveSide = fives >= 0 ? p : q;
+  if (fives != 0) fiveSide *= powerOf(5, std::abs(fives));
+  if (q < 0) {
+    p = -p;
+    q = -q;
+  }
+}
+
 __extension__ using i128 = __int128;
 
 // x y, false where it leaves 127 bits.
@@ -687,7 +703,7 @@ ExactOutcome solveExactly(const ModelNetwork& net, Domain domain, const DeviceLi
     finite = finite && std::isfinite(out.re) && std::isfinite(out.im);
   };
   const int principal = std::min<int>(map.slotCount, net.elementCount);
-  mpz_class dRe, dIm, yRe, yIm;
+  mpz_class dRe, dIm, yRe, yIm, yNum, yDen;
   // The numerators of V(from) - V(to) into dRe, dIm.
   const auto delta = [&](int from, int to) {
     mpz_sub(dRe.get_mpz_t(), numerator(column(from), 0).get_mpz_t(), numerator(column(to), 0).get_mpz_t());
@@ -712,15 +728,15 @@ ExactOutcome solveExactly(const ModelNetwork& net, Domain domain, const DeviceLi
       set(exact.branchCurrent[at], exact.currentPolar[at], z.re, z.im, z.scale);
     } else if (e.is(ElementKind::Admittance) && admittance[at].num.mantissa != 0) {
       // y (V(F) - V(T)) with y = P / Q, times i where imaginary.
-      const mpq_class y = rational(admittance[at].num) / rational(admittance[at].den);
+      ratioOf(admittance[at], yNum, yDen);
       if (own) delta(e.fromNode, e.toNode);
-      mpz_mul(yRe.get_mpz_t(), y.get_num_mpz_t(), dRe.get_mpz_t());
-      mpz_mul(yIm.get_mpz_t(), y.get_num_mpz_t(), dIm.get_mpz_t());
+      mpz_mul(yRe.get_mpz_t(), yNum.get_mpz_t(), dRe.get_mpz_t());
+      mpz_mul(yIm.get_mpz_t(), yNum.get_mpz_t(), dIm.get_mpz_t());
       if (admittance[at].imaginary) {
         mpz_neg(yIm.get_mpz_t(), yIm.get_mpz_t());
-        set(exact.branchCurrent[at], exact.currentPolar[at], yIm, yRe, y.get_den());
+        set(exact.branchCurrent[at], exact.currentPolar[at], yIm, yRe, yDen);
       } else {
-        set(exact.branchCurrent[at], exact.currentPolar[at], yRe, yIm, y.get_den());
+        set(exact.branchCurrent[at], exact.currentPolar[at], yRe, yIm, yDen);
       }
     }
   }
