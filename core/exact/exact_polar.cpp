@@ -46,7 +46,7 @@ bool rationalAngle(const mpz_class& re, const mpz_class& im, mpq_class& degrees)
   const int sr = sgn(re), si = sgn(im);
   if (si == 0) degrees = sr > 0 ? 0 : 180;
   else if (sr == 0) degrees = si > 0 ? 90 : -90;
-  else if (abs(re) == abs(im)) degrees = (sr > 0 ? 45 : 135) * si;
+  else if (mpz_cmpabs(re.get_mpz_t(), im.get_mpz_t()) == 0) degrees = (sr > 0 ? 45 : 135) * si;
   else return false;
   return true;
 }
