@@ -31,26 +31,9 @@ Gauss mul(const Field& f, Gauss x, Gauss y) {
   return {f.sub(f.mul(x.re, y.re), f.mul(x.im, y.im)), f.add(f.mul(x.re, y.im), f.mul(x.im, y.re))};
 }
 
-// 1 / a modulo p (a not 0), by Euclid's algorithm: much cheaper than a power.
-u64 inverseModulo(u64 a, u64 p) {
-  __extension__ using i128 = __int128;
-  i128 t = 0, next = 1;
-  u64 r = p, rest = a;
-  while (rest != 0) {
-    const u64 q = r / rest;
-    const i128 nt = t - static_cast<i128>(q) * next;
-    t = next;
-    next = nt;
-    const u64 nr = r - q * rest;
-    r = rest;
-    rest = nr;
-  }
-  return static_cast<u64>(t < 0 ? t + static_cast<i128>(p) : t);
-}
-
 Gauss invert(const Field& f, Gauss x) {
   const u64 norm = f.add(f.mul(x.re, x.re), f.mul(x.im, x.im));
-  const u64 n = f.fromInteger(inverseModulo(f.toInteger(norm), f.modulus()));
+  const u64 n = f.inverse(norm);
   return {f.mul(x.re, n), f.neg(f.mul(x.im, n))};
 }
 

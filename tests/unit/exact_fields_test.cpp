@@ -31,6 +31,25 @@ TEST(MontgomeryPrimes, AreTheLargestPrimesBelow2To62InOrder) {
   }
 }
 
+// The inverses of both fields, and the primes' moduli on their own: every
+// residue times its inverse is 1, at the ends of the range and at random.
+TEST(PrimeFields, InversesAreInverses) {
+  std::mt19937_64 random(27);
+  for (std::size_t i : {0, 5, 40, 70}) {
+    EXPECT_EQ(MontgomeryField::primeModulus(i), MontgomeryField::prime(i).modulus());
+    const MontgomeryField f(MontgomeryField::primeModulus(i));
+    const u64 p = f.modulus();
+    for (u64 a : {u64{1}, u64{2}, p - 1, p - 2, random() % p, random() % p, random() % p}) {
+      if (a == 0) continue;
+      const u64 x = f.fromInteger(a);
+      EXPECT_EQ(f.mul(x, f.inverse(x)), f.one()) << a << " modulo " << p;
+      EXPECT_EQ(big(inverseModulo(a, p)) * big(a) % big(p), 1) << a << " modulo " << p;
+    }
+  }
+  for (u64 a : {u64{1}, u64{2}, MersenneField::kPrime - 1, random() % (MersenneField::kPrime - 1) + 1})
+    EXPECT_EQ(MersenneField::mul(a, MersenneField::inverse(a)), 1u) << a;
+}
+
 // fromInteger takes any 64-bit integer, however far above the prime.
 TEST(MontgomeryField, TakesAnyWordAndGivesItsResidue) {
   const MontgomeryField& f = MontgomeryField::prime(3);
