@@ -128,10 +128,29 @@ bool sourceTerms(const ModelElement& e, Domain domain, const ComplexValue& stamp
 // denominators prime to 10).
 struct Cell {
   int col = 0;  // 0: the right-hand side
-  mpz_class re, im;
-  bool small = false;  // both parts fit 63 bits: their residues without GMP
+  bool small = false;  // both parts below 2^62: smallRe and smallIm hold them, re and im nothing
   std::int64_t smallRe = 0, smallIm = 0;
+  mpz_class re, im;
 };
+
+// acc += the cell's real or imaginary part times x, or acc -= it.
+void addProduct(mpz_class& acc, const Cell& c, bool imaginary, const mpz_class& x, bool subtract) {
+  if (!c.small) {
+    const mpz_class& part = imaginary ? c.im : c.re;
+    (subtract ? mpz_submul : mpz_addmul)(acc.get_mpz_t(), part.get_mpz_t(), x.get_mpz_t());
+    return;
+  }
+  const std::int64_t v = imaginary ? c.smallIm : c.smallRe;
+  if (v == 0) return;
+  const auto magnitude = static_cast<unsigned long>(v < 0 ? -v : v);
+  ((v < 0) != subtract ? mpz_submul_ui : mpz_addmul_ui)(acc.get_mpz_t(), x.get_mpz_t(), magnitude);
+}
+
+// The cell's real or imaginary part.
+mpz_class partOf(const Cell& c, bool imaginary) {
+  if (c.small) return mpz_class(static_cast<long>(imaginary ? c.smallIm : c.smallRe));
+  return imaginary ? c.im : c.re;
+}
 
 mpz_class powerOf(unsigned long base, int e) {
   mpz_class p;
@@ -203,7 +222,7 @@ RowScale rowScaleOf(const std::vector<Term>& terms) {
 Cell& cellAt(std::vector<Cell>& cells, int col) {
   for (Cell& c : cells)
     if (c.col == col) return c;
-  return cells.emplace_back(Cell{col, 0, 0});
+  return cells.emplace_back(Cell{col, false, 0, 0, 0, 0});
 }
 
 // The row in 128-bit integers, where every product and sum fits them (the
@@ -226,9 +245,18 @@ bool smallIntegerRow(const std::vector<Term>& terms, const RowScale& scale, std:
     i128& sum = t.imaginary ? sums[at].second : sums[at].first;
     if (__builtin_add_overflow(sum, v, &sum)) return false;
   }
+  constexpr i128 kSmall = static_cast<i128>(1) << 62;
   for (std::size_t k = 0; k < cells.size(); ++k) {
-    setInteger(cells[k].re, sums[k].first);
-    setInteger(cells[k].im, sums[k].second);
+    const auto [re, im] = sums[k];
+    Cell& c = cells[k];
+    c.small = re < kSmall && re > -kSmall && im < kSmall && im > -kSmall;
+    if (c.small) {
+      c.smallRe = static_cast<std::int64_t>(re);
+      c.smallIm = static_cast<std::int64_t>(im);
+    } else {
+      setInteger(c.re, re);
+      setInteger(c.im, im);
+    }
   }
   return true;
 }
@@ -236,20 +264,19 @@ bool smallIntegerRow(const std::vector<Term>& terms, const RowScale& scale, std:
 std::vector<Cell> integerRow(const std::vector<Term>& terms) {
   const RowScale scale = rowScaleOf(terms);
   std::vector<Cell> cells;
-  if (!smallIntegerRow(terms, scale, cells)) {
-    cells.clear();
-    mpz_class all = 1;
-    for (std::int64_t part : scale.parts) all *= mpz_class(static_cast<unsigned long>(part));
-    for (const Term& t : terms) {
-      // L num / den = num.m (all / den.m) 2^(twos + num.a - den.a) 5^(fives + num.b - den.b).
-      mpz_class v = all / mpz_class(static_cast<unsigned long>(t.den.mantissa < 0 ? -t.den.mantissa : t.den.mantissa));
-      v *= mpz_class(static_cast<long>(t.num.mantissa));
-      if (t.den.mantissa < 0) v = -v;
-      if (const int shift = scale.twos + t.num.twos - t.den.twos; shift != 0) v <<= static_cast<mp_bitcnt_t>(shift);
-      if (const int five = scale.fives + t.num.fives - t.den.fives; five != 0) v *= powerOf(5, five);
-      Cell& cell = cellAt(cells, t.col);
-      (t.imaginary ? cell.im : cell.re) += v;
-    }
+  if (smallIntegerRow(terms, scale, cells)) return cells;
+  cells.clear();
+  mpz_class all = 1;
+  for (std::int64_t part : scale.parts) all *= mpz_class(static_cast<unsigned long>(part));
+  for (const Term& t : terms) {
+    // L num / den = num.m (all / den.m) 2^(twos + num.a - den.a) 5^(fives + num.b - den.b).
+    mpz_class v = all / mpz_class(static_cast<unsigned long>(t.den.mantissa < 0 ? -t.den.mantissa : t.den.mantissa));
+    v *= mpz_class(static_cast<long>(t.num.mantissa));
+    if (t.den.mantissa < 0) v = -v;
+    if (const int shift = scale.twos + t.num.twos - t.den.twos; shift != 0) v <<= static_cast<mp_bitcnt_t>(shift);
+    if (const int five = scale.fives + t.num.fives - t.den.fives; five != 0) v *= powerOf(5, five);
+    Cell& cell = cellAt(cells, t.col);
+    (t.imaginary ? cell.im : cell.re) += v;
   }
   for (Cell& c : cells) {
     c.small = mpz_sizeinbase(c.re.get_mpz_t(), 2) < 63 && mpz_sizeinbase(c.im.get_mpz_t(), 2) < 63;
@@ -261,7 +288,7 @@ std::vector<Cell> integerRow(const std::vector<Term>& terms) {
   return cells;
 }
 
-// The node equations in integers: one row per node, the unknowns 1..size.
+// The merged node equations in integers: one row per row class, the unknowns 1..size.
 struct IntegerSystem {
   int size = 0;
   bool complex = false;
@@ -376,18 +403,13 @@ bool satisfies(const IntegerSystem& s, const ExactValues& v) {
       // (a + b i)(x + y i): the cell times an unknown, or the right-hand side times D.
       const mpz_class& xr = c.col == 0 ? v.detRe : v.Y[static_cast<std::size_t>(c.col - 1) * parts];
       const mpz_class& xi = c.col == 0 ? v.detIm : s.complex ? v.Y[static_cast<std::size_t>(c.col - 1) * 2 + 1] : v.detIm;
-      if (c.col == 0) {
-        mpz_submul(re.get_mpz_t(), c.re.get_mpz_t(), xr.get_mpz_t());
-        mpz_addmul(re.get_mpz_t(), c.im.get_mpz_t(), xi.get_mpz_t());
-        mpz_submul(im.get_mpz_t(), c.re.get_mpz_t(), xi.get_mpz_t());
-        mpz_submul(im.get_mpz_t(), c.im.get_mpz_t(), xr.get_mpz_t());
-        continue;
-      }
-      mpz_addmul(re.get_mpz_t(), c.re.get_mpz_t(), xr.get_mpz_t());
-      if (s.complex) {
-        mpz_submul(re.get_mpz_t(), c.im.get_mpz_t(), xi.get_mpz_t());
-        mpz_addmul(im.get_mpz_t(), c.re.get_mpz_t(), xi.get_mpz_t());
-        mpz_addmul(im.get_mpz_t(), c.im.get_mpz_t(), xr.get_mpz_t());
+      // The right-hand side is taken away: its signs the other way round.
+      const bool minus = c.col == 0;
+      addProduct(re, c, false, xr, minus);
+      if (s.complex || minus) {
+        addProduct(re, c, true, xi, !minus);
+        addProduct(im, c, false, xi, minus);
+        addProduct(im, c, true, xr, minus);
       }
     }
     if (re != 0 || im != 0) return false;
@@ -521,14 +543,16 @@ bool noratorCurrents(const std::vector<std::vector<Term>>& rowTerms, int n, int 
       // (a + b i)(x + y i) = (a x - b y) + (a y + b x) i, added for the
       // right-hand side and taken away for the others.
       const int sign = c.col == 0 ? 1 : -1;
-      const mpq_class re = mpq_class(c.re) * xr - mpq_class(c.im) * xi, im = mpq_class(c.re) * xi + mpq_class(c.im) * xr;
+      const mpq_class a(partOf(c, false)), b(partOf(c, true));
+      const mpq_class re = a * xr - b * xi, im = a * xi + b * xr;
       if (sign > 0) accRe += re, accIm += im;
       else accRe -= re, accIm -= im;
     }
-    if (!own || own->re == 0 || own->im != 0) return false;
+    const mpq_class factor(own ? partOf(*own, false) : mpz_class(0));
+    if (!own || factor == 0 || partOf(*own, true) != 0) return false;
     const std::size_t j = static_cast<std::size_t>(own->col - n - 1);
-    zRe[j] = accRe / mpq_class(own->re);
-    zIm[j] = accIm / mpq_class(own->re);
+    zRe[j] = accRe / factor;
+    zIm[j] = accIm / factor;
     known[j] = true;
     ++solved;
     for (std::size_t r : touching[j])
@@ -642,7 +666,7 @@ ExactOutcome solveExactly(const ModelNetwork& net, Domain domain, const DeviceLi
   for (const std::vector<Term>& terms : classTerms) {
     s.rows.push_back(integerRow(terms));
     sum = 0;
-    for (const Cell& c : s.rows.back()) sum += abs(c.re) + abs(c.im);
+    for (const Cell& c : s.rows.back()) sum += abs(partOf(c, false)) + abs(partOf(c, true));
     if (sum != 0) s.bits += static_cast<long>(mpz_sizeinbase(sum.get_mpz_t(), 2));
   }
 
