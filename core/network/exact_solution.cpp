@@ -304,10 +304,10 @@ bool solveModulo(const IntegerSystem& s, const Field& f, std::vector<Gauss>& y, 
   std::vector<Gauss> m(static_cast<std::size_t>(n * w));
   auto at = [&](int r, int c) -> Gauss& { return m[static_cast<std::size_t>(r * w + c)]; };
   auto residueOf = [&](const Cell& c, bool imaginary) -> u64 {
-    if (c.small) {
+    if (c.small) {  // fromInteger takes any word
       const std::int64_t v = imaginary ? c.smallIm : c.smallRe;
-      const u64 r = static_cast<u64>(v < 0 ? -v : v) % p;
-      return f.fromInteger(v < 0 && r != 0 ? p - r : r);
+      const u64 r = f.fromInteger(static_cast<u64>(v < 0 ? -v : v));
+      return v < 0 ? f.neg(r) : r;
     }
     const mpz_class& v = imaginary ? c.im : c.re;
     return v == 0 ? u64{0} : f.fromInteger(mpz_fdiv_ui(v.get_mpz_t(), p));
@@ -456,7 +456,7 @@ ExactOutcome solveIntegerSystem(const IntegerSystem& s, ExactValues& v) {
     modulus *= mpz_class(static_cast<unsigned long>(p));
     modulusBits = static_cast<long>(mpz_sizeinbase(modulus.get_mpz_t(), 2));
     const bool last = modulusBits > s.bits + 2;
-    // Small enough: every symmetric remainder 62 bits below M.
+    // Small enough: every symmetric remainder kSettledMargin bits below M.
     half = modulus / 2;
     bool settled = true;
     for (std::size_t c = 0; c < rem.size() && settled; ++c) {
