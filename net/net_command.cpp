@@ -149,13 +149,23 @@ int exportCommand(Arguments args) {
 }
 
 // --omega W or --frequency F: the AC program's angular frequency, which
-// its file holds as a 32-bit real.
-std::optional<double> angularFrequency(const std::optional<std::string>& text, bool hertz) {
+// its file holds as a 32-bit real; the reason when it is none.
+struct Frequency {
+  std::optional<double> omega;
+  std::string problem;
+};
+Frequency angularFrequency(const std::string& option, const std::optional<std::string>& text) {
+  const bool hertz = option == "--frequency";
+  const std::string unit = hertz ? "Hz" : "rad/sec";
   const std::optional<double> v = number(text);
-  if (!v || !(*v > 0.0)) return std::nullopt;
+  if (!v || !(*v > 0.0)) return {std::nullopt, option + " needs a frequency above 0 (" + unit + ")"};
   const double omega = hertz ? 2.0 * std::numbers::pi * *v : *v;
-  if (!std::isfinite(omega) || omega > std::numeric_limits<float>::max()) return std::nullopt;
-  return omega;
+  constexpr double kLargest = std::numeric_limits<float>::max();
+  if (!(omega <= kLargest))
+    return {std::nullopt, option + " " + *text + ": the frequency is too large; the circuit file holds at most " +
+                              spiceValue(std::numeric_limits<float>::max()) + " rad/sec" +
+                              (hertz ? " (" + spiceValue(static_cast<float>(kLargest / (2.0 * std::numbers::pi))) + " Hz)" : "")};
+  return {omega, ""};
 }
 
 int importCommand(Arguments args) {
@@ -180,10 +190,9 @@ int importCommand(Arguments args) {
     } else if (a == "--omega" || a == "--frequency") {
       if (frequencyOption) return usageError(a + ": the frequency is given already (" + *frequencyOption + ")");
       frequencyOption = a;
-      choices.omega = angularFrequency(args.value(), a == "--frequency");
-      if (!choices.omega)
-        return usageError(a == "--omega" ? "--omega needs a frequency above 0 (rad/sec)"
-                                         : "--frequency needs a frequency above 0 (Hz)");
+      const Frequency f = angularFrequency(a, args.value());
+      if (!f.omega) return usageError(f.problem);
+      choices.omega = f.omega;
     } else if (!a.empty() && a[0] == '-') {
       return usageError("unknown option " + a);
     } else if (netlistFile) {
