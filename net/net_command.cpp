@@ -52,9 +52,12 @@ constexpr std::string_view kUsage =
     "become consecutive numbers, ground is 0 or gnd; the mapping is printed. DC:\n"
     "capacitors are open, inductors shorted. AC: --omega W (rad/sec) or\n"
     "--frequency F (Hz) is the frequency (default: the .ac card's first one). TF\n"
-    "and TR: --input names the input source where the netlist has none or several;\n"
-    "the output is the voltage across (v:) or the current through (i:) an\n"
-    "element's device (default: an Eout line, or the .pz card's output nodes).\n";
+    "and TR: --input names which V or I element is the input where none is (a\n"
+    "pole-zero deck) or several are; the output is the voltage across (v:) or the\n"
+    "current through (i:) an element's device (default: an Eout line, or the .pz\n"
+    "card's output nodes). TR: the waveform is read over the .tran span (a pulse\n"
+    "is the unit impulse only when narrow); without uic the circuit starts from\n"
+    "its DC operating point at t = 0, as SPICE starts it.\n";
 
 int failure(const std::string& message) {
   std::fprintf(stderr, "zarbnet: %s\n", message.c_str());
