@@ -84,6 +84,26 @@ ExactPolynomial axisFactor(const ExactPolynomial& p) {
   return q;
 }
 
+// h(jw) for the axis factor h of p, a polynomial in w with real coefficients
+// (h is even); its real roots w are the roots jw of p on the imaginary axis.
+// Empty when the axis factor is.
+ExactPolynomial axisPolynomial(const ExactPolynomial& p) {
+  const ExactPolynomial h = axisFactor(p);
+  if (h.empty()) return {};
+  ExactPolynomial g(h.size());
+  for (std::size_t k = 0; k < h.size(); k += 2) g[k] = (k / 2) % 2 == 0 ? h[k] : -h[k];
+  return g;
+}
+
+// How many conjugate pairs of p lie on the imaginary axis, exactly: half the
+// real roots of its axis polynomial (even, not 0 at 0). Not half the degree
+// of the axis factor: that also holds the real pairs +-a and the fours
+// +-a +-jb, which lie off the axis.
+int axisPairCount(const ExactPolynomial& p) {
+  const ExactPolynomial g = axisPolynomial(p);
+  return g.empty() ? 0 : realRoots(g) / 2;
+}
+
 // Every root of p as a multiset: each square-free factor's roots, settled
 // exactly, as often as the factor divides p. order: approximations of p's
 // roots; where there are none (a repeated root that no approximation of p
@@ -99,9 +119,8 @@ bool exactRoots(const ExactPolynomial& p, std::vector<WideComplex>& order, std::
     if (!simple && !approximateRoots(f, hints)) return false;
     if (!ordered)
       for (const WideComplex& h : hints) order.insert(order.end(), i + 1, h);
-    const int axisPairs = exactDegree(axisFactor(f)) / 2;
     std::vector<WideComplex> settled;
-    if (!settleRoots(f, hints, std::max(axisPairs, 0), settled)) return false;
+    if (!settleRoots(f, hints, axisPairCount(f), settled)) return false;
     for (const WideComplex& w : settled) out.insert(out.end(), i + 1, w);
   }
   return true;
@@ -112,10 +131,8 @@ bool exactRoots(const ExactPolynomial& p, std::vector<WideComplex>& order, std::
 // coefficients), each as the double nearest to it; the roots nearest to them
 // take real part 0 and that w.
 void placeAxisRoots(const ExactPolynomial& p, std::vector<WideComplex>& roots) {
-  const ExactPolynomial h = axisFactor(p);
-  if (h.empty()) return;
-  ExactPolynomial g(h.size());
-  for (std::size_t k = 0; k < h.size(); k += 2) g[k] = (k / 2) % 2 == 0 ? h[k] : -h[k];
+  const ExactPolynomial g = axisPolynomial(p);
+  if (g.empty()) return;
   std::vector<Wide> hints, ws;
   for (const WideComplex& z : roots) hints.push_back(std::fabs(z.imag()));
   if (!positiveRealRoots(g, hints, ws)) return;

@@ -390,7 +390,16 @@ bool settleRoots(const ExactPolynomial& f, const std::vector<WideComplex>& hints
   const int nonReal = d - static_cast<int>(reals.size());
   if (nonReal < 0 || nonReal % 2 != 0) return false;
   std::vector<WideComplex> upper;
-  if (!complexRoots(f, integerMultiple(f), hints, nonReal / 2, axisPairs, upper)) return false;
+  const std::vector<mpz_class> F = integerMultiple(f);
+  if (!complexRoots(f, F, hints, nonReal / 2, axisPairs, upper)) {
+    // Hints from which no iteration proves the roots (a double-precision
+    // finder that lost the small roots of a polynomial whose roots spread
+    // over many decades, say: it gives a cluster where they lie decades
+    // apart, and the iteration creeps towards them too slowly to finish):
+    // approximations from no starting values take their place.
+    std::vector<WideComplex> fresh;
+    if (!simultaneousRoots(f, fresh) || !complexRoots(f, F, fresh, nonReal / 2, axisPairs, upper)) return false;
+  }
   for (Wide x : reals) roots.emplace_back(x, 0);
   for (const WideComplex& u : upper) {
     roots.push_back(u);
