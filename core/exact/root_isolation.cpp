@@ -21,6 +21,7 @@ static_assert(std::numeric_limits<Wide>::digits >= 64, "the exact conversions ta
 constexpr int kNewtonSteps = 12;  // extended-precision polish of a candidate
 constexpr int kAberthIterations = 400;
 constexpr int kStallSweeps = 12;  // without progress, before the precision is called used up
+constexpr mp_bitcnt_t kTravelBits = 10;  // a correction above 2^-10 of its approximation: still on its way
 constexpr mp_bitcnt_t kFirstPrecision = 128, kLastPrecision = 2048;
 constexpr mp_bitcnt_t kHintPrecision = 512;  // of the approximations without starting values
 constexpr long kExponentLimit = 1L << 24;    // of the binary exponent of an approximation
@@ -47,6 +48,8 @@ bool aberth(const std::vector<mpf_class>& c, std::vector<MpfComplex>& z, mp_bitc
   int after = -1;  // sweeps made since the corrections fell below half the precision
   mpf_class best(1, precision);
   int stalled = 0;  // sweeps since the worst correction last halved
+  mpf_class travel(1, precision);  // (2^-10)^2: a correction above 2^-10 of its approximation
+  mpf_div_2exp(travel.get_mpf_t(), travel.get_mpf_t(), 2 * kTravelBits);
   const MpfComplex one = [&] {
     MpfComplex o(precision);
     o.re = 1;
@@ -96,8 +99,13 @@ bool aberth(const std::vector<mpf_class>& c, std::vector<MpfComplex>& z, mp_bitc
     if (after >= 0 || worst < loose) ++after;
     if (after >= 3) return true;
     // No progress for a while: the precision is used up (the caller may
-    // go on with more).
-    if (worst * 4 < best) {
+    // go on with more). Not while a correction is still a sizeable part of
+    // its approximation: that one is still on its way (from a hint decades
+    // off its root it closes in by a steady factor a sweep, its corrections
+    // never shrinking until it arrives), and more bits would not help it.
+    if (worst > travel) {
+      stalled = 0;
+    } else if (worst * 4 < best) {
       best = worst;
       stalled = 0;
     } else if (++stalled > kStallSweeps) {
