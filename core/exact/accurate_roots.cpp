@@ -129,7 +129,7 @@ bool exactRoots(const ExactPolynomial& p, std::vector<WideComplex>& order, std::
 // Roots on the imaginary axis, decided exactly: the pairs +-jw, w a positive
 // real root of h(jw) for the axis factor h (even: a polynomial in w with real
 // coefficients), each as the double nearest to it; the roots nearest to them
-// take real part 0 and that w.
+// take real part 0 and that w, each copy of a repeated one (equal values).
 void placeAxisRoots(const ExactPolynomial& p, std::vector<WideComplex>& roots) {
   const ExactPolynomial g = axisPolynomial(p);
   if (g.empty()) return;
@@ -145,8 +145,12 @@ void placeAxisRoots(const ExactPolynomial& p, std::vector<WideComplex>& roots) {
                                                       std::abs(roots[best] - WideComplex(0, target))))
           best = i;
       if (best == roots.size()) return;
-      fixed[best] = true;
-      roots[best] = WideComplex(0, target);
+      const WideComplex nearest = roots[best];
+      for (std::size_t i = 0; i < roots.size(); ++i)
+        if (!fixed[i] && roots[i] == nearest) {
+          fixed[i] = true;
+          roots[i] = WideComplex(0, target);
+        }
     }
 }
 
