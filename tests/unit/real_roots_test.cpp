@@ -103,6 +103,21 @@ TEST(RealRoots, DecidedExactlyNearTheAxis) {
        withRoots({decimal(-109, -8), decimal(-10899999999891, -19), decimal(-915, -9)},
                  {{decimal(-901, -6), decimal(744, -15)}, {decimal(-90099999999999099, -20), decimal(744, -15)}}),
        {{-1.09e-6, -1.0899999999891e-6, -9.15e-7}, {{-9.01e-4, 7.44e-13}, {-9.0099999999999099e-4, 7.44e-13}}}},
+      // Pairs a hair off the axis (2000 at 7e22, 8e7 at 2e21, twice, 1e-8
+      // apart) among roots over 30 decades: the approximations of a pair
+      // start near the axis and leave it by a steady factor a sweep, with
+      // corrections that do not shrink until they arrive.
+      {"pairs a hair off the axis",
+       withRoots({decimal(-8, 5)}, {{decimal(-8, 6), decimal(5, 25)},
+                                    {0, decimal(9, 27)},
+                                    {decimal(-7, 22), decimal(2, 3)},
+                                    {decimal(-1, 28), decimal(346, 16)},
+                                    {decimal(-999999, 22), decimal(346, 16)},
+                                    {decimal(-199, 19), decimal(8, 7)},
+                                    {decimal(-19899999801, 11), decimal(8, 7)}}),
+       {{-8e5},
+        {{-1e28, 3.46e18}, {-9.99999e27, 3.46e18}, {-7e22, 2e3}, {-1.99e21, 8e7}, {-1.9899999801e21, 8e7},
+         {-8e6, 5e25}, {0.0, 9e27}}}},
       // A double pair on the imaginary axis: both copies have real part 0.
       {"double pair on the axis",
        product(withRoots({decimal(-879, 7), decimal(-1, 10), decimal(-1, 10)}, {{0, decimal(3, 11)}, {0, decimal(3, 11)}}),
