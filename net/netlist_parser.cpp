@@ -655,9 +655,11 @@ class Parser {
   // step, a width or period of 0 (or none) the stop time. Within the span
   // it is a step when it holds one value there, and the unit impulse when it
   // starts from 0 at t = 0, has area 1, does not repeat and is over within
-  // 1/1000 of the span: its response then lags the impulse response by at
-  // most a tenth of a sample of a 200-point time run. Anything else is
-  // refused with what it is; what stays empty for the common refusal.
+  // 1/1000 of the span (its response then lags the impulse response by at
+  // most a tenth of a sample of a 200-point time run) or within the deck's
+  // own time step, the finest the deck asks to see (what export writes).
+  // Anything else is refused with what it is; what stays empty for the
+  // common refusal.
   bool readPulse(const Pending& p, const std::vector<double>& a, InputFunction& input, std::string& what, bool& fits) {
     if (a.size() < 2 || a.size() > 7)
       return refuse(p, p.name + ": expected PULSE(V1 V2 [TD [TR [TF [PW [PER]]]]])");
@@ -680,9 +682,11 @@ class Parser {
       return refuse(p, p.name + ": the pulse repeats every " + spiceValue(period) + " s within the " + span +
                            ": a pulse train is none of the transient program's inputs");
     const double lasts = rise + width + fall;
-    if (lasts > stop / 1000.0) {
+    // The step's own digits may add a rounding to the sum of the three.
+    const double narrow = std::max(stop / 1000.0, tran_->step * (1.0 + 1e-12));
+    if (lasts > narrow) {
       std::string why = p.name + ": the pulse lasts " + spiceValue(static_cast<float>(lasts)) + " s, which is not negligible against the " +
-                        span + ": it is the unit impulse only when it is over within 1/1000 of the span";
+                        span + ": it is the unit impulse only when it is over within 1/1000 of the span or one .tran step";
       if (rise + width >= stop)
         why += "; over the span it rises to " + spiceValue(v2) + " in " + spiceValue(rise) +
                " s and stays there: a step is written DC " + spiceValue(v2);

@@ -312,7 +312,7 @@ TEST(NetlistParser, RefusesWithTheLineAndTheReason) {
        "V1: a pulse this narrow is read as the unit impulse and needs area 1; this one has area 0.001001"},
       {"t\nV1 1 0 PULSE(0 1 0 1n 1n 1 2)\nR1 1 2 1k\nC1 2 0 1u\n.tran 10u 5m\n", Program::TR, 2,
        "V1: the pulse lasts 1 s, which is not negligible against the 0.005 s .tran span: it is the unit impulse only "
-       "when it is over within 1/1000 of the span; over the span it rises to 1 in 1e-09 s and stays there: a step is "
+       "when it is over within 1/1000 of the span or one .tran step; over the span it rises to 1 in 1e-09 s and stays there: a step is "
        "written DC 1"},
       {"t\nV1 1 0 PULSE(0 1 0 0 0 1 0)\nR1 1 0 1\n.tran 10u 5m\n", Program::TR, 2, "the pulse lasts 1.00002 s"},
       {"t\nV1 1 0 PULSE(0 1 0 0 0 1 0)\nR1 1 0 1\n", Program::TR, 2,
