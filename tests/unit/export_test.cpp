@@ -141,6 +141,12 @@ TEST(PlotCsv, TheSweepsFrequenciesWithTheEndsAsTyped) {
   t.responseCode = code2("S ");
   EXPECT_EQ(timeCsv(t), "time (s),zero state response (A)\n0,0\n0.025,0\n0.05,0\n0.075,0\n0.1,0\n");
   EXPECT_EQ(csvName(t), "zero-state");
+  // An end typed with more digits than a 32-bit real keeps stands for the
+  // shortest decimal of that real, 0.011962891 for 0.011962890625.
+  t.tEnd = static_cast<float>(std::strtod("0.011962890625", nullptr));
+  t.pointCount = 50;
+  const std::string firstRows = "time (s),zero state response (A)\n0,0\n0.00023925782,0\n";
+  EXPECT_EQ(timeCsv(t).substr(0, firstRows.size()), firstRows);
   // Every time the decimal that was typed gives, rounded once.
   for (const auto& [end, n] : {std::pair{0.3f, 7}, {2.5e-6f, 200}, {-1.7f, 50}, {1e20f, 3}, {123456.7f, 199}}) {
     t.tEnd = end;
