@@ -26,6 +26,7 @@
 #include "core/console/format.h"
 #include "core/console/printable.h"
 #include "core/exact/exact_polynomial.h"
+#include "plot/sample_times.h"
 #include "reactive/gain_phase.h"
 #include "reactive/reactive_model.h"
 #include "tf/show_roots.h"
@@ -560,7 +561,7 @@ void checkSamples(const ResponseExpansion& e, const Expansion& x, Stats& stats) 
   long double largest = 0;
   std::vector<long double> want, size;
   for (int s = 0; s <= run.pointCount; ++s) {
-    const long double time = static_cast<long double>(run.tEnd) * s / run.pointCount;
+    const long double time = sampleTime(plot, s);  // the time the record's sample stands for
     std::complex<long double> y = 0;
     long double terms = 0;
     for (std::size_t i = 0; i < x.poles.size();) {
