@@ -74,14 +74,19 @@ deb: setup setup-package
 	  echo "Package: $$(ls $(abspath $(DEB_BUILD))/zarb_*.deb)"
 
 # The benchmarks, in an optimised build of their own: the Google Benchmark
-# programs of bench/, then whole processes against ngspice (bench/end_to_end.py).
+# programs of bench/, then whole processes against ngspice (bench/end_to_end.py)
+# and the analyses in process against scipy (bench/versus_scipy.py, with
+# Debian's python3, for which tools/setup.sh bench installs python3-scipy).
 BENCH_BUILD ?= build-bench
 RUNS ?= 30
+ROUNDS ?= 15
+BENCH_PYTHON ?= /usr/bin/python3
 bench: setup-bench
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DZARB_BENCH=ON >/dev/null
 	cmake --build $(BENCH_BUILD) -j $(JOBS) --target benchmarks
 	@for b in $(BENCH_BUILD)/bench/*_bench; do echo "== $$b"; $$b || exit 1; done
 	python3 bench/end_to_end.py $(BENCH_BUILD) --runs $(RUNS)
+	$(BENCH_PYTHON) bench/versus_scipy.py $(BENCH_BUILD) --rounds $(ROUNDS)
 
 # Every fuzz target for FUZZ_SECONDS each (a few minutes by default); see the
 # README's Reliability section.

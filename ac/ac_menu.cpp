@@ -79,7 +79,7 @@ void acMenu(Session& s) {
   if (!checkConnectivity(s)) return;
   if (!buildAndSolve(s, Domain::AC, kAcNetworkLimits)) return;
   const NetworkStorage& st = networkStorage(s);
-  writeTableCsv(s, "ac", phasorCsv(s.circuit, st.solution));
+  writeTableCsv(s, "ac", [&] { return phasorCsv(s.circuit, st.solution); });
   for (;;) {
     con.setTextMode();
     for (std::string_view line : kSubMenu) con.line(line);

@@ -1,6 +1,7 @@
 // Circuits for the benchmarks: devices appended one after another.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <string_view>
 
@@ -48,6 +49,27 @@ inline DeviceList capacityChain(bool ac) {
   for (int n = last; b.count() < devices; n = n > 1 ? n - 1 : last)
     b.add(ac && n % 2 ? "CAP" : "RES", n, 0, ac && n % 2 ? 1e-6f : 1000.0f);
   return b.list();
+}
+
+// A ladder of RC sections fed by a VS: each section a 1 kohm resistor in
+// series and a capacitor to ground, the capacitors from 1 uF down by
+// `decades` decades in equal steps, so that the time constants spread as
+// widely. The transfer-function circuit's output is the source current
+// (numerator and denominator of the order's degree); the transient one's is
+// the last capacitor's voltage, every capacitor holding v(0) = -1 (the step
+// of 1 V then moves it by 2 V).
+inline DeviceList spreadLadder(int sections, double decades, bool transient) {
+  DeviceList list;
+  clearCircuit(list);
+  addDevice(list, "VS ", 1, 0, 0.0f);
+  for (int k = 0; k < sections; ++k) {
+    const double fall = sections > 1 ? decades * k / (sections - 1) : 0.0;
+    addDevice(list, "RES", k + 1, k + 2, 1000.0f);
+    addDevice(list, "CAP", k + 2, 0, static_cast<float>(1e-6 * std::pow(10.0, -fall)));
+    if (transient) list.slot(list.slotCount).value2 = -1.0f;
+  }
+  list.output = transient ? OutputSelection{static_cast<std::int16_t>(list.deviceCount), 1} : OutputSelection{1, 2};
+  return list;
 }
 
 // The slowest reactive circuits that end: RC sections whose values

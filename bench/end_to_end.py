@@ -2,17 +2,23 @@
 """Whole-process timings: each program's scripted run against ngspice -b on the
 same circuit and against the program's own bare start.
 
-Usage: bench/end_to_end.py BUILD_DIR [--runs N]
+Usage: bench/end_to_end.py BUILD_DIR [--runs N] [--hyperfine]
 
 The circuits are netlists below, imported with zarbnet; the ngspice decks are
 their zarbnet export --probe decks (the transfer-function deck also gets the
-201-point sweep the program plots). Times are medians of N runs with the
-output sent to /dev/null, taken by a plain loop (build/bench/process_runs)
-that starts each process directly, the commands taking turns; with
---hyperfine they are taken by hyperfine, which starts each command through a
-shell to redirect its input and subtracts the shell's own start (hyperfine
-1.15 cannot feed a file to a command without a shell), a correction it calls
-inaccurate below 5 ms. Peak memory is the largest resident size of the runs.
+201-point sweep the program plots). Before it is timed, every ngspice deck is
+run once and its output checked against what our program prints on the same
+circuit (bench/peer_check.py): a deck ngspice does not finish, or whose values
+are not ours within the cross-check's tolerances, is reported as failed and
+not timed, and the next deck of its analysis is tried (the transfer function
+without its pole-zero analysis, the time run at a finer step). Times are
+medians of N runs with the output sent to /dev/null, taken by a plain loop
+(build/bench/process_runs) that starts each process directly, the commands
+taking turns; with --hyperfine they are taken by hyperfine, which starts each
+command through a shell to redirect its input and subtracts the shell's own
+start (hyperfine 1.15 cannot feed a file to a command without a shell), a
+correction it calls inaccurate below 5 ms. Peak memory is the largest resident
+size of the runs.
 """
 import argparse
 import json
@@ -23,6 +29,8 @@ import shutil
 import subprocess
 import sys
 import tempfile
+
+import peer_check
 
 
 def ladder_dc():
@@ -103,14 +111,14 @@ def prepare(build, work):
         if prog == "tf":
             # The program's F sweep: 201 points from 10 to 1e5 rad/sec, 50 a decade.
             text = open(deck).read()
-            sweep = "ac dec 50 1.5915494309189535 15915.494309189535\nprint vdb(out) vp(out)\n"
+            sweep = "ac dec 50 1.5915494309189535 15915.494309189535\nprint vdb(out)\n"
             open(deck, "w").write(text.replace(".endc", sweep + ".endc", 1))
         for suffix, text in (("", script), ("-bare", BARE_SCRIPT)):
             with open(os.path.join(work, f"{name}{suffix}.in"), "w") as f:
                 f.write(text)
         program = os.path.join(build, "zarb" + prog)
         run([program], work, os.path.join(work, name + ".in"))  # the script runs through to X
-        jobs.append((analysis, program, name, deck))
+        jobs.append((analysis, prog, program, name, deck, script))
     return jobs
 
 
@@ -149,20 +157,24 @@ def main():
         sys.exit(f"{build}/bench/process_runs is missing: configure with -DZARB_BENCH=ON and build")
     with tempfile.TemporaryDirectory(prefix="zarb-e2e-") as work:
         jobs = prepare(build, work)
-        rows = []
+        rows, peers = [], []
         floor_ms = None
-        for analysis, program, name, deck in jobs:
-            commands = [([ngspice, "-b", deck], None), ([program], os.path.join(work, name + ".in")),
-                        ([program], os.path.join(work, name + "-bare.in"))]
-            commands.append(([floor], None))
+        for analysis, kind, program, name, deck, script in jobs:
+            peer, tried = peer_deck(kind, program, work, name, deck, script)
+            peers.append((analysis, tried))
+            commands = [([program], os.path.join(work, name + ".in")), ([program], os.path.join(work, name + "-bare.in")),
+                        ([floor], None)]
+            if peer:
+                commands.append(([ngspice, "-b", peer], None))
             measured = process_runs(build, commands, work, args.runs)
-            medians = [m for m, _, _ in measured]
-            memory = [kib for _, kib, _ in measured[:2]]
-            cpu = [c * 1e3 for _, _, c in measured]
+            medians = [m * 1e3 for m, _, _ in measured]
             if args.hyperfine:
-                medians = medians_hyperfine(commands, work, args.runs)
-            floor_ms = medians[3] * 1e3 if floor_ms is None else min(floor_ms, medians[3] * 1e3)
-            rows.append((analysis, medians[0] * 1e3, medians[1] * 1e3, medians[2] * 1e3, memory, cpu))
+                medians = [m * 1e3 for m in medians_hyperfine(commands, work, args.runs)]
+            cpu = [c * 1e3 for _, _, c in measured]
+            memory = [kib for _, kib, _ in measured]
+            floor_ms = medians[2] if floor_ms is None else min(floor_ms, medians[2])
+            ng = (medians[3], cpu[3], memory[3]) if peer else None
+            rows.append((analysis, ng, medians[:2], cpu[:3], memory[0]))
     method = "hyperfine" if args.hyperfine else "a plain loop, the commands taking turns"
     print(f"\nWhole processes, medians of {args.runs} runs ({method}); ratio = ngspice / ours")
     print(f"Machine: {cpu_model()}, {os.cpu_count()} CPUs, {platform.system()} {platform.release()}, "
@@ -170,9 +182,10 @@ def main():
     print("| analysis (scripted, piped) | ngspice -b | ours | ratio | ours, bare start | ours / bare "
           "| peak memory ngspice | ours |")
     print("|---|---|---|---|---|---|---|---|")
-    for analysis, ng, ours, bare, (mem_ng, mem_ours), _ in rows:
-        print(f"| {analysis} | {ng:.2f} ms | {ours:.2f} ms | {ratio(ng, ours, 'x')} | {bare:.2f} ms "
-              f"| {ratio(ours, bare)} | {mem_ng / 1024:.1f} MB | {mem_ours / 1024:.1f} MB |")
+    for analysis, ng, (ours, bare), _, mem_ours in rows:
+        theirs = (f"{ng[0]:.2f} ms", ratio(ng[0], ours, "x"), f"{ng[2] / 1024:.1f} MB") if ng else ("failed", "n/a", "n/a")
+        print(f"| {analysis} | {theirs[0]} | {ours:.2f} ms | {theirs[1]} | {bare:.2f} ms "
+              f"| {ratio(ours, bare)} | {theirs[2]} | {mem_ours / 1024:.1f} MB |")
     print(f"\nA process that prints one line, linked as the programs are: {floor_ms:.2f} ms")
     if args.hyperfine:
         print("(hyperfine subtracts the start of the shell that redirects the input; for commands of about a\n"
@@ -180,9 +193,32 @@ def main():
     print("\nProcessor time (user + system, medians of the plain loop), less disturbed by a loaded machine:\n")
     print("| analysis | ngspice -b | ours | ratio | ours, bare start | ours / bare | one-line process |")
     print("|---|---|---|---|---|---|---|")
-    for analysis, _, _, _, _, (ng, ours, bare, floor) in rows:
-        print(f"| {analysis.split(',')[0]} | {ng:.2f} ms | {ours:.2f} ms | {ratio(ng, ours, 'x')} | {bare:.2f} ms "
-              f"| {ratio(ours, bare)} | {floor:.2f} ms |")
+    for analysis, ng, _, (ours, bare, floor_cpu), _ in rows:
+        theirs = (f"{ng[1]:.2f} ms", ratio(ng[1], ours, "x")) if ng else ("failed", "n/a")
+        print(f"| {analysis.split(',')[0]} | {theirs[0]} | {ours:.2f} ms | {theirs[1]} | {bare:.2f} ms "
+              f"| {ratio(ours, bare)} | {floor_cpu:.2f} ms |")
+    print("\nThe ngspice decks, each run once and checked against our program's output before it is timed\n"
+          "(the first that passes is timed):\n")
+    for analysis, tried in peers:
+        print(f"- {analysis.split(',')[0]}:")
+        for what, passed, summary in tried:
+            print(f"  - {what}: {'passed' if passed else 'FAILED'}: {summary}{'; timed' if passed else ''}")
+
+
+def peer_deck(kind, program, work, name, deck, script):
+    """The first of the analysis's ngspice decks that passes its check (None if
+    none does), and what each deck tried gave: (what, passed, summary)."""
+    ours = peer_check.our_values(kind, program, work, name, script)
+    tried = []
+    for k, (what, text) in enumerate(peer_check.peer_decks(kind, open(deck).read())):
+        path = os.path.join(work, f"{name}-peer{k}.cir")
+        with open(path, "w") as f:
+            f.write(text)
+        passed, summary = peer_check.check(kind, path, work, ours)
+        tried.append((what, passed, summary))
+        if passed:
+            return path, tried
+    return None, tried
 
 
 def ratio(a, b, unit=""):

@@ -118,7 +118,7 @@ void runDC(Session& s) {
   s.runAborted = false;
   if (!solveDcCircuit(s)) return;
   const NetworkStorage& st = networkStorage(s);
-  writeTableCsv(s, "dc", dcResultCsv(s.circuit, st.solution));
+  writeTableCsv(s, "dc", [&] { return dcResultCsv(s.circuit, st.solution); });
 
   if (s.circuit.deviceCount > 10) {
     for (;;) {

@@ -2,6 +2,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <utility>
@@ -31,15 +32,22 @@ void appendUtf8(std::string& out, unsigned code) {
   }
 }
 
+// The addresses in graphics memory of the 8 dot rows of one text row.
+using CellRows = std::array<int, kCellDots>;
+CellRows cellRows(const Raster& raster, int cellY) {
+  CellRows rows{};
+  for (int dy = 0; dy < kCellDots; ++dy) rows[static_cast<std::size_t>(dy)] = raster.rowAddress(cellY * kCellDots + dy);
+  return rows;
+}
+
 // Braille character of one 8 x 8 cell: each braille dot stands for 4 x 2
 // raster dots and is shown when any of them is set.
-unsigned brailleCell(const Raster& raster, int cellX, int cellY) {
+unsigned brailleCell(const Raster& raster, const CellRows& rows, int cellX) {
   const auto& memory = raster.memory();
   unsigned bits = 0;
-  for (int r = 0; r < 4; ++r) {
-    unsigned pair = 0;
-    for (int dy = 0; dy < 2; ++dy)
-      pair |= memory[static_cast<std::size_t>(raster.rowAddress(cellY * 8 + r * 2 + dy) + cellX)];
+  for (std::size_t r = 0; r < 4; ++r) {
+    const unsigned pair = memory[static_cast<std::size_t>(rows[2 * r] + cellX)] |
+                          memory[static_cast<std::size_t>(rows[2 * r + 1] + cellX)];
     if (pair & 0xF0u) bits |= kBrailleBit[r][0];
     if (pair & 0x0Fu) bits |= kBrailleBit[r][1];
   }
@@ -84,12 +92,13 @@ std::vector<std::string> brailleLines(const PlotScreen& screen) {
   for (int row = 1; row <= kTextRows; ++row) {
     std::string line;
     std::size_t used = 0;  // bytes up to the last cell that is not blank
+    const CellRows rows = cellRows(screen.raster(), row - 1);
     for (int col = 1; col <= kTextColumns; ++col) {
       const char l = screen.label(row, col);
       if (l != 0) {
         // Labels are the program's own ASCII texts; anything else shows as '?'.
         line += (l >= 0x20 && l < 0x7F) ? l : '?';
-      } else if (unsigned bits = brailleCell(screen.raster(), col - 1, row - 1); bits != 0) {
+      } else if (unsigned bits = brailleCell(screen.raster(), rows, col - 1); bits != 0) {
         appendUtf8(line, 0x2800 + bits);
       } else {
         line += ' ';

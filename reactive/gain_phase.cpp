@@ -92,9 +92,103 @@ FrequencyEvaluator::FrequencyEvaluator(const TransferFunction& tf) {
   numScale_ = denominatorOf(num);
   denScale_ = denominatorOf(den);
   size_ = std::max(num.size(), den.size());
+  WidePair ns, ds;
+  wide_ = wideArithmetic() && widePairsOf(num_, numWide_) && widePairsOf(den_, denWide_) &&
+          widePairOf(mpz_class(numScale_ * numScale_), ns) && widePairOf(mpz_class(denScale_ * denScale_), ds);
+  numScale2_ = ns.hi;
+  denScale2_ = ds.hi;
 }
 
 double FrequencyEvaluator::at(double frequency, FrequencyQuantity quantity) const {
+  if (const std::optional<double> fast = wideAt(frequency, quantity)) return *fast;
+  return exactAt(frequency, quantity);
+}
+
+// The exact route's steps in extended precision: each step it takes on the
+// exact integers (a branch, a bit count, a rounding to double) is taken here
+// from bounded values only where the bound settles it, so that the double
+// that results is the exact route's; anything left open (a frequency in
+// about a hundred, and near 0 dB) returns nothing.
+std::optional<double> FrequencyEvaluator::wideAt(double frequency, FrequencyQuantity quantity) const {
+  if (!wide_) return std::nullopt;
+  const long double w = std::fabs(frequency);
+  // The plain Horner sums settle most frequencies; the compensated ones
+  // most of the rest.
+  for (const auto values : {plainValueAtJw, compensatedValueAtJw}) {
+    Bounded nr, ni, dr, di;
+    if (!values(numWide_, w, nr, ni) || !values(denWide_, w, dr, di)) continue;
+    if (const std::optional<double> v = fromBounded(nr, ni, dr, di, frequency, quantity)) return v;
+  }
+  return std::nullopt;
+}
+
+std::optional<double> FrequencyEvaluator::fromBounded(const Bounded& nr, const Bounded& ni, const Bounded& dr,
+                                                      const Bounded& di, double frequency,
+                                                      FrequencyQuantity quantity) const {
+  constexpr long double kRound = 0x1p-64L, kTruncated = 0x1p-63L;
+  // A positive integer known to lie in the bounded interval: its bits
+  // (floor(log2) + 1), where the interval holds no power of two.
+  auto bitsOf = [](const Bounded& x) -> std::optional<long> {
+    const long double lo = x.value - x.error * 1.01L, hi = x.value + x.error * 1.01L;
+    if (!(lo > 0) || !std::isfinite(hi)) return std::nullopt;
+    int a = 0, b = 0;
+    std::frexp(lo, &a);
+    std::frexp(hi, &b);
+    if (a != b) return std::nullopt;
+    return a;
+  };
+  if (quantity == FrequencyQuantity::Gain) {
+    // A = |N|^2 Ds^2 and B = |D|^2 Ns^2 as the exact route forms them, both
+    // nonzero, and their ratio r within a relative bound.
+    const Bounded a = times(plus(times(nr, nr), times(ni, ni)), {denScale2_, kTruncated * denScale2_});
+    const Bounded b = times(plus(times(dr, dr), times(di, di)), {numScale2_, kTruncated * numScale2_});
+    if (!(a.value > 0) || !(b.value > 0) || !std::isfinite(a.value) || !std::isfinite(b.value)) return std::nullopt;
+    // First order in the relative errors, which must be small for that.
+    const long double ea = a.error / a.value, eb = b.error / b.value;
+    if (!(ea < 0x1p-40L) || !(eb < 0x1p-40L)) return std::nullopt;
+    const long double r = a.value / b.value;
+    const long double rel = (ea + eb) * 1.01L + 2 * kRound;
+    const long double lo = r - r * rel, hi = r + r * rel;
+    if (lo > 0.5L && hi < 1.5L) {
+      // Near 1: log1p of (A - B) / B, the subtraction from 1 exact here.
+      const std::optional<double> d = sharedDouble(lo - 1, hi - 1);
+      if (!d) return std::nullopt;
+      return 10.0 * (std::log1p(*d) / std::log(10.0));
+    }
+    if (!(hi < 0.5L || lo > 1.5L)) return std::nullopt;
+    const std::optional<long> bitsA = bitsOf(a), bitsB = bitsOf(b);
+    if (!bitsA || !bitsB) return std::nullopt;
+    const long e = *bitsA - *bitsB;
+    const std::optional<double> x =
+        sharedDouble(std::ldexp(lo, static_cast<int>(-e)), std::ldexp(hi, static_cast<int>(-e)));
+    if (!x) return std::nullopt;
+    return 10.0 * (std::log10(*x) + static_cast<double>(e) * std::log10(2.0));
+  }
+  // The phase: the angle of N conj(D) = hr + j hi, each part rounded to a
+  // double over the power of two of the larger one's bits, as the exact
+  // route takes them (its parts carry 2^(2 shift n), w = a / 2^shift).
+  const Bounded hr = plus(times(nr, dr), times(ni, di));
+  const Bounded hiPart = plus(times(ni, dr), times({-nr.value, nr.error}, di));
+  // Where hi may be 0 the exact route decides between -180 and 180.
+  if (!(std::fabs(hiPart.value) > 2 * hiPart.error)) return std::nullopt;
+  const mpq_class wq(std::fabs(frequency));
+  const long shift = wq.get_den() == 1 ? 0 : static_cast<long>(mpz_scan1(wq.get_den().get_mpz_t(), 0));
+  const long scale = 2 * shift * static_cast<long>(size_);
+  if (!(std::fabs(hr.value) > 2 * hr.error)) return std::nullopt;  // hr may be 0
+  const std::optional<long> bitsI = bitsOf({std::fabs(hiPart.value), hiPart.error});
+  const std::optional<long> bitsR = bitsOf({std::fabs(hr.value), hr.error});
+  if (!bitsI || !bitsR) return std::nullopt;
+  const long e = std::max(*bitsI, *bitsR) + scale;
+  auto rounded = [&](const Bounded& v) {
+    const int by = static_cast<int>(scale - e);
+    return sharedDouble(std::ldexp(v.value - v.error * 1.01L, by), std::ldexp(v.value + v.error * 1.01L, by));
+  };
+  const std::optional<double> xs = rounded(hr), ys = rounded(hiPart);
+  if (!xs || !ys || !std::isnormal(*xs) || !std::isnormal(*ys)) return std::nullopt;
+  return std::atan2(*ys, *xs) * (45.0 / std::atan(1.0));
+}
+
+double FrequencyEvaluator::exactAt(double frequency, FrequencyQuantity quantity) const {
   // w = a / 2^shift exactly.
   const mpq_class w(std::fabs(frequency));
   const mpz_class& a = w.get_num();

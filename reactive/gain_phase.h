@@ -2,9 +2,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
+#include "core/exact/wide_arithmetic.h"
 #include "reactive/transfer_function.h"
 
 namespace zarb {
@@ -30,11 +32,24 @@ class FrequencyEvaluator {
  public:
   explicit FrequencyEvaluator(const TransferFunction& tf);
   double at(double frequency, FrequencyQuantity quantity) const;
+  // The exact route alone: N(jw) and D(jw) in integers.
+  double exactAt(double frequency, FrequencyQuantity quantity) const;
+  // The first try of at(): the exact route's double from extended precision,
+  // where its error bound proves it (core/exact/wide_arithmetic.h); nothing
+  // where it does not.
+  std::optional<double> wideAt(double frequency, FrequencyQuantity quantity) const;
 
  private:
+  // The exact route's steps from bounded values of N(jw) and D(jw).
+  std::optional<double> fromBounded(const Bounded& nr, const Bounded& ni, const Bounded& dr, const Bounded& di,
+                                    double frequency, FrequencyQuantity quantity) const;
   std::vector<mpz_class> num_, den_;  // N and D times their common denominators
   mpz_class numScale_, denScale_;     // those denominators
   std::size_t size_ = 0;
+  // The same in extended precision, where they lie within its range.
+  bool wide_ = false;
+  std::vector<WidePair> numWide_, denWide_;
+  long double numScale2_ = 0, denScale2_ = 0;  // numScale_^2, denScale_^2
 };
 
 }  // namespace zarb

@@ -254,18 +254,27 @@ bool analyseReactive(const ReactiveNetwork& net, const OutputSelection& output, 
   const StateVector x0 = initialValues(net.network);
   for (int s = 1; s <= n; ++s) anyInitial = anyInitial || x0[static_cast<std::size_t>(s)] != 0.0;
   const bool initial = rules.initialValues;
-  // One factorisation serves every use: the output's numerators and, for
-  // initial values, the border rows that read the states themselves.
-  const bool stateRows = initial && anyInitial;
+  // One factorisation serves the output's numerators; the border rows that
+  // read the states themselves matter only where states depend on others
+  // (the degree below the states), which a second one then holds.
   PencilProblem problem;
-  f.stamp(net, output, initial, stateRows, problem);
+  f.stamp(net, output, initial, false, problem);
   Pencil pencil;
   if (pencil.factor(problem) != PencilStatus::Ok) {
     report.add(RunStatus::Singular);
     return false;
   }
+  const int m = exactDegree(pencil.determinant());
+  const bool stateRows = initial && anyInitial && m < n;
+  if (stateRows) {
+    problem = PencilProblem{};
+    f.stamp(net, output, initial, true, problem);
+    if (pencil.factor(problem) != PencilStatus::Ok) {
+      report.add(RunStatus::Singular);
+      return false;
+    }
+  }
   const IntegerPolynomial& det = pencil.determinant();
-  const int m = exactDegree(det);
   const mpq_class lead(det[static_cast<std::size_t>(m)]);
   // Border row r over det, with its scaling and Cramer's sign.
   auto bordered = [&](int r, int k) { return dividedBy(pencil.bordered(r, k), -(lead * pencil.borderScale(r))); };
@@ -276,7 +285,7 @@ bool analyseReactive(const ReactiveNetwork& net, const OutputSelection& output, 
 
   // Dependent states with initial values: what they hold at t = 0+, the limit
   // of s X(s) of the zero-input response.
-  if (stateRows && m < n) {
+  if (stateRows) {
     for (int s = 1; s <= n; ++s) {
       const ExactPolynomial xs = bordered(s, 1);
       const int d = exactDegree(xs);

@@ -8,7 +8,7 @@ std::string_view rootStatusLine(RootStatus status) {
   return status == RootStatus::BeyondRange ? "Root beyond the double-precision range" : "Algorithm could not find factors";
 }
 
-RootStatus showRoots(Console& con, const ExactPolynomial& p, RootSelection which) {
+RootStatus showRoots(Console& con, const ExactPolynomial& p, RootSelection which, RootMemo& memo) {
   con.line("Please stand by ...");
   const bool poles = which == RootSelection::Poles;
   const std::string_view heading = poles ? "Poles of the system :" : "Zeros of the system :";
@@ -21,7 +21,7 @@ RootStatus showRoots(Console& con, const ExactPolynomial& p, RootSelection which
     con.line("None found");
   } else {
     RootList roots;
-    status = accurateRoots(p, roots);
+    status = memo.roots(p, roots);
     if (status != RootStatus::Ok && status != RootStatus::BeyondRange) {
       con.line(rootStatusLine(status));
     } else {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "core/exact/accurate_roots.h"
+#include "core/exact/root_memo.h"
 #include "reactive/transfer_function.h"
 
 namespace zarb {
@@ -20,8 +20,9 @@ enum class RootSelection : std::uint8_t { Poles, Zeros };  // den ("DE") or num 
 // when the finder fails), then waits at "Press <RETURN> to continue" for a
 // line. A root beyond the range of doubles gets the line "Root beyond the
 // double-precision range" in its place. Returns the finder's status (Ok for
-// a constant polynomial, and where roots beyond the range were shown).
-RootStatus showRoots(Console& con, const ExactPolynomial& polynomial, RootSelection which);
+// a constant polynomial, and where roots beyond the range were shown). The
+// roots come from the run's memo.
+RootStatus showRoots(Console& con, const ExactPolynomial& polynomial, RootSelection which, RootMemo& memo);
 
 // The line that tells why the finder did not give every root as a double (a
 // status other than Ok): "Root beyond the double-precision range", or

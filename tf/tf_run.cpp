@@ -51,6 +51,7 @@ double evaluateForPlot(const void* context, double omega, bool gain) {
 bool computeRun(Session& s, TfStorage& st) {
   using Clock = std::chrono::steady_clock;
   st.transfer = TransferFunction{};
+  st.roots.clear();
   RunReport report;
   const Clock::time_point start = Clock::now();
   const bool ok = buildReactiveModel(s.circuit, kTransferRules, st.network, report) &&
@@ -97,12 +98,12 @@ void gainAtFrequency(Console& con, const TransferFunction& tf) {
 // L: the s-plane map of the poles (roots of D) and zeros (roots of N). False
 // (a message on the screen) when there is nothing to map, or a root that the
 // map cannot place (the line that P or Z prints for it).
-bool poleZeroMap(Session& s, const ReactiveAnalysis& a) {
+bool poleZeroMap(Session& s, const ReactiveAnalysis& a, RootMemo& memo) {
   PoleZeroMap map;
   for (const auto& [polynomial, pole] : {std::pair{&a.den, true}, std::pair{&a.num, false}}) {
     if (exactDegree(*polynomial) <= 0) continue;
     RootList roots;
-    if (const RootStatus status = accurateRoots(*polynomial, roots); status != RootStatus::Ok) {
+    if (const RootStatus status = memo.roots(*polynomial, roots); status != RootStatus::Ok) {
       s.console.line(rootStatusLine(status));
       return false;
     }
@@ -117,7 +118,7 @@ bool poleZeroMap(Session& s, const ReactiveAnalysis& a) {
   return true;
 }
 
-void transferMenu(Session& s, const TfStorage& st) {
+void transferMenu(Session& s, TfStorage& st) {
   Console& con = s.console;
   const TransferFunction& tf = st.transfer;
   bool redraw = true;
@@ -134,9 +135,10 @@ void transferMenu(Session& s, const TfStorage& st) {
       showTransferFunction(con, st.analysis.num, st.analysis.den);
     } else if (command == "P " || command == "Z ") {
       const RootSelection which = command == "P " ? RootSelection::Poles : RootSelection::Zeros;
-      redraw = showRoots(con, which == RootSelection::Poles ? st.analysis.den : st.analysis.num, which) == RootStatus::Ok;
+      redraw = showRoots(con, which == RootSelection::Poles ? st.analysis.den : st.analysis.num, which, st.roots) ==
+               RootStatus::Ok;
     } else if (command == "L ") {
-      redraw = poleZeroMap(s, st.analysis);
+      redraw = poleZeroMap(s, st.analysis, st.roots);
     } else if (command == "F " || command == "A ") {
       redraw = frequencyResponse(s, tf, code2(command));
     } else if (command == "E ") {

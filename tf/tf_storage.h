@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "core/console/profile.h"
+#include "core/exact/root_memo.h"
 #include "reactive/reactive_model.h"
 #include "reactive/reactive_analysis.h"
 #include "reactive/transfer_function.h"
@@ -21,6 +22,7 @@ struct TfStorage : AnalysisStorage {
   ReactiveAnalysis analysis;
   TransferFunction transfer;  // analysis.tf
   ElapsedTime elapsed;  // of the last run
+  RootMemo roots;       // of the run's polynomials, for P, Z and L
 };
 
 std::unique_ptr<AnalysisStorage> allocateTfStorage();

@@ -53,11 +53,13 @@ if [ "${1:-}" = package ]; then
 fi
 if [ "${1:-}" = bench ]; then
   # Google Benchmark; ngspice, the peer of the end-to-end timing; hyperfine for
-  # its --hyperfine cross-check; python3 runs the timing script.
+  # its --hyperfine cross-check; python3 runs the timing scripts, and Debian's
+  # with scipy the in-process comparison.
   ls /usr/lib/*/cmake/benchmark/benchmarkConfig.cmake >/dev/null 2>&1 || need+=(libbenchmark-dev)
   command -v ngspice >/dev/null 2>&1 || need+=(ngspice)
   command -v hyperfine >/dev/null 2>&1 || need+=(hyperfine)
   command -v python3 >/dev/null 2>&1 || need+=(python3)
+  /usr/bin/python3 -c 'import scipy.signal' >/dev/null 2>&1 || need+=(python3-scipy)
 fi
 [ ${#need[@]} -eq 0 ] && exit 0
 if [ "$(id -u)" -eq 0 ]; then

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <limits>
 #include <utility>
 
@@ -68,26 +69,32 @@ struct Taylor {
   std::vector<mpf_class> size;
 };
 
-Taylor taylor(const ExactPolynomial& p, const MpfComplex& z, std::size_t count) {
+// p: the polynomial's coefficients in the precision of z.
+Taylor taylor(const std::vector<mpf_class>& p, const MpfComplex& z, std::size_t count) {
   const mp_bitcnt_t precision = z.re.get_prec();
   Taylor out;
   std::vector<MpfComplex>& c = out.value;
   std::vector<mpf_class>& m = out.size;
-  for (const mpq_class& q : p) {
-    MpfComplex v(precision);
-    v.re = mpf_class(q, precision);
-    m.push_back(abs(v.re));
-    c.push_back(std::move(v));
+  c.reserve(p.size());
+  m.reserve(p.size());
+  for (const mpf_class& q : p) {
+    c.emplace_back(precision);
+    c.back().re = q;
+    m.emplace_back(0, precision);
+    mpf_abs(m.back().get_mpf_t(), c.back().re.get_mpf_t());
   }
   const mpf_class r = sqrt(mpf_class(z.re * z.re + z.im * z.im, precision));
   MpfComplex t(precision);
+  mpf_class grown(0, precision);  // r m[j + 1], in the precision of m[j] as the expression would take it
   // Repeated synthetic division by (s - z): after pass i, c[i] is the i-th coefficient.
   for (std::size_t i = 0; i < count && i + 1 < c.size(); ++i)
     for (std::size_t j = c.size() - 1; j-- > i;) {
       multiply(z, c[j + 1], t);
       c[j].re += t.re;
       c[j].im += t.im;
-      m[j] += r * m[j + 1];
+      grown.set_prec(m[j].get_prec());
+      mpf_mul(grown.get_mpf_t(), r.get_mpf_t(), m[j + 1].get_mpf_t());
+      m[j] += grown;
     }
   c.resize(count, MpfComplex(precision));
   m.resize(count, mpf_class(0, precision));
@@ -167,12 +174,52 @@ namespace {
 
 // The Taylor coefficients at the pole p of numerator / R, R = denominator /
 // (s - p)^r: false when the sums lost more than the precision can spare.
-bool expandAt(const ExactPolynomial& numerator, const ExactPolynomial& denominator, const ExactPolynomial& simple,
-              ComplexValue p, double nearest, std::size_t r, const bool* zero, mp_bitcnt_t precision,
-              std::vector<MpfComplex>& a) {
-  const MpfComplex z = refined(mpfCoefficients(simple, precision), p, nearest, precision);
-  const Taylor t = taylor(numerator, z, r);
-  Taylor q = taylor(denominator, z, 2 * r);
+// The polynomials of an expansion in one precision, converted once for all
+// its poles.
+struct InPrecision {
+  mp_bitcnt_t precision = 0;
+  std::vector<mpf_class> numerator, denominator, simple;
+};
+
+const InPrecision& inPrecision(std::deque<InPrecision>& made, const ExactPolynomial& numerator,
+                               const ExactPolynomial& denominator, const ExactPolynomial& simple,
+                               mp_bitcnt_t precision) {
+  for (const InPrecision& p : made)
+    if (p.precision == precision) return p;
+  made.push_back({precision, mpfCoefficients(numerator, precision), mpfCoefficients(denominator, precision),
+                  mpfCoefficients(simple, precision)});
+  return made.back();
+}
+
+// The pole refined and the denominator's Taylor sums there: from what is
+// kept, or made (and kept).
+const RefinedPole& refinedPole(const InPrecision& c, const ExactPolynomial& denominator, ComplexValue p, double nearest,
+                               std::size_t count, PoleRefinements& kept) {
+  for (const RefinedPole& e : kept)
+    if (e.precision == c.precision && e.count == count && e.nearest == nearest && e.start.re == p.re &&
+        e.start.im == p.im && e.denominator == denominator)
+      return e;
+  RefinedPole e;
+  e.denominator = denominator;
+  e.start = p;
+  e.nearest = nearest;
+  e.precision = c.precision;
+  e.count = count;
+  e.z = refined(c.simple, p, nearest, c.precision);
+  Taylor q = taylor(c.denominator, e.z, count);
+  e.taylor = std::move(q.value);
+  e.sizes = std::move(q.size);
+  kept.push_back(std::move(e));
+  return kept.back();
+}
+
+bool expandAt(const InPrecision& c, const ExactPolynomial& denominator, ComplexValue p, double nearest, std::size_t r,
+              const bool* zero, PoleRefinements& refinements, std::vector<MpfComplex>& a) {
+  const mp_bitcnt_t precision = c.precision;
+  const RefinedPole& pole = refinedPole(c, denominator, p, nearest, 2 * r, refinements);
+  const MpfComplex& z = pole.z;
+  const Taylor t = taylor(c.numerator, z, r);
+  Taylor q{pole.taylor, pole.sizes};
   const long spare = static_cast<long>(precision) - kGuardBits;
   bool kept = bitsLost(q.value[r], q.size[r]) < spare;
   for (std::size_t i = 0; i < r && kept; ++i)
@@ -195,29 +242,51 @@ bool expandAt(const ExactPolynomial& numerator, const ExactPolynomial& denominat
 }  // namespace
 
 void computeResidues(const PoleList& poles, const ExactPolynomial& numerator, const ExactPolynomial& denominator,
-                     const ZeroResidues& zeros, ResidueList& residue) {
+                     const ZeroResidues& zeros, ResidueList& residue, PoleRefinements* kept) {
+  PoleRefinements own;
+  PoleRefinements& refinements = kept ? *kept : own;
   const auto& p = poles.pole;
   const int m = poles.count;
   residue = {};
   if (m == 0 || exactDegree(denominator) < 1) return;
-  // The poles are the simple roots of the square-free part of the denominator.
-  ExactPolynomial simple, rest;
-  divide(denominator, gcd(denominator, derivative(denominator)), simple, rest);
+  // The poles are the simple roots of the square-free part of the denominator
+  // (the denominator itself, most often).
+  ExactPolynomial simple = trimmed(denominator), rest;
+  if (!squarefree(denominator)) divide(denominator, gcd(denominator, derivative(denominator)), simple, rest);
+  std::deque<InPrecision> precisions;
+  std::vector<MpfComplex> a;
+  int last = 0;  // the run before k, whose coefficients a holds
   for (int k = 1; k <= m;) {
     const int r = multiplicity(poles, k);
     const auto order = static_cast<std::size_t>(r);
+    const bool* zero = &zeros[static_cast<std::size_t>(k)];
+    // The run of the conjugate of the last pole: its coefficients are the
+    // conjugates of that pole's, to the last bit (every step above is
+    // symmetric in the sign of the imaginary parts: the denominator is real).
+    if (last != 0 && p[k].im != 0.0 && p[k].re == p[last].re && p[k].im == -p[last].im &&
+        multiplicity(poles, last) == r &&
+        std::equal(zero, zero + r, &zeros[static_cast<std::size_t>(last)])) {
+      for (std::size_t i = 0; i < order; ++i) {
+        a[i].im = -a[i].im;
+        if (!zero[i]) residue[static_cast<std::size_t>(k) + i] = residueOf(a[i]);
+      }
+      last = 0;
+      k += r;
+      continue;
+    }
     double nearest = 0.0;
     for (int j = 1; j <= m; ++j)
       if (j < k || j >= k + r) {
         const double d = magnitude(p[k].re - p[j].re, p[k].im - p[j].im);
         if (d > 0.0 && (nearest == 0.0 || d < nearest)) nearest = d;
       }
-    const bool* zero = &zeros[static_cast<std::size_t>(k)];
-    std::vector<MpfComplex> a;
     for (mp_bitcnt_t precision = kFirstPrecision; precision <= kLastPrecision; precision *= 2)
-      if (expandAt(numerator, denominator, simple, p[k], nearest, order, zero, precision, a)) break;
+      if (expandAt(inPrecision(precisions, numerator, denominator, simple, precision), denominator, p[k], nearest, order,
+                   zero, refinements, a))
+        break;
     for (std::size_t i = 0; i < order; ++i)
       if (!zero[i]) residue[static_cast<std::size_t>(k) + i] = residueOf(a[i]);
+    last = k;
     k += r;
   }
 }

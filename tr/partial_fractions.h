@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "core/exact/exact_polynomial.h"
+#include "core/exact/mpf_complex.h"
 #include "core/network/complex.h"
 #include "reactive/transfer_function.h"
 
@@ -76,8 +77,25 @@ void groupPoles(PoleList& poles);
 // initial state does not excite), are left 0.
 // zeros: the residues known to be exactly 0, left 0.
 using ZeroResidues = std::array<bool, kPoleListCapacity + 1>;
+
+// A pole refined on a denominator in one precision, with the denominator's
+// Taylor sums there: kept, another expansion over the same denominator (the
+// zero-state and the complete response share theirs) starts from it.
+struct RefinedPole {
+  ExactPolynomial denominator;
+  ComplexValue start;
+  double nearest = 0.0;
+  mp_bitcnt_t precision = 0;
+  std::size_t count = 0;  // of Taylor coefficients
+  MpfComplex z{64};
+  std::vector<MpfComplex> taylor;
+  std::vector<mpf_class> sizes;
+};
+using PoleRefinements = std::vector<RefinedPole>;
+
+// kept: where given, the refinements are taken from it and added to it.
 void computeResidues(const PoleList& poles, const ExactPolynomial& numerator, const ExactPolynomial& denominator,
-                     const ZeroResidues& zeros, ResidueList& k);
+                     const ZeroResidues& zeros, ResidueList& k, PoleRefinements* kept = nullptr);
 
 // The class of a pole as it prints (its parts rounded to single precision).
 enum class PoleClass : std::uint8_t { Origin, Real, Imaginary, Complex };

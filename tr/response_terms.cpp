@@ -103,7 +103,8 @@ int nearestPole(const PoleList& poles, ComplexValue z, const std::array<int, kPo
 // at p, R1 = R' and 2 R1' = R'', so iff p is a root of
 // W = R' (P' S - P S') - P R'' S, that is of gcd(R, W).
 std::array<bool, kPoleListCapacity + 1> vanishingSlopes(const ExactPolynomial& p, const ExactPolynomial& q,
-                                                        const ExactPolynomial& r, const PoleList& poles) {
+                                                        const ExactPolynomial& r, const PoleList& poles,
+                                                        RootMemo& roots) {
   std::array<bool, kPoleListCapacity + 1> flat{};
   if (exactDegree(r) < 1) return flat;
   ExactPolynomial s, rest;
@@ -117,7 +118,7 @@ std::array<bool, kPoleListCapacity + 1> vanishingSlopes(const ExactPolynomial& p
   }
   if (coprime(r, w)) return flat;
   RootList common;
-  if (accurateRoots(gcd(r, w), common) != RootStatus::Ok) return flat;
+  if (roots.roots(gcd(r, w), common) != RootStatus::Ok) return flat;
   for (int i = 0; i < common.count; ++i) {
     const ComplexValue z{common.re[static_cast<std::size_t>(i)], common.im[static_cast<std::size_t>(i)]};
     int best = 0;
@@ -141,13 +142,20 @@ std::string_view responseFailureText(ResponseStatus status) { return kFailureTex
 
 ResponseStatus expandResponse(const ReactiveAnalysis& a, const InputFunction& input, ResponseKind kind,
                               ResponseExpansion& out) {
+  ExpansionMemo memo;
+  return expandResponse(a, input, kind, out, memo);
+}
+
+ResponseStatus expandResponse(const ReactiveAnalysis& a, const InputFunction& input, ResponseKind kind,
+                              ResponseExpansion& out, ExpansionMemo& expansions) {
+  RootMemo& memo = expansions.roots;
   out = ResponseExpansion{};
   const ExactPolynomial& den = a.den;
   const int n = std::max(exactDegree(den), 0);
 
   RootList roots;
   if (n >= 1) {
-    const RootStatus found = accurateRoots(den, roots);
+    const RootStatus found = memo.roots(den, roots);
     if (found == RootStatus::BeyondRange) return ResponseStatus::PoleBeyondRange;
     if (found != RootStatus::Ok) return ResponseStatus::NotFactored;
   }
@@ -194,7 +202,7 @@ ResponseStatus expandResponse(const ReactiveAnalysis& a, const InputFunction& in
       out.exactMultiplicity = std::max(out.exactMultiplicity, static_cast<int>(i) + 1);
       if (i == 1) doubled = factors[1];
       RootList repeated;
-      if (accurateRoots(factors[i], repeated) != RootStatus::Ok) return ResponseStatus::NotFactored;
+      if (memo.roots(factors[i], repeated) != RootStatus::Ok) return ResponseStatus::NotFactored;
       for (int r = 0; r < repeated.count; ++r) {
         const ComplexValue z{repeated.re[static_cast<std::size_t>(r)], repeated.im[static_cast<std::size_t>(r)]};
         for (std::size_t copy = 0; copy <= i; ++copy) {
@@ -216,7 +224,7 @@ ResponseStatus expandResponse(const ReactiveAnalysis& a, const InputFunction& in
   } else if (!coprime(proper, q)) {
     const ExactPolynomial g = gcd(proper, q);
     RootList common;
-    if (exactDegree(g) >= 1 && accurateRoots(g, common) == RootStatus::Ok) {
+    if (exactDegree(g) >= 1 && memo.roots(g, common) == RootStatus::Ok) {
       std::array<int, kPoleListCapacity + 1> used{};
       for (int r = 0; r < common.count; ++r) {
         const ComplexValue z{common.re[static_cast<std::size_t>(r)], common.im[static_cast<std::size_t>(r)]};
@@ -231,7 +239,7 @@ ResponseStatus expandResponse(const ReactiveAnalysis& a, const InputFunction& in
   // multiplicity r - g in Y: its coefficients of 1/(s-p)^r .. 1/(s-p)^(r-g+1),
   // the first g of its run, are 0. A double pole's 1/(s-p) coefficient is 0
   // also where its slope vanishes.
-  const std::array<bool, kPoleListCapacity + 1> flatSlope = vanishingSlopes(proper, q, doubled, poles);
+  const std::array<bool, kPoleListCapacity + 1> flatSlope = vanishingSlopes(proper, q, doubled, poles, memo);
   ZeroResidues zeros{};
   for (int k = 1; k <= poles.count;) {
     const int r = multiplicity(poles, k);
@@ -241,15 +249,27 @@ ResponseStatus expandResponse(const ReactiveAnalysis& a, const InputFunction& in
     if (r == 2 && flatSlope[static_cast<std::size_t>(k)]) zeros[static_cast<std::size_t>(k) + 1] = true;
     k += r;
   }
-  computeResidues(poles, proper, q, zeros, out.residues);
+  computeResidues(poles, proper, q, zeros, out.residues, &expansions.refinements);
   return ResponseStatus::Ok;
+}
+
+ResponseStatus runExpansion(Session& s, ResponseKind kind, ResponseExpansion& out) {
+  TransientStorage& st = transientStorage(s);
+  for (const ExpansionMemo::Entry& e : st.expansions.entries)
+    if (e.kind == kind && e.input == s.input) {
+      out = e.expansion;
+      return e.status;
+    }
+  const ResponseStatus status = expandResponse(st.analysis, s.input, kind, out, st.expansions);
+  st.expansions.entries.push_back({kind, s.input, status, out});
+  return status;
 }
 
 TermsShown responseTerms(Session& s, ResponseKind kind) {
   Console& con = s.console;
   con.line("Please stand by ...");
   ResponseExpansion expansion;
-  ResponseStatus status = expandResponse(transientStorage(s).analysis, s.input, kind, expansion);
+  ResponseStatus status = runExpansion(s, kind, expansion);
   // The plot draws every pole; the printed layout has no shape beyond a double one.
   // Distinct poles that round to one double look like a multiple one: the
   // exact multiplicity tells the two apart.

@@ -102,8 +102,7 @@ TimeStatus sampleResponse(const ResponseExpansion& expansion, const TimeRun& run
 Sampled timeResponse(Session& s, ResponseKind kind) {
   Console& con = s.console;
   ResponseExpansion expansion;
-  const ResponseStatus expanded =
-      expandResponse(transientStorage(s).analysis, s.input, kind, expansion);
+  const ResponseStatus expanded = runExpansion(s, kind, expansion);
   if (expanded != ResponseStatus::Ok) {
     con.line(responseFailureText(expanded));
     return Sampled::NoExpansion;

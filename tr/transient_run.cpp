@@ -67,7 +67,7 @@ bool plotResponse(Session& s, ResponseKind kind) {
 // none. False (the message on the screen) when there is nothing to map.
 bool poleMap(Session& s) {
   ResponseExpansion e;
-  const ResponseStatus status = expandResponse(transientStorage(s).analysis, s.input, ResponseKind::Complete, e);
+  const ResponseStatus status = runExpansion(s, ResponseKind::Complete, e);
   if (status != ResponseStatus::Ok) {
     s.console.line(responseFailureText(status));
     return false;
@@ -113,6 +113,7 @@ TransientStorage& transientStorage(Session& s) { return static_cast<TransientSto
 
 bool buildTransientRun(Session& s) {
   TransientStorage& st = transientStorage(s);
+  st.expansions.clear();
   RunReport report;
   const bool built = buildReactiveModel(s.circuit, kTransientRules, st.network, report) &&
                      analyseReactive(st.network, s.circuit.output, kTransientRules, st.analysis, report);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/console/profile.h"
+#include "tr/expansion_memo.h"
 #include "reactive/reactive_model.h"
 #include "reactive/reactive_analysis.h"
 #include "reactive/transfer_function.h"
@@ -30,6 +31,7 @@ inline constexpr ReactiveRules kTransientRules{
 struct TransientStorage : AnalysisStorage {
   ReactiveNetwork network;
   ReactiveAnalysis analysis;  // the exact analysis of the run
+  ExpansionMemo expansions;   // of the run's responses
 };
 
 std::unique_ptr<AnalysisStorage> allocateTransientStorage();

@@ -12,6 +12,7 @@ namespace zarb {
 struct ComplexPair {
   float re = 0.0f;
   float im = 0.0f;
+  bool operator==(const ComplexPair&) const = default;
 };
 
 struct InputFunction {
@@ -23,6 +24,7 @@ struct InputFunction {
   std::array<ComplexPair, 2> inputPoles{};
   std::array<float, 3> inputNumerator{1.0f, 0.0f, 0.0f};    // Un(1..3), ascending powers of s
   std::array<float, 3> inputDenominator{1.0f, 0.0f, 0.0f};  // Ud(1..3)
+  bool operator==(const InputFunction&) const = default;
 };
 
 // Whether every real of the record is a finite number (a circuit file holds

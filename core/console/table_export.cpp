@@ -15,10 +15,10 @@ constexpr ProgramOption kOptions[] = {
 
 std::span<const ProgramOption> tableProgramOptions() { return kOptions; }
 
-void writeTableCsv(Session& s, std::string_view what, const std::string& csv) {
+void writeTableCsv(Session& s, std::string_view what, const std::function<std::string()>& csv) {
   const std::optional<std::string> dir = s.option("--csv");
   if (!dir) return;
-  const ExportFile file{{*dir, exportStem(s.circuitName) + "-" + std::string(what) + "-", ".csv"}, csv};
+  const ExportFile file{{*dir, exportStem(s.circuitName) + "-" + std::string(what) + "-", ".csv"}, csv()};
   const NumberedWrite written = writeNumberedFiles(std::span<const ExportFile>(&file, 1));
   if (written.problems.empty()) return;
   for (const std::string& problem : written.problems) s.console.line(problem);

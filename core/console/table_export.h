@@ -3,6 +3,7 @@
 // the first number not yet taken, so no file there is ever replaced.
 #pragma once
 
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -18,6 +19,7 @@ std::span<const ProgramOption> tableProgramOptions();
 
 // With --csv: writes the table. A file that cannot be written is told in a
 // line, and the program waits for RETURN so that the line is read.
-void writeTableCsv(Session& session, std::string_view what, const std::string& csv);
+// csv makes the table's text: only where --csv asks for it.
+void writeTableCsv(Session& session, std::string_view what, const std::function<std::string()>& csv);
 
 }  // namespace zarb

@@ -75,9 +75,12 @@ ExactPolynomial withoutZeroRoots(ExactPolynomial p) {
 // The roots of p on the imaginary axis, 0 apart: those of the common factor
 // of p(s) and p(-s) without its roots at 0, square-free and even. Empty when
 // there are none.
-ExactPolynomial axisFactor(const ExactPolynomial& p) {
+ExactPolynomial axisFactor(const ExactPolynomial& p0) {
+  // The roots at 0, which p(s) and p(-s) always share, go first: the modular
+  // test then proves the usual factor 1 without the exact gcd.
+  const ExactPolynomial p = withoutZeroRoots(p0);
   if (coprime(p, reflected(p))) return {};
-  ExactPolynomial h = withoutZeroRoots(gcd(p, reflected(p)));
+  ExactPolynomial h = gcd(p, reflected(p));
   if (exactDegree(h) < 2) return {};
   ExactPolynomial q, r;
   divide(h, gcd(h, derivative(h)), q, r);

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "core/exact/exact_polynomial.h"
+#include "core/exact/wide_arithmetic.h"
 
 namespace zarb {
 namespace {
@@ -45,7 +46,7 @@ bool rationalAngle(const mpz_class& re, const mpz_class& im, mpq_class& degrees)
   const int sr = sgn(re), si = sgn(im);
   if (si == 0) degrees = sr > 0 ? 0 : 180;
   else if (sr == 0) degrees = si > 0 ? 90 : -90;
-  else if (abs(re) == abs(im)) degrees = (sr > 0 ? 45 : 135) * si;
+  else if (mpz_cmpabs(re.get_mpz_t(), im.get_mpz_t()) == 0) degrees = (sr > 0 ? 45 : 135) * si;
   else return false;
   return true;
 }
@@ -84,22 +85,65 @@ double magnitudeOf(const mpz_class& n, const mpz_class& den) {
 // v as a long double, to 64 bits (its range is enough for every value here
 // but the extremes, which say false).
 bool asLongDouble(const mpz_class& v, long double& out) {
-  const long bits = static_cast<long>(mpz_sizeinbase(v.get_mpz_t(), 2));
-  if (bits > 16000) return false;
-  mpz_class top = abs(v);
-  const long shift = std::max(0L, bits - 64);
-  mpz_fdiv_q_2exp(top.get_mpz_t(), top.get_mpz_t(), static_cast<mp_bitcnt_t>(shift));
-  out = std::ldexp(static_cast<long double>(mpz_get_ui(top.get_mpz_t())), static_cast<int>(shift));
-  if (v < 0) out = -out;
+  WidePair pair;
+  if (!widePairOf(v, pair)) return false;
+  out = pair.hi;
   return true;
+}
+
+// The parts and the denominator (den > 0) cut to 64 bits, once for all the
+// quick routes of one value; held is false where long double cannot take
+// them (its arithmetic, or their range).
+struct WideValue {
+  long double re = 0, im = 0, den = 1;
+  bool held = false;
+};
+
+WideValue wideValueOf(const mpz_class& re, const mpz_class& im, const mpz_class& den) {
+  WideValue w;
+  w.held = wideArithmetic() && asLongDouble(re, w.re) && asLongDouble(im, w.im) && asLongDouble(den, w.den) && w.den > 0;
+  return w;
+}
+
+// The double nearest to the exact value in the bounded interval, where every
+// number of it rounds to that double and it is a normal one (the exact route
+// rounds a number below the normal range twice).
+bool certainDouble(const Bounded& v, double& out) {
+  const std::optional<double> d = sharedDouble(v.value - v.error, v.value + v.error);
+  if (!d || !std::isnormal(*d)) return false;
+  out = *d;
+  return true;
+}
+
+// n / den as the exact route rounds it (ratioToDouble), from long double where
+// that is certain: each integer cut to 64 bits (2^-63 of it), the quotient
+// rounded once.
+double nearestRatio(const mpz_class& n, const mpz_class& den, long double wideN, const WideValue& w) {
+  if (double d = 0.0; w.held) {
+    const long double q = wideN / w.den;
+    if (std::isfinite(q) && certainDouble({q, std::fabs(q) * 0x1p-61L}, d)) return d;  // 2^-63 twice and the rounding, with room
+  }
+  return ratioToDouble(n, den);
+}
+
+// |re + i im| / den as magnitudeOf rounds it, from long double where that is
+// certain: the parts cut to 64 bits, the squares, the sum, the root and the
+// quotient each rounded once.
+bool quickMagnitude(const WideValue& w, double& out) {
+  if (!w.held) return false;
+  const long double m = std::sqrt(w.re * w.re + w.im * w.im) / w.den;
+  if (!std::isfinite(m) || !(m > 0)) return false;
+  // Parts and den within 2^-63 each: the norm within 2^-62, its root 2^-63;
+  // five roundings; a factor of two to spare.
+  return certainDouble({m, m * 0x1p-59L}, out);
 }
 
 // The angle in long double, where its error bound leaves the nearest double
 // certain: atan2 of the parts to 64 bits, in degrees, plus the turn.
-bool quickAngle(const mpz_class& re, const mpz_class& im, const mpq_class& turn, double& out) {
-  long double x = 0, y = 0, tn = 0, td = 1;
-  if (!asLongDouble(re, x) || !asLongDouble(im, y) || !asLongDouble(turn.get_num(), tn) || !asLongDouble(turn.get_den(), td))
-    return false;
+bool quickAngle(const WideValue& w, const mpq_class& turn, double& out) {
+  long double tn = 0, td = 1;
+  if (!w.held || (turn != 0 && (!asLongDouble(turn.get_num(), tn) || !asLongDouble(turn.get_den(), td)))) return false;
+  const long double x = w.re, y = w.im;
   constexpr long double kDegrees = 57.295779513082320876798154814105170332L;  // 180 / pi
   constexpr long double kUnit = 0x1p-63L;
   const long double a = std::atan2(y, x) * kDegrees, t = tn / td;
@@ -107,8 +151,11 @@ bool quickAngle(const mpz_class& re, const mpz_class& im, const mpq_class& turn,
   // atan2 within 2 units of its value (the parts within one), the product,
   // the turn and the sum within one each, and the turn of 360 degrees.
   long double error = kUnit * (8 * std::fabs(a) + 2 * std::fabs(t) + std::fabs(v));
+  // The exact angle lies in (-180, 180] and the turn in [0, 90): their sum
+  // is above -180 (an angle just above it may round to -180, as the exact
+  // route rounds it), and passes 180 only where the bound says so.
+  if (std::fabs(v - 180) <= error) return false;
   if (v > 180) v -= 360, error += kUnit * 360;
-  if (v <= -180) v += 360, error += kUnit * 360;
   const double d = static_cast<double>(v);
   const long double gap = std::fabs(static_cast<long double>(d) - v);
   const long double half = std::fabs(static_cast<long double>(std::nextafter(d, v < d ? -INFINITY : INFINITY)) -
@@ -119,9 +166,9 @@ bool quickAngle(const mpz_class& re, const mpz_class& im, const mpq_class& turn,
 }
 
 // The angle of re + i im plus turn (in [0, 90)) in degrees, in (-180, 180].
-double angleOf(const mpz_class& re, const mpz_class& im, const mpq_class& turn) {
+double angleOf(const mpz_class& re, const mpz_class& im, const mpq_class& turn, const WideValue& w) {
   if (mpq_class a; rationalAngle(re, im, a)) return ratioToDouble(principal(a + turn));
-  if (double quick = 0.0; quickAngle(re, im, turn, quick)) return quick;
+  if (double quick = 0.0; quickAngle(w, turn, quick)) return quick;
   return roundedOnce(128, [&](mpfr_ptr x, mpfr_prec_t bits) {
     Real y(bits), r(bits), pi(bits), t(bits);
     mpfr_set_z(y.get(), im.get_mpz_t(), MPFR_RNDN);
@@ -169,27 +216,35 @@ double turnedPart(const mpz_class& a, const mpz_class& b, int sign, const mpz_cl
   });
 }
 
+// |re + i im| / den rounded once, from the value's parts once cut to 64 bits.
+double magnitudeOf(const mpz_class& re, const mpz_class& im, const mpz_class& den, const WideValue& w) {
+  if (double m = 0.0; quickMagnitude(w, m)) return m;
+  return magnitudeOf(re * re + im * im, den);
+}
+
+Polar polarOf(const mpz_class& re, const mpz_class& im, const mpz_class& den, const WideValue& w) {
+  return {magnitudeOf(re, im, den, w), angleOf(re, im, 0, w)};
+}
+
 }  // namespace
 
 Polar exactPolar(const mpz_class& re, const mpz_class& im, const mpz_class& den) {
   if (re == 0 && im == 0) return {};
-  Polar p;
-  p.magnitude = magnitudeOf(re * re + im * im, den);
-  p.phase = angleOf(re, im, 0);
-  return p;
+  return polarOf(re, im, den, wideValueOf(re, im, den));
 }
 
 TurnedValue exactTurned(const mpz_class& re, const mpz_class& im, const mpz_class& den, const mpq_class& degrees) {
   TurnedValue t;
   if (re == 0 && im == 0) return t;
+  const WideValue w = wideValueOf(re, im, den);
   if (degrees == 0) {
-    t.re = ratioToDouble(re, den);
-    t.im = ratioToDouble(im, den);
-    t.polar = exactPolar(re, im, den);
+    t.re = nearestRatio(re, den, w.re, w);
+    t.im = nearestRatio(im, den, w.im, w);
+    t.polar = polarOf(re, im, den, w);
     return t;
   }
-  t.polar.magnitude = exactPolar(re, im, den).magnitude;
-  t.polar.phase = angleOf(re, im, degrees);
+  t.polar.magnitude = magnitudeOf(re, im, den, w);
+  t.polar.phase = angleOf(re, im, degrees, w);
   // re cos - im sin and re sin + im cos: 0 only at 45 degrees on a diagonal.
   const bool diagonal = degrees == 45;
   t.re = diagonal && re == im ? 0.0 : turnedPart(re, im, -1, den, degrees);

@@ -15,14 +15,21 @@ using F = MersenneField;
 // binary data, whose denominators are odd numbers below 2^53 and powers of two).
 bool reduce(const ExactPolynomial& p, std::vector<std::uint64_t>& out) {
   out.assign(p.size(), 0);
-  const mpz_class prime = static_cast<unsigned long>(F::kPrime);
+  // The denominators inverted together: their product once, then a sweep back.
+  std::vector<std::uint64_t> prefix(p.size());
+  std::uint64_t product = 1;
   for (std::size_t k = 0; k < p.size(); ++k) {
-    mpz_class n, d;
-    mpz_fdiv_r(n.get_mpz_t(), p[k].get_num_mpz_t(), prime.get_mpz_t());
-    mpz_fdiv_r(d.get_mpz_t(), p[k].get_den_mpz_t(), prime.get_mpz_t());
-    const std::uint64_t dn = mpz_get_ui(d.get_mpz_t());
+    const std::uint64_t dn = mpz_fdiv_ui(p[k].get_den_mpz_t(), F::kPrime);
     if (dn == 0) return false;
-    out[k] = F::mul(mpz_get_ui(n.get_mpz_t()), F::inverse(dn));
+    prefix[k] = product;
+    product = F::mul(product, dn);
+    out[k] = dn;
+  }
+  std::uint64_t inverse = F::inverse(product);
+  for (std::size_t k = p.size(); k-- > 0;) {
+    const std::uint64_t dn = out[k];
+    out[k] = F::mul(mpz_fdiv_ui(p[k].get_num_mpz_t(), F::kPrime), F::mul(inverse, prefix[k]));
+    inverse = F::mul(inverse, dn);
   }
   while (!out.empty() && out.back() == 0) out.pop_back();
   return true;

@@ -1,12 +1,35 @@
 #include "core/exact/fields.h"
 
+#include <array>
 #include <deque>
+#include <iterator>
 #include <mutex>
 
 namespace zarb {
 namespace {
 
 constexpr u64 kWitnesses[] = {2, 3, 5, 7, 11, 13, 17, 19, 23, 29, 31, 37};
+
+// The 64 largest primes below 2^62, largest first: the fields of most
+// determinants, without a search for them at each start of a program.
+constexpr u64 kLargestPrimes[] = {
+    0x3fffffffffffffc7, 0x3fffffffffffffa9, 0x3fffffffffffff8b, 0x3fffffffffffff71,
+    0x3fffffffffffff67, 0x3fffffffffffff59, 0x3fffffffffffff55, 0x3fffffffffffff3d,
+    0x3fffffffffffff35, 0x3ffffffffffffeef, 0x3ffffffffffffee1, 0x3ffffffffffffec3,
+    0x3ffffffffffffe45, 0x3ffffffffffffe1d, 0x3ffffffffffffe11, 0x3ffffffffffffdc1,
+    0x3ffffffffffffdbb, 0x3ffffffffffffda5, 0x3ffffffffffffd87, 0x3ffffffffffffd69,
+    0x3ffffffffffffd03, 0x3ffffffffffffcfb, 0x3ffffffffffffcf7, 0x3ffffffffffffce9,
+    0x3ffffffffffffcd3, 0x3ffffffffffffcc1, 0x3ffffffffffffc65, 0x3ffffffffffffc2b,
+    0x3ffffffffffffc1f, 0x3ffffffffffffc17, 0x3ffffffffffffc11, 0x3ffffffffffffc07,
+    0x3ffffffffffffb53, 0x3ffffffffffffb27, 0x3ffffffffffffaf3, 0x3ffffffffffffab7,
+    0x3ffffffffffffa67, 0x3ffffffffffffa15, 0x3ffffffffffff9ef, 0x3ffffffffffff9d9,
+    0x3ffffffffffff9d3, 0x3ffffffffffff9c5, 0x3ffffffffffff9af, 0x3ffffffffffff977,
+    0x3ffffffffffff95f, 0x3ffffffffffff95b, 0x3ffffffffffff959, 0x3ffffffffffff8e1,
+    0x3ffffffffffff8a7, 0x3ffffffffffff889, 0x3ffffffffffff87d, 0x3ffffffffffff805,
+    0x3ffffffffffff7e7, 0x3ffffffffffff7c9, 0x3ffffffffffff7a3, 0x3ffffffffffff775,
+    0x3ffffffffffff757, 0x3ffffffffffff739, 0x3ffffffffffff713, 0x3ffffffffffff6d1,
+    0x3ffffffffffff6c1, 0x3ffffffffffff6b9, 0x3ffffffffffff6a3, 0x3ffffffffffff68b,
+};
 
 // Deterministic for every n below 2^64 with these witnesses.
 bool isPrime(u64 n) {
@@ -69,24 +92,40 @@ void MontgomeryField::makeTables() {
   }
 }
 
+u64 MontgomeryField::primeModulus(std::size_t i) {
+  static std::mutex lock;
+  static std::vector<u64> found;
+  std::lock_guard<std::mutex> guard(lock);
+  while (found.size() <= i) {
+    if (found.size() < std::size(kLargestPrimes)) {
+      found.push_back(kLargestPrimes[found.size()]);
+      continue;
+    }
+    u64 next = found.back() - 2;
+    while (!isPrime(next)) next -= 2;
+    found.push_back(next);
+  }
+  return found[i];
+}
+
 const MontgomeryField& MontgomeryField::prime(std::size_t i) {
   static std::mutex lock;
   static std::deque<MontgomeryField> primes;  // what it hands out stays in place as it grows
-  static u64 next = (1ULL << 62) - 1;
   std::lock_guard<std::mutex> guard(lock);
   while (primes.size() <= i) {
-    while (!isPrime(next)) next -= 2;
-    MontgomeryField f(next);
+    MontgomeryField f(primeModulus(primes.size()));
     f.makeTables();
     primes.push_back(std::move(f));
-    next -= 2;
   }
   return primes[i];
 }
 
 void MontgomeryField::invertAll(std::vector<u64>& v) const {
   if (v.empty()) return;
-  std::vector<u64> prefix(v.size());
+  // The products of the entries before each: on the stack for the usual few.
+  std::array<u64, 64> small;
+  std::vector<u64> large(v.size() > small.size() ? v.size() : 0);
+  u64* prefix = large.empty() ? small.data() : large.data();
   u64 acc = one_;
   for (std::size_t i = 0; i < v.size(); ++i) {
     prefix[i] = acc;

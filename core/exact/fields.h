@@ -23,6 +23,24 @@ namespace zarb {
 using u64 = std::uint64_t;
 __extension__ using u128 = unsigned __int128;
 
+// 1 / a modulo p (0 < a < p, p prime; 0 for a = 0) by Euclid's algorithm,
+// a few times cheaper than the power a^(p - 2).
+inline u64 inverseModulo(u64 a, u64 p) {
+  __extension__ using i128 = __int128;
+  i128 t = 0, next = 1;
+  u64 r = p, rest = a;
+  while (rest != 0) {
+    const u64 q = r / rest;
+    const i128 nt = t - static_cast<i128>(q) * next;
+    t = next;
+    next = nt;
+    const u64 nr = r - q * rest;
+    r = rest;
+    rest = nr;
+  }
+  return static_cast<u64>(t < 0 ? t + static_cast<i128>(p) : t);
+}
+
 struct MersenneField {
   static constexpr u64 kPrime = (1ULL << 61) - 1;
 
@@ -45,7 +63,7 @@ struct MersenneField {
       if (e & 1) r = mul(r, a);
     return r;
   }
-  static u64 inverse(u64 a) { return power(a, kPrime - 2); }  // a != 0
+  static u64 inverse(u64 a) { return inverseModulo(a, kPrime); }  // a != 0
   // 2^e for any e: 2^61 = 1.
   static u64 powerOfTwo(int e) { return 1ULL << (((e % 61) + 61) % 61); }
   static u64 powerOfFive(int e) {
@@ -60,6 +78,10 @@ class MontgomeryField {
   // The primes below 2^62, largest first, made as they are first needed
   // (safe to call from several threads).
   static const MontgomeryField& prime(std::size_t i);
+  // The modulus of prime(i) alone, for a field made without the tables of
+  // powers (a caller that never asks for powerOfTwo, powerOfFive or
+  // smallInverse: they work without them, only slower).
+  static u64 primeModulus(std::size_t i);
   // The Montgomery constants of any odd modulus (a prime test's too).
   explicit MontgomeryField(u64 p);
 
@@ -72,7 +94,8 @@ class MontgomeryField {
   }
   u64 sub(u64 a, u64 b) const { return a >= b ? a - b : a + p_ - b; }
   u64 neg(u64 a) const { return a == 0 ? 0 : p_ - a; }
-  u64 fromInteger(u64 a) const { return mul(a % p_, r2_); }
+  // Any a: a R^2 < 2^64 p, which is all that the reduction asks.
+  u64 fromInteger(u64 a) const { return mul(a, r2_); }
   u64 toInteger(u64 a) const { return redc(a); }
   u64 power(u64 base, u64 e) const {
     u64 r = one_;
@@ -80,7 +103,8 @@ class MontgomeryField {
       if (e & 1) r = mul(r, base);
     return r;
   }
-  u64 inverse(u64 a) const { return power(a, p_ - 2); }  // a != 0, p prime
+  // a != 0, p prime: (x R)^-1 = x^-1 R^-1, times R^2 by two conversions.
+  u64 inverse(u64 a) const { return fromInteger(fromInteger(inverseModulo(a, p_))); }
   // Inverts every entry of v in place (none may be 0) with one exponentiation.
   void invertAll(std::vector<u64>& v) const;
   // 2^e for any e; from a table where -1280 <= e < 1344, the exponents of doubles.

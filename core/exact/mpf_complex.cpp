@@ -5,20 +5,97 @@
 
 namespace zarb {
 
+namespace {
+
+// The temporaries of the operations below, made once and kept: each
+// operation works them at the precision the expressions of gmpxx would
+// give their own (the largest of the operands'), so the results are the
+// same to the last limb, without an allocation for every product.
+struct Scratch {
+  mpf_t t1, t2, re, im;  // at one precision
+  mpf_t n;               // at one of its own (a quotient's divisor)
+  mp_bitcnt_t bits = 0, nBits = 0;
+  Scratch() {
+    for (mpf_ptr x : {t1, t2, re, im, n}) mpf_init2(x, 64);
+  }
+  ~Scratch() {
+    for (mpf_ptr x : {t1, t2, re, im, n}) mpf_clear(x);
+  }
+  Scratch(const Scratch&) = delete;
+  Scratch& operator=(const Scratch&) = delete;
+  Scratch& at(mp_bitcnt_t precision) {
+    if (precision != bits)
+      for (mpf_ptr x : {t1, t2, re, im}) mpf_set_prec(x, precision);
+    bits = precision;
+    return *this;
+  }
+  void divisorAt(mp_bitcnt_t precision) {
+    if (precision != nBits) mpf_set_prec(n, precision);
+    nBits = precision;
+  }
+};
+
+Scratch& scratch() {
+  thread_local Scratch s;
+  return s;
+}
+
+mp_bitcnt_t largest(std::initializer_list<const mpf_class*> xs) {
+  mp_bitcnt_t p = 0;
+  for (const mpf_class* x : xs) p = std::max(p, x->get_prec());
+  return p;
+}
+
+}  // namespace
+
+// x y + sign u v into out (x y alone where u or v is 0: adding an exact 0
+// changes no bit), at the scratch's precision.
+void productSum(Scratch& s, mpf_ptr out, mpf_srcptr x, mpf_srcptr y, int sign, mpf_srcptr u, mpf_srcptr v) {
+  const bool second = mpf_sgn(u) != 0 && mpf_sgn(v) != 0;
+  if (mpf_sgn(x) == 0 || mpf_sgn(y) == 0) {
+    if (!second) {
+      mpf_set_ui(out, 0);
+      return;
+    }
+    mpf_mul(s.t2, u, v);
+    if (sign < 0) mpf_neg(s.t2, s.t2);
+    mpf_set(out, s.t2);
+    return;
+  }
+  mpf_mul(s.t1, x, y);
+  if (!second) {
+    mpf_set(out, s.t1);
+    return;
+  }
+  mpf_mul(s.t2, u, v);
+  if (sign < 0)
+    mpf_sub(out, s.t1, s.t2);
+  else
+    mpf_add(out, s.t1, s.t2);
+}
+
 void multiply(const MpfComplex& a, const MpfComplex& b, MpfComplex& out) {
-  const mpf_class re = a.re * b.re - a.im * b.im;
-  const mpf_class im = a.re * b.im + a.im * b.re;
-  out.re = re;
-  out.im = im;
+  Scratch& s = scratch().at(largest({&a.re, &b.re, &a.im, &b.im}));
+  productSum(s, s.re, a.re.get_mpf_t(), b.re.get_mpf_t(), -1, a.im.get_mpf_t(), b.im.get_mpf_t());
+  productSum(s, s.im, a.re.get_mpf_t(), b.im.get_mpf_t(), 1, a.im.get_mpf_t(), b.re.get_mpf_t());
+  mpf_set(out.re.get_mpf_t(), s.re);
+  mpf_set(out.im.get_mpf_t(), s.im);
 }
 
 bool quotient(const MpfComplex& a, const MpfComplex& b, MpfComplex& out) {
-  const mpf_class n = b.re * b.re + b.im * b.im;
-  if (n == 0) return false;
-  const mpf_class re = (a.re * b.re + a.im * b.im) / n;
-  const mpf_class im = (a.im * b.re - a.re * b.im) / n;
-  out.re = re;
-  out.im = im;
+  // |b|^2 in the precision of b; the parts in the largest of all.
+  Scratch& s = scratch();
+  const mp_bitcnt_t nBits = largest({&b.re, &b.im});
+  s.at(nBits).divisorAt(nBits);
+  productSum(s, s.n, b.re.get_mpf_t(), b.re.get_mpf_t(), 1, b.im.get_mpf_t(), b.im.get_mpf_t());
+  if (mpf_sgn(s.n) == 0) return false;
+  s.at(std::max(largest({&a.re, &b.re, &a.im, &b.im}), nBits));
+  productSum(s, s.re, a.re.get_mpf_t(), b.re.get_mpf_t(), 1, a.im.get_mpf_t(), b.im.get_mpf_t());
+  mpf_div(s.re, s.re, s.n);
+  productSum(s, s.im, a.im.get_mpf_t(), b.re.get_mpf_t(), -1, a.re.get_mpf_t(), b.im.get_mpf_t());
+  mpf_div(s.im, s.im, s.n);
+  mpf_set(out.re.get_mpf_t(), s.re);
+  mpf_set(out.im.get_mpf_t(), s.im);
   return true;
 }
 
@@ -28,7 +105,9 @@ void evaluate(const std::vector<mpf_class>& c, const MpfComplex& z, MpfComplex& 
   value.im = 0;
   slope.re = 0;
   slope.im = 0;
-  MpfComplex t(precision);
+  thread_local MpfComplex t(precision);
+  t.re.set_prec(precision);
+  t.im.set_prec(precision);
   for (std::size_t k = c.size() - 1; k-- > 0;) {
     multiply(slope, z, t);
     slope.re = t.re + value.re;

@@ -80,13 +80,15 @@ class Pencil {
   // One prime's factorisation: det M(t) and the bordered values at the
   // points t, with the scale that turns their interpolants into the
   // coefficients above.
-  // The Chinese remainder theorem over the primes used: their products and
-  // the inverses that combine the residues of one prime after another.
+  // The Chinese remainder theorem over the primes used, in mixed radix:
+  // radix[i k + j] is prime j modulo prime i and inverses[i] the inverse of
+  // the primes before i modulo prime i (both in prime i's Montgomery form).
   struct Remainders {
-    std::vector<u64> primes;
+    std::vector<std::size_t> fields;  // MontgomeryField::prime(fields[i])
+    std::vector<u64> radix;
     std::vector<u64> inverses;
-    std::vector<mpz_class> products;
     mpz_class product = 1;
+    mpz_class half;  // product / 2: a value above it stands for a negative one
   };
 
   struct PrimeValues {

@@ -17,10 +17,27 @@ ExactSign::ExactSign(std::vector<mpz_class> p) : exact_(std::move(p)) {
     rounded_.emplace_back(c, kFilterBits);
     magnitude_.emplace_back(abs(rounded_.back()));
   }
+  wideHeld_ = wideArithmetic() && widePairsOf(exact_, wide_);
+}
+
+std::optional<int> ExactSign::wideSign(long double x) const {
+  if (!wideHeld_) return std::nullopt;
+  const std::optional<Bounded> v = compensatedValue(wide_, x);
+  return v ? signOf(*v) : std::nullopt;
 }
 
 int ExactSign::at(const mpq_class& x) const {
   if (exact_.empty()) return 0;
+  // A point of at most 64 significant bits is a long double exactly.
+  if (wideHeld_ && mpz_sizeinbase(x.get_num_mpz_t(), 2) <= 64 && mpz_popcount(x.get_den_mpz_t()) == 1) {
+    const long shift = static_cast<long>(mpz_scan1(x.get_den_mpz_t(), 0));
+    if (shift < 16000) {
+      mpz_class m;
+      mpz_abs(m.get_mpz_t(), x.get_num_mpz_t());
+      const long double magnitude = std::ldexp(static_cast<long double>(mpz_get_ui(m.get_mpz_t())), static_cast<int>(-shift));
+      if (const std::optional<int> s = wideSign(x < 0 ? -magnitude : magnitude)) return *s;
+    }
+  }
   const mpf_class point(x, kFilterBits), size(abs(point));
   mpf_class value(rounded_.back()), bound(magnitude_.back());
   for (std::size_t k = exact_.size() - 1; k-- > 0;) {
@@ -34,6 +51,24 @@ int ExactSign::at(const mpq_class& x) const {
 }
 
 double ExactSign::polished(double x) const {
+  if (wideHeld_) {
+    // The values of the compensated rule are good to about 2^-115 of the
+    // terms' size, as the 128 bits below are; the slope needs no such care.
+    long double z = x;
+    for (int i = 0; i < 8 && exact_.size() > 1; ++i) {
+      const std::optional<Bounded> v = compensatedValue(wide_, z);
+      if (!v) break;
+      long double slope = 0, value = wide_.back().hi;
+      for (std::size_t k = wide_.size() - 1; k-- > 0;) {
+        slope = slope * z + value;
+        value = value * z + wide_[k].hi;
+      }
+      if (slope == 0 || !std::isfinite(slope)) break;
+      z -= v->value / slope;
+    }
+    const double out = static_cast<double>(z);
+    if (std::isfinite(out)) return out;
+  }
   mpf_class z(x, kFilterBits), value(0, kFilterBits), slope(0, kFilterBits);
   for (int i = 0; i < 8 && exact_.size() > 1; ++i) {
     value = rounded_.back();
@@ -50,6 +85,11 @@ double ExactSign::polished(double x) const {
 }
 
 bool ExactSign::brackets(double x) const {
+  // The half-ulps around x are long doubles exactly.
+  const long double lowerHalf = (static_cast<long double>(std::nextafter(x, -kInfinity)) + x) / 2,
+                    higherHalf = (static_cast<long double>(std::nextafter(x, kInfinity)) + x) / 2;
+  const std::optional<int> below = wideSign(lowerHalf), above = wideSign(higherHalf);
+  if (below && above) return *below * *above < 0;
   const mpq_class here(x), lower(std::nextafter(x, -kInfinity)), higher(std::nextafter(x, kInfinity));
   return at(mpq_class((lower + here) / 2)) * at(mpq_class((here + higher) / 2)) < 0;
 }

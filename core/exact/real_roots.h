@@ -8,18 +8,21 @@
 #include <gmpxx.h>
 
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include "core/exact/exact_polynomial.h"
+#include "core/exact/wide_arithmetic.h"
 
 namespace zarb {
 
 inline constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
-// The sign of one integer polynomial at rational points: from its value in
-// 128 bits where that exceeds the bound of its rounding errors (the sum of
-// the magnitudes of its terms, times 2^-100, is far above them), exactly
-// where it does not.
+// The sign of one integer polynomial at rational points: at a point that a
+// long double holds, from the compensated Horner rule where its error bound
+// settles it (wide_arithmetic.h); else from its value in 128 bits where that
+// exceeds the bound of its rounding errors (the sum of the magnitudes of its
+// terms, times 2^-100, is far above them); exactly where neither does.
 class ExactSign {
  public:
   explicit ExactSign(std::vector<mpz_class> p);
@@ -35,8 +38,12 @@ class ExactSign {
 
  private:
   static constexpr mp_bitcnt_t kFilterBits = 128;
+  // The sign at a long double point, where the bound settles it.
+  std::optional<int> wideSign(long double x) const;
   std::vector<mpz_class> exact_;
   std::vector<mpf_class> rounded_, magnitude_;
+  std::vector<WidePair> wide_;
+  bool wideHeld_ = false;  // the coefficients in the range of long double
 };
 
 // Every real root of the square-free f (degree >= 1), each the double

@@ -176,32 +176,43 @@ std::vector<MpfComplex> startingValues(const std::vector<mpf_class>& c, mp_bitcn
   return z;
 }
 
-// (d |f(z) / f'(z)|)^2 for f of integer coefficients and degree d, exactly:
-// a root of f lies within d |f(z) / f'(z)| of z. Negative where f'(z) = 0.
-mpq_class inclusionSquared(const std::vector<mpz_class>& f, const mpq_class& x, const mpq_class& y) {
+// f(z) and f'(z) at z = (a + jb) / c exactly, for f of integer
+// coefficients and degree d: c^d f(z) = fr + j fi and c^(d-1) f'(z) = dr + j di.
+struct ExactValues {
+  mpz_class c, fr, fi, dr, di;
+};
+
+ExactValues exactValues(const std::vector<mpz_class>& f, const mpq_class& x, const mpq_class& y) {
   const std::size_t d = f.size() - 1;
-  mpz_class c;
-  mpz_lcm(c.get_mpz_t(), x.get_den_mpz_t(), y.get_den_mpz_t());
-  const mpz_class a = x.get_num() * (c / x.get_den()), b = y.get_num() * (c / y.get_den());
+  ExactValues v;
+  mpz_lcm(v.c.get_mpz_t(), x.get_den_mpz_t(), y.get_den_mpz_t());
+  const mpz_class a = x.get_num() * (v.c / x.get_den()), b = y.get_num() * (v.c / y.get_den());
   // c^k g(z) for g of degree k, by Horner's rule on (a + jb) / c.
   auto scaled = [&](std::size_t top, auto coefficient, mpz_class& re, mpz_class& im) {
     re = coefficient(top);
     im = 0;
     mpz_class power = 1;
     for (std::size_t k = top; k-- > 0;) {
-      power *= c;
+      power *= v.c;
       const mpz_class nr = re * a - im * b + coefficient(k) * power;
       im = re * b + im * a;
       re = nr;
     }
   };
-  mpz_class fr, fi, dr, di;
-  scaled(d, [&](std::size_t k) { return f[k]; }, fr, fi);
-  scaled(d - 1, [&](std::size_t k) { return f[k + 1] * static_cast<unsigned long>(k + 1); }, dr, di);
+  scaled(d, [&](std::size_t k) { return f[k]; }, v.fr, v.fi);
+  scaled(d - 1, [&](std::size_t k) { return f[k + 1] * static_cast<unsigned long>(k + 1); }, v.dr, v.di);
+  return v;
+}
+
+// (d |f(z) / f'(z)|)^2 for f of integer coefficients and degree d, exactly:
+// a root of f lies within d |f(z) / f'(z)| of z. Negative where f'(z) = 0.
+mpq_class inclusionSquared(const std::vector<mpz_class>& f, const mpq_class& x, const mpq_class& y) {
+  const std::size_t d = f.size() - 1;
+  const ExactValues v = exactValues(f, x, y);
   // |f|^2 / |f'|^2 = |c^d f|^2 / (c^2 |c^(d-1) f'|^2)
-  const mpz_class below = c * c * (dr * dr + di * di);
+  const mpz_class below = v.c * v.c * (v.dr * v.dr + v.di * v.di);
   if (below == 0) return -1;
-  return mpq_class(static_cast<unsigned long>(d * d)) * mpq_class(fr * fr + fi * fi, below);
+  return mpq_class(static_cast<unsigned long>(d * d)) * mpq_class(v.fr * v.fr + v.fi * v.fi, below);
 }
 
 // A candidate root: exact parts and the same in extended precision.
@@ -211,6 +222,23 @@ struct Candidate {
 };
 
 enum class Proof { None, Proved, Accurate };
+
+// One step of Newton's method from the candidate, in exact arithmetic, its
+// parts rounded to 128 bits: from a root that extended precision leaves
+// short of the digits of a double (a lightly damped pole of a ladder), it
+// reaches about twice as many. Where f'(z) = 0 the candidate stays.
+Candidate newtonStep(const std::vector<mpz_class>& F, const Candidate& z) {
+  const ExactValues v = exactValues(F, z.re, z.im);
+  const mpz_class below = v.c * (v.dr * v.dr + v.di * v.di);
+  if (below == 0) return z;
+  // f / f' = (fr + j fi) (dr - j di) / (c |dr + j di|^2)
+  const mpq_class stepRe(v.fr * v.dr + v.fi * v.di, below), stepIm(v.fi * v.dr - v.fr * v.di, below);
+  Candidate out;
+  out.re = mpq_class(mpf_class(z.re - stepRe, 128));
+  out.im = mpq_class(mpf_class(z.im - stepIm, 128));
+  out.wide = WideComplex(wideOf(out.re), wideOf(out.im));
+  return out;
+}
 
 // Proves `pairs` non-real roots in the upper half plane from the candidates:
 // the ones with the largest imaginary parts, each in a disc that holds a
@@ -378,7 +406,11 @@ bool quickRoots(const ExactPolynomial& f, const std::vector<WideComplex>& hints,
   }
   if (above != below) return false;
   std::vector<WideComplex> upper;
-  if (above > 0 && proveDiscs(sign.polynomial(), candidates, above, axisPairs, upper) != Proof::Accurate) return false;
+  if (above > 0 && proveDiscs(sign.polynomial(), candidates, above, axisPairs, upper) != Proof::Accurate) {
+    // Candidates short of a double's digits: one exact Newton step each.
+    for (Candidate& c : candidates) c = newtonStep(sign.polynomial(), c);
+    if (proveDiscs(sign.polynomial(), candidates, above, axisPairs, upper) != Proof::Accurate) return false;
+  }
   std::sort(reals.begin(), reals.end());
   for (std::size_t i = 0; i < reals.size(); ++i) {
     const double x = reals[i];

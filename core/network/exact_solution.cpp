@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <limits>
 #include <cstdint>
 #include <vector>
@@ -30,35 +31,20 @@ Gauss mul(const Field& f, Gauss x, Gauss y) {
   return {f.sub(f.mul(x.re, y.re), f.mul(x.im, y.im)), f.add(f.mul(x.re, y.im), f.mul(x.im, y.re))};
 }
 
-// 1 / a modulo p (a not 0), by Euclid's algorithm: much cheaper than a power.
-u64 inverseModulo(u64 a, u64 p) {
-  __extension__ using i128 = __int128;
-  i128 t = 0, next = 1;
-  u64 r = p, rest = a;
-  while (rest != 0) {
-    const u64 q = r / rest;
-    const i128 nt = t - static_cast<i128>(q) * next;
-    t = next;
-    next = nt;
-    const u64 nr = r - q * rest;
-    r = rest;
-    rest = nr;
-  }
-  return static_cast<u64>(t < 0 ? t + static_cast<i128>(p) : t);
-}
-
 Gauss invert(const Field& f, Gauss x) {
   const u64 norm = f.add(f.mul(x.re, x.re), f.mul(x.im, x.im));
-  const u64 n = f.fromInteger(inverseModulo(f.toInteger(norm), f.modulus()));
+  const u64 n = f.inverse(norm);
   return {f.mul(x.re, n), f.neg(f.mul(x.im, n))};
 }
 
-// The primes 3 mod 4 of the multi-modular fields, in order.
+// The fields of the primes 3 mod 4, in order; made here without the tables of
+// powers, which the node equations (integers) never ask for.
 const Field& gaussPrime(std::size_t i) {
-  static thread_local std::vector<std::size_t> picked;
-  for (std::size_t k = picked.empty() ? 0 : picked.back() + 1; picked.size() <= i; ++k)
-    if (Field::prime(k).modulus() % 4 == 3) picked.push_back(k);
-  return Field::prime(picked[i]);
+  static thread_local std::deque<Field> fields;  // what it hands out stays in place as it grows
+  static thread_local std::size_t next = 0;
+  while (fields.size() <= i)
+    if (const u64 p = Field::primeModulus(next++); p % 4 == 3) fields.emplace_back(p);
+  return fields[i];
 }
 
 // One term of the node equations: num / den, times i when imaginary, in row
@@ -142,10 +128,29 @@ bool sourceTerms(const ModelElement& e, Domain domain, const ComplexValue& stamp
 // denominators prime to 10).
 struct Cell {
   int col = 0;  // 0: the right-hand side
-  mpz_class re, im;
-  bool small = false;  // both parts fit 63 bits: their residues without GMP
+  bool small = false;  // both parts below 2^62: smallRe and smallIm hold them, re and im nothing
   std::int64_t smallRe = 0, smallIm = 0;
+  mpz_class re, im;
 };
+
+// acc += the cell's real or imaginary part times x, or acc -= it.
+void addProduct(mpz_class& acc, const Cell& c, bool imaginary, const mpz_class& x, bool subtract) {
+  if (!c.small) {
+    const mpz_class& part = imaginary ? c.im : c.re;
+    (subtract ? mpz_submul : mpz_addmul)(acc.get_mpz_t(), part.get_mpz_t(), x.get_mpz_t());
+    return;
+  }
+  const std::int64_t v = imaginary ? c.smallIm : c.smallRe;
+  if (v == 0) return;
+  const auto magnitude = static_cast<unsigned long>(v < 0 ? -v : v);
+  ((v < 0) != subtract ? mpz_submul_ui : mpz_addmul_ui)(acc.get_mpz_t(), x.get_mpz_t(), magnitude);
+}
+
+// The cell's real or imaginary part.
+mpz_class partOf(const Cell& c, bool imaginary) {
+  if (c.small) return mpz_class(static_cast<long>(imaginary ? c.smallIm : c.smallRe));
+  return imaginary ? c.im : c.re;
+}
 
 mpz_class powerOf(unsigned long base, int e) {
   mpz_class p;
@@ -153,30 +158,125 @@ mpz_class powerOf(unsigned long base, int e) {
   return p;
 }
 
-std::vector<Cell> integerRow(const std::vector<Term>& terms) {
-  int twos = std::numeric_limits<int>::min(), fives = std::numeric_limits<int>::min();
-  std::vector<std::int64_t> parts;
-  for (const Term& t : terms) {
-    twos = std::max(twos, t.den.twos - t.num.twos);
-    fives = std::max(fives, t.den.fives - t.num.fives);
-    const std::int64_t part = t.den.mantissa < 0 ? -t.den.mantissa : t.den.mantissa;
-    if (part != 1 && std::find(parts.begin(), parts.end(), part) == parts.end()) parts.push_back(part);
+// num / den of a term as integers p / q (q > 0), not reduced: the powers of 2
+// and 5 that num and den leave on one side.
+void ratioOf(const Term& t, mpz_class& p, mpz_class& q) {
+  const int twos = t.num.twos - t.den.twos, fives = t.num.fives - t.den.fives;
+  p = static_cast<long>(t.num.mantissa);
+  q = static_cast<long>(t.den.mantissa);
+  mpz_class& twoSide = twos >= 0 ? p : q;
+  mpz_mul_2exp(twoSide.get_mpz_t(), twoSide.get_mpz_t(), static_cast<mp_bitcnt_t>(std::abs(twos)));
+  mpz_class& fiveSide = fives >= 0 ? p : q;
+  if (fives != 0) fiveSide *= powerOf(5, std::abs(fives));
+  if (q < 0) {
+    p = -p;
+    q = -q;
   }
-  mpz_class all = 1;
-  for (std::int64_t part : parts) all *= mpz_class(static_cast<unsigned long>(part));
+}
+
+__extension__ using i128 = __int128;
+
+// x y, false where it leaves 127 bits.
+bool timesFits(i128& x, i128 y) { return !__builtin_mul_overflow(x, y, &x); }
+
+// x 5^e (e >= 0), false where it leaves 127 bits.
+bool timesFiveFits(i128& x, int e) {
+  constexpr i128 kFive27 = 7450580596923828125;  // 5^27, the largest power below 2^63
+  for (; e >= 27; e -= 27)
+    if (!timesFits(x, kFive27)) return false;
+  i128 rest = 1;
+  for (int k = 0; k < e; ++k) rest *= 5;
+  return timesFits(x, rest);
+}
+
+void setInteger(mpz_class& out, i128 v) {
+  const u128 magnitude = v < 0 ? 0 - static_cast<u128>(v) : static_cast<u128>(v);
+  const auto high = static_cast<std::uint64_t>(magnitude >> 64), low = static_cast<std::uint64_t>(magnitude);
+  if (high == 0) {
+    mpz_set_ui(out.get_mpz_t(), static_cast<unsigned long>(low));
+  } else {
+    mpz_set_ui(out.get_mpz_t(), static_cast<unsigned long>(high));
+    mpz_mul_2exp(out.get_mpz_t(), out.get_mpz_t(), 64);
+    mpz_add_ui(out.get_mpz_t(), out.get_mpz_t(), static_cast<unsigned long>(low));
+  }
+  if (v < 0) mpz_neg(out.get_mpz_t(), out.get_mpz_t());
+}
+
+// The common part of integerRow's two routes: L and the term's factor.
+struct RowScale {
+  int twos = std::numeric_limits<int>::min(), fives = std::numeric_limits<int>::min();
+  std::vector<std::int64_t> parts;  // the denominators' parts prime to 10, each once
+};
+
+RowScale rowScaleOf(const std::vector<Term>& terms) {
+  RowScale r;
+  for (const Term& t : terms) {
+    r.twos = std::max(r.twos, t.den.twos - t.num.twos);
+    r.fives = std::max(r.fives, t.den.fives - t.num.fives);
+    const std::int64_t part = t.den.mantissa < 0 ? -t.den.mantissa : t.den.mantissa;
+    if (part != 1 && std::find(r.parts.begin(), r.parts.end(), part) == r.parts.end()) r.parts.push_back(part);
+  }
+  return r;
+}
+
+Cell& cellAt(std::vector<Cell>& cells, int col) {
+  for (Cell& c : cells)
+    if (c.col == col) return c;
+  return cells.emplace_back(Cell{col, false, 0, 0, 0, 0});
+}
+
+// The row in 128-bit integers, where every product and sum fits them (the
+// usual row: a few decimals of a few digits); false otherwise.
+bool smallIntegerRow(const std::vector<Term>& terms, const RowScale& scale, std::vector<Cell>& cells) {
+  i128 all = 1;
+  for (std::int64_t part : scale.parts)
+    if (!timesFits(all, part)) return false;
+  std::vector<std::pair<i128, i128>> sums;  // per cell, its real and imaginary parts
+  cells.clear();
+  for (const Term& t : terms) {
+    const std::int64_t denPart = t.den.mantissa < 0 ? -t.den.mantissa : t.den.mantissa;
+    i128 v = all / denPart;
+    if (!timesFits(v, t.num.mantissa)) return false;
+    if (t.den.mantissa < 0) v = -v;
+    const int shift = scale.twos + t.num.twos - t.den.twos, five = scale.fives + t.num.fives - t.den.fives;
+    if (shift > 125 || !timesFits(v, static_cast<i128>(1) << shift) || !timesFiveFits(v, five)) return false;
+    const std::size_t at = static_cast<std::size_t>(&cellAt(cells, t.col) - cells.data());
+    if (sums.size() <= at) sums.resize(at + 1, {0, 0});
+    i128& sum = t.imaginary ? sums[at].second : sums[at].first;
+    if (__builtin_add_overflow(sum, v, &sum)) return false;
+  }
+  constexpr i128 kSmall = static_cast<i128>(1) << 62;
+  for (std::size_t k = 0; k < cells.size(); ++k) {
+    const auto [re, im] = sums[k];
+    Cell& c = cells[k];
+    c.small = re < kSmall && re > -kSmall && im < kSmall && im > -kSmall;
+    if (c.small) {
+      c.smallRe = static_cast<std::int64_t>(re);
+      c.smallIm = static_cast<std::int64_t>(im);
+    } else {
+      setInteger(c.re, re);
+      setInteger(c.im, im);
+    }
+  }
+  return true;
+}
+
+std::vector<Cell> integerRow(const std::vector<Term>& terms) {
+  const RowScale scale = rowScaleOf(terms);
   std::vector<Cell> cells;
+  if (smallIntegerRow(terms, scale, cells)) return cells;
+  cells.clear();
+  mpz_class all = 1;
+  for (std::int64_t part : scale.parts) all *= mpz_class(static_cast<unsigned long>(part));
   for (const Term& t : terms) {
     // L num / den = num.m (all / den.m) 2^(twos + num.a - den.a) 5^(fives + num.b - den.b).
     mpz_class v = all / mpz_class(static_cast<unsigned long>(t.den.mantissa < 0 ? -t.den.mantissa : t.den.mantissa));
     v *= mpz_class(static_cast<long>(t.num.mantissa));
     if (t.den.mantissa < 0) v = -v;
-    if (const int shift = twos + t.num.twos - t.den.twos; shift != 0) v <<= static_cast<mp_bitcnt_t>(shift);
-    if (const int five = fives + t.num.fives - t.den.fives; five != 0) v *= powerOf(5, five);
-    Cell* cell = nullptr;
-    for (Cell& c : cells)
-      if (c.col == t.col) cell = &c;
-    if (!cell) cell = &cells.emplace_back(Cell{t.col, 0, 0});
-    (t.imaginary ? cell->im : cell->re) += v;
+    if (const int shift = scale.twos + t.num.twos - t.den.twos; shift != 0) v <<= static_cast<mp_bitcnt_t>(shift);
+    if (const int five = scale.fives + t.num.fives - t.den.fives; five != 0) v *= powerOf(5, five);
+    Cell& cell = cellAt(cells, t.col);
+    (t.imaginary ? cell.im : cell.re) += v;
   }
   for (Cell& c : cells) {
     c.small = mpz_sizeinbase(c.re.get_mpz_t(), 2) < 63 && mpz_sizeinbase(c.im.get_mpz_t(), 2) < 63;
@@ -188,7 +288,7 @@ std::vector<Cell> integerRow(const std::vector<Term>& terms) {
   return cells;
 }
 
-// The node equations in integers: one row per node, the unknowns 1..size.
+// The merged node equations in integers: one row per row class, the unknowns 1..size.
 struct IntegerSystem {
   int size = 0;
   bool complex = false;
@@ -204,10 +304,10 @@ bool solveModulo(const IntegerSystem& s, const Field& f, std::vector<Gauss>& y, 
   std::vector<Gauss> m(static_cast<std::size_t>(n * w));
   auto at = [&](int r, int c) -> Gauss& { return m[static_cast<std::size_t>(r * w + c)]; };
   auto residueOf = [&](const Cell& c, bool imaginary) -> u64 {
-    if (c.small) {
+    if (c.small) {  // fromInteger takes any word
       const std::int64_t v = imaginary ? c.smallIm : c.smallRe;
-      const u64 r = static_cast<u64>(v < 0 ? -v : v) % p;
-      return f.fromInteger(v < 0 && r != 0 ? p - r : r);
+      const u64 r = f.fromInteger(static_cast<u64>(v < 0 ? -v : v));
+      return v < 0 ? f.neg(r) : r;
     }
     const mpz_class& v = imaginary ? c.im : c.re;
     return v == 0 ? u64{0} : f.fromInteger(mpz_fdiv_ui(v.get_mpz_t(), p));
@@ -303,18 +403,13 @@ bool satisfies(const IntegerSystem& s, const ExactValues& v) {
       // (a + b i)(x + y i): the cell times an unknown, or the right-hand side times D.
       const mpz_class& xr = c.col == 0 ? v.detRe : v.Y[static_cast<std::size_t>(c.col - 1) * parts];
       const mpz_class& xi = c.col == 0 ? v.detIm : s.complex ? v.Y[static_cast<std::size_t>(c.col - 1) * 2 + 1] : v.detIm;
-      if (c.col == 0) {
-        mpz_submul(re.get_mpz_t(), c.re.get_mpz_t(), xr.get_mpz_t());
-        mpz_addmul(re.get_mpz_t(), c.im.get_mpz_t(), xi.get_mpz_t());
-        mpz_submul(im.get_mpz_t(), c.re.get_mpz_t(), xi.get_mpz_t());
-        mpz_submul(im.get_mpz_t(), c.im.get_mpz_t(), xr.get_mpz_t());
-        continue;
-      }
-      mpz_addmul(re.get_mpz_t(), c.re.get_mpz_t(), xr.get_mpz_t());
-      if (s.complex) {
-        mpz_submul(re.get_mpz_t(), c.im.get_mpz_t(), xi.get_mpz_t());
-        mpz_addmul(im.get_mpz_t(), c.re.get_mpz_t(), xi.get_mpz_t());
-        mpz_addmul(im.get_mpz_t(), c.im.get_mpz_t(), xr.get_mpz_t());
+      // The right-hand side is taken away: its signs the other way round.
+      const bool minus = c.col == 0;
+      addProduct(re, c, false, xr, minus);
+      if (s.complex || minus) {
+        addProduct(re, c, true, xi, !minus);
+        addProduct(im, c, false, xi, minus);
+        addProduct(im, c, true, xr, minus);
       }
     }
     if (re != 0 || im != 0) return false;
@@ -361,7 +456,7 @@ ExactOutcome solveIntegerSystem(const IntegerSystem& s, ExactValues& v) {
     modulus *= mpz_class(static_cast<unsigned long>(p));
     modulusBits = static_cast<long>(mpz_sizeinbase(modulus.get_mpz_t(), 2));
     const bool last = modulusBits > s.bits + 2;
-    // Small enough: every symmetric remainder 62 bits below M.
+    // Small enough: every symmetric remainder kSettledMargin bits below M.
     half = modulus / 2;
     bool settled = true;
     for (std::size_t c = 0; c < rem.size() && settled; ++c) {
@@ -380,6 +475,97 @@ ExactOutcome solveIntegerSystem(const IntegerSystem& s, ExactValues& v) {
     if ((v.detRe != 0 || v.detIm != 0) && satisfies(s, v)) return ExactOutcome::Solved;
     if (last) return ExactOutcome::Unchanged;
   }
+}
+
+// A norator's current times D, as (re + i im) / scale.
+struct ScaledValue {
+  mpz_class re, im, scale = 1;
+};
+
+// The norator currents from Kirchhoff's law at their nodes, once the merged
+// system gave the voltages Y / D: rowTerms holds each node's terms, the
+// norators in the columns n + 1..n + count. A norator joins two row classes,
+// so the norators form a forest over the nodes: while some are unknown, a
+// node other than the ground touches just one of them, and its row gives that
+// one (its coefficient is the row's factor, a real integer). Every row used
+// holds exactly, and so does the one each class leaves: the class's merged
+// row less the rows used.
+bool noratorCurrents(const std::vector<std::vector<Term>>& rowTerms, int n, int count, const ExactValues& v, bool complex,
+                     std::vector<ScaledValue>& out) {
+  out.assign(static_cast<std::size_t>(count), ScaledValue{});
+  if (count == 0) return true;
+  const std::size_t parts = complex ? 2 : 1;
+  struct NodeRow {
+    std::vector<Cell> cells;
+    int unknown = 0;  // norators of the row not yet known
+  };
+  std::vector<NodeRow> rows(rowTerms.size());
+  std::vector<std::vector<std::size_t>> touching(static_cast<std::size_t>(count));
+  std::vector<std::size_t> ready;
+  for (std::size_t r = 0; r < rowTerms.size(); ++r) {
+    if (std::none_of(rowTerms[r].begin(), rowTerms[r].end(), [&](const Term& t) { return t.col > n; })) continue;
+    rows[r].cells = integerRow(rowTerms[r]);
+    for (const Cell& c : rows[r].cells)
+      if (c.col > n) {
+        ++rows[r].unknown;
+        touching[static_cast<std::size_t>(c.col - n - 1)].push_back(r);
+      }
+    if (rows[r].unknown == 1) ready.push_back(r);
+  }
+  std::vector<mpq_class> zRe(static_cast<std::size_t>(count)), zIm(static_cast<std::size_t>(count));
+  std::vector<bool> known(static_cast<std::size_t>(count), false);
+  int solved = 0;
+  mpq_class accRe, accIm, xr, xi;
+  while (!ready.empty()) {
+    NodeRow& row = rows[ready.back()];
+    ready.pop_back();
+    if (row.unknown != 1) continue;
+    // The row is sum(cell X) = cell0 D: the unknown is (cell0 D - the others) / its cell.
+    accRe = 0;
+    accIm = 0;
+    const Cell* own = nullptr;
+    for (const Cell& c : row.cells) {
+      const std::size_t var = static_cast<std::size_t>(c.col);
+      if (c.col > n && !known[var - static_cast<std::size_t>(n) - 1]) {
+        own = &c;
+        continue;
+      }
+      if (c.col == 0) {
+        xr = v.detRe;
+        xi = v.detIm;
+      } else if (c.col <= n) {
+        xr = v.Y[(var - 1) * parts];
+        xi = complex ? mpq_class(v.Y[(var - 1) * 2 + 1]) : mpq_class(0);
+      } else {
+        xr = zRe[var - static_cast<std::size_t>(n) - 1];
+        xi = zIm[var - static_cast<std::size_t>(n) - 1];
+      }
+      // (a + b i)(x + y i) = (a x - b y) + (a y + b x) i, added for the
+      // right-hand side and taken away for the others.
+      const int sign = c.col == 0 ? 1 : -1;
+      const mpq_class a(partOf(c, false)), b(partOf(c, true));
+      const mpq_class re = a * xr - b * xi, im = a * xi + b * xr;
+      if (sign > 0) accRe += re, accIm += im;
+      else accRe -= re, accIm -= im;
+    }
+    const mpq_class factor(own ? partOf(*own, false) : mpz_class(0));
+    if (!own || factor == 0 || partOf(*own, true) != 0) return false;
+    const std::size_t j = static_cast<std::size_t>(own->col - n - 1);
+    zRe[j] = accRe / factor;
+    zIm[j] = accIm / factor;
+    known[j] = true;
+    ++solved;
+    for (std::size_t r : touching[j])
+      if (--rows[r].unknown == 1) ready.push_back(r);
+  }
+  if (solved != count) return false;
+  for (std::size_t j = 0; j < out.size(); ++j) {
+    ScaledValue& z = out[j];
+    mpz_lcm(z.scale.get_mpz_t(), zRe[j].get_den_mpz_t(), zIm[j].get_den_mpz_t());
+    z.re = zRe[j].get_num() * (z.scale / zRe[j].get_den());
+    z.im = zIm[j].get_num() * (z.scale / zIm[j].get_den());
+  }
+  return true;
 }
 
 }  // namespace
@@ -461,20 +647,34 @@ ExactOutcome solveExactly(const ModelNetwork& net, Domain domain, const DeviceLi
       put(T, qb, y, false);
     }
   }
+  // The merged system: one row per row class, the sum of its nodes' rows
+  // (a norator's +1 and -1 fall within one class and cancel, so its column is
+  // left out); class 0 is the ground's. Its unknowns are the voltage classes.
+  const int n = sys.variableCount;
+  std::vector<std::vector<Term>> classTerms(static_cast<std::size_t>(n));
+  for (int node = 1; node <= nodes; ++node) {
+    const int r = sys.rowClass[static_cast<std::size_t>(node)];
+    if (r < 0 || r > n) return ExactOutcome::Unchanged;
+    if (r == 0) continue;
+    for (const Term& t : rowTerms[static_cast<std::size_t>(node - 1)])
+      if (t.col <= n) classTerms[static_cast<std::size_t>(r - 1)].push_back(t);
+  }
   IntegerSystem s;
-  s.size = size;
+  s.size = n;
   s.complex = ac;
   mpz_class sum;
-  for (const std::vector<Term>& terms : rowTerms) {
+  for (const std::vector<Term>& terms : classTerms) {
     s.rows.push_back(integerRow(terms));
     sum = 0;
-    for (const Cell& c : s.rows.back()) sum += abs(c.re) + abs(c.im);
+    for (const Cell& c : s.rows.back()) sum += abs(partOf(c, false)) + abs(partOf(c, true));
     if (sum != 0) s.bits += static_cast<long>(mpz_sizeinbase(sum.get_mpz_t(), 2));
   }
 
   ExactValues v;
   const ExactOutcome outcome = solveIntegerSystem(s, v);
   if (outcome != ExactOutcome::Solved) return outcome;
+  std::vector<ScaledValue> noratorCurrent;
+  if (!noratorCurrents(rowTerms, n, size - n, v, ac, noratorCurrent)) return ExactOutcome::Unchanged;
 
   // The printed values, each rounded once: an unknown is Y / D.
   const int parts = ac ? 2 : 1;
@@ -510,7 +710,7 @@ ExactOutcome solveExactly(const ModelNetwork& net, Domain domain, const DeviceLi
     finite = finite && std::isfinite(out.re) && std::isfinite(out.im);
   };
   const int principal = std::min<int>(map.slotCount, net.elementCount);
-  mpz_class dRe, dIm, yRe, yIm;
+  mpz_class dRe, dIm, yRe, yIm, yNum, yDen;
   // The numerators of V(from) - V(to) into dRe, dIm.
   const auto delta = [&](int from, int to) {
     mpz_sub(dRe.get_mpz_t(), numerator(column(from), 0).get_mpz_t(), numerator(column(to), 0).get_mpz_t());
@@ -531,19 +731,19 @@ ExactOutcome solveExactly(const ModelNetwork& net, Domain domain, const DeviceLi
       exact.branchCurrent[at] = {t.re, t.im};
       exact.currentPolar[at] = t.polar;
     } else if (e.is(ElementKind::Norator)) {
-      const int var = noratorVar[at];
-      set(exact.branchCurrent[at], exact.currentPolar[at], numerator(var, 0), numerator(var, 1), one);
+      const ScaledValue& z = noratorCurrent[static_cast<std::size_t>(noratorVar[at] - n - 1)];
+      set(exact.branchCurrent[at], exact.currentPolar[at], z.re, z.im, z.scale);
     } else if (e.is(ElementKind::Admittance) && admittance[at].num.mantissa != 0) {
       // y (V(F) - V(T)) with y = P / Q, times i where imaginary.
-      const mpq_class y = rational(admittance[at].num) / rational(admittance[at].den);
+      ratioOf(admittance[at], yNum, yDen);
       if (own) delta(e.fromNode, e.toNode);
-      mpz_mul(yRe.get_mpz_t(), y.get_num_mpz_t(), dRe.get_mpz_t());
-      mpz_mul(yIm.get_mpz_t(), y.get_num_mpz_t(), dIm.get_mpz_t());
+      mpz_mul(yRe.get_mpz_t(), yNum.get_mpz_t(), dRe.get_mpz_t());
+      mpz_mul(yIm.get_mpz_t(), yNum.get_mpz_t(), dIm.get_mpz_t());
       if (admittance[at].imaginary) {
         mpz_neg(yIm.get_mpz_t(), yIm.get_mpz_t());
-        set(exact.branchCurrent[at], exact.currentPolar[at], yIm, yRe, y.get_den());
+        set(exact.branchCurrent[at], exact.currentPolar[at], yIm, yRe, yDen);
       } else {
-        set(exact.branchCurrent[at], exact.currentPolar[at], yRe, yIm, y.get_den());
+        set(exact.branchCurrent[at], exact.currentPolar[at], yRe, yIm, yDen);
       }
     }
   }

@@ -6,14 +6,19 @@
 // a balanced bridge typed in decimals is balanced, and the last digit of a
 // full-precision table is that of the exact value.
 //
-// The solution is multi-modular: the node equations, made integer by scaling
-// each row, are solved modulo one 62-bit prime after another (over the
-// numbers a + b i modulo primes p = 3 mod 4 for AC) for the determinant D and
-// the Cramer numerators Y = D x, whose residues the Chinese remainder theorem
-// combines; once they stop growing they are taken as integers and accepted
-// only when A Y = b D holds exactly. A bound on the determinants (the product
-// of the rows' sums) caps the primes: past it the integers are exact, and a
-// system singular modulo primes whose product exceeds it is singular exactly.
+// The solution is multi-modular: the node equations merged as the double
+// solution merges them (one row per class of the norators' merges, one
+// unknown per class of the nullators'), made integer by scaling each row, are
+// solved modulo one 62-bit prime after another (over the numbers a + b i
+// modulo primes p = 3 mod 4 for AC) for the determinant D and the Cramer
+// numerators Y = D x, whose residues the Chinese remainder theorem combines;
+// once they stop growing they are taken as integers and accepted only when
+// A Y = b D holds exactly. That proves them: a prime where the elimination
+// succeeds has D != 0 modulo it, so A is regular and Y / D its one solution.
+// A bound on the determinants (the product of the rows' sums) caps the
+// primes: past it the integers are exact, and a system singular modulo
+// primes whose product exceeds it is singular exactly. The norator currents
+// follow exactly from Kirchhoff's law at their nodes.
 // An AC source at a phase that is no multiple of 90 degrees enters as the
 // double-precision phasor of its decimals, taken exactly.
 #pragma once

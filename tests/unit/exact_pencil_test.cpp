@@ -168,6 +168,46 @@ TEST(ExactPencil, ExactForAnyFiniteValuesAndSizes) {
   for (int k = 0; k < 70; ++k) EXPECT_EQ(det[static_cast<std::size_t>(k)], 0) << k;
 }
 
+// Entries that are multiples of the fields' own primes: a pivot chosen on the
+// first prime is 0 modulo the second (which then chooses its own), or the
+// whole determinant is 0 modulo the first (which then counts for nothing).
+TEST(ExactPencil, ExactWhereAnEntryVanishesModuloOneOfThePrimes) {
+  const auto prime = [](std::size_t i) { return mpz_class(static_cast<unsigned long>(MontgomeryField::prime(i).modulus())); };
+  // q as the sum of 2^62 and q - 2^62, each an exact double.
+  const auto stampPrime = [](PencilProblem& p, int row, int col, std::size_t i, int power) {
+    p.add(row, col, std::ldexp(1.0, 62), 1.0, power);
+    p.add(row, col, -static_cast<double>((1ULL << 62) - MontgomeryField::prime(i).modulus()), 1.0, power);
+  };
+  {
+    SCOPED_TRACE("[[q1, 1], [1, 1 + s]]: the pivot q1 vanishes modulo the second prime");
+    PencilProblem p;
+    p.size = 2;
+    stampPrime(p, 0, 0, 1, 0);
+    p.add(0, 1, 1.0);
+    p.add(1, 0, 1.0);
+    p.add(1, 1, 1.0);
+    p.add(1, 1, 1.0, 1.0, 1);
+    Pencil res;
+    ASSERT_EQ(res.factor(p), PencilStatus::Ok);
+    const IntegerPolynomial& det = res.determinant();
+    ASSERT_EQ(exactDegree(det), 1);
+    EXPECT_EQ(mpq_class(det[0], det[1]), mpq_class(prime(1) - 1, prime(1)));
+  }
+  {
+    SCOPED_TRACE("[[q0 + q0 s]]: zero modulo the first prime");
+    PencilProblem p;
+    p.size = 1;
+    stampPrime(p, 0, 0, 0, 0);
+    stampPrime(p, 0, 0, 0, 1);
+    Pencil res;
+    ASSERT_EQ(res.factor(p), PencilStatus::Ok);
+    const IntegerPolynomial& det = res.determinant();
+    ASSERT_EQ(exactDegree(det), 1);
+    EXPECT_EQ(det[0], prime(0));
+    EXPECT_EQ(det[1], prime(0));
+  }
+}
+
 TEST(ExactPencil, RefusesWhatBreaksItsRules) {
   for (double bad : {std::numeric_limits<double>::infinity(), std::nan("")}) {
     PencilProblem p;

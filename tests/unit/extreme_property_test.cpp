@@ -279,7 +279,10 @@ std::vector<std::complex<double>> checkRoots(const QPoly& p, RootSelection which
   if (test::degreeOf(p) < 1) return roots;
   RootStatus status = RootStatus::Ok;
   const std::vector<std::string> lines = linesOf(captured(
-      [&](Console& con) { status = showRoots(con, ExactPolynomial(p.begin(), p.end()), which); }));
+      [&](Console& con) {
+        RootMemo memo;
+        status = showRoots(con, ExactPolynomial(p.begin(), p.end()), which, memo);
+      }));
   EXPECT_EQ(status, RootStatus::Ok) << "the roots were not found";
   RootList list;
   accurateRoots(ExactPolynomial(p.begin(), p.end()), list);

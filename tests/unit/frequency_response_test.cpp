@@ -8,6 +8,8 @@
 #include <chrono>
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <random>
 
 #include "reactive/gain_phase.h"
 #include "reactive/transfer_function.h"
@@ -164,6 +166,44 @@ TEST(ElapsedTime, SplitsIntoHoursMinutesSecondsHundredths) {
     EXPECT_EQ(t.seconds, c.s);
     EXPECT_EQ(t.hundredths, c.cs);
   }
+}
+
+// The sweep's first try in extended precision gives the exact route's own
+// doubles, gain and phase, bit for bit, wherever it gives one: on random
+// transfer functions of typed values over many decades (numerators of
+// either sign and with roots at 0, so that the sums cancel, and equal to the
+// denominator, at 0 dB), at 201 frequencies from 1e-4 to 1e4. It settles
+// most of them (none of the functions of exactly 0 dB, a fifth: the exact
+// route's log1p of a difference of 0 is no interval's).
+TEST(FrequencySweep, ExtendedPrecisionGivesTheExactRoutesDoubles) {
+  if (!wideArithmetic()) GTEST_SKIP() << "long double carries no 64-bit significands here";
+  std::mt19937_64 random(5);
+  std::uniform_real_distribution<double> decades(-9.0, 9.0);
+  auto typed = [&] { return mpq_class(static_cast<double>(static_cast<float>(std::pow(10.0, decades(random))))); };
+  long settled = 0, asked = 0;
+  for (int trial = 0; trial < 300; ++trial) {
+    TransferFunction tf;
+    const int n = 1 + trial % 10;
+    tf.exactDen.assign(static_cast<std::size_t>(n + 1), 0);
+    tf.exactNum.assign(static_cast<std::size_t>(random() % static_cast<unsigned>(n + 1)) + 1, 0);
+    for (mpq_class& c : tf.exactDen) c = typed();
+    for (mpq_class& c : tf.exactNum) c = random() % 2 ? typed() : mpq_class(-typed());
+    if (trial % 3 == 0) tf.exactNum[0] = 0;
+    if (trial % 5 == 0) tf.exactNum = tf.exactDen;
+    const FrequencyEvaluator e(tf);
+    for (int k = 0; k <= 200; ++k) {
+      const double w = std::pow(10.0, -4.0 + 8.0 * k / 200);
+      for (FrequencyQuantity q : {FrequencyQuantity::Gain, FrequencyQuantity::Phase}) {
+        ++asked;
+        const std::optional<double> fast = e.wideAt(w, q);
+        if (!fast) continue;
+        ++settled;
+        ASSERT_EQ(*fast, e.exactAt(w, q)) << "trial " << trial << " at " << w
+                                          << (q == FrequencyQuantity::Gain ? " gain" : " phase");
+      }
+    }
+  }
+  EXPECT_GT(settled, asked * 7 / 10);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "core/console/console.h"
 #include "tests/unit/console_capture.h"
 #include "core/exact/exact_polynomial.h"
+#include "core/exact/root_memo.h"
 #include "tf/show_roots.h"
 
 namespace zarb {
@@ -175,7 +176,10 @@ TEST(PolynomialRoots, AgreeWithAnIndependentFinder) {
 }
 
 std::string runShowRoots(const ExactPolynomial& p, RootSelection which, RootStatus& status) {
-  return test::consoleOutput("\n", [&](Console& con) { status = showRoots(con, p, which); });
+  return test::consoleOutput("\n", [&](Console& con) {
+    RootMemo memo;
+    status = showRoots(con, p, which, memo);
+  });
 }
 
 TEST(ShowRoots, PolesZerosAndNoneFound) {
@@ -280,6 +284,26 @@ TEST(PolynomialRoots, PolesAreEigenvaluesOfTheStateMatrix) {
       EXPECT_NEAR(sum, trace, 1e-10 * std::fabs(trace));
     }
   }
+}
+
+// The run's memo gives each polynomial its own roots, asked for in any order
+// and again, and forgets them all for a new run.
+TEST(RootMemo, GivesEachPolynomialItsOwnRoots) {
+  const ExactPolynomial a{5.0, 2.0, 1.0}, b{-6.0, 1.0, 1.0}, c{0.0, 1.0};  // -1 +- 2j; 2, -3; 0
+  RootMemo memo;
+  for (const ExactPolynomial* p : {&a, &b, &a, &c, &b, &c}) {
+    RootList fresh, remembered;
+    const RootStatus status = accurateRoots(*p, fresh);
+    EXPECT_EQ(memo.roots(*p, remembered), status);
+    ASSERT_EQ(remembered.count, fresh.count);
+    for (int i = 0; i < fresh.count; ++i) {
+      EXPECT_EQ(remembered.re[static_cast<std::size_t>(i)], fresh.re[static_cast<std::size_t>(i)]);
+      EXPECT_EQ(remembered.im[static_cast<std::size_t>(i)], fresh.im[static_cast<std::size_t>(i)]);
+    }
+  }
+  memo.clear();
+  RootList roots;
+  EXPECT_EQ(memo.roots(ExactPolynomial{1.0}, roots), RootStatus::DegreeBelowOne);
 }
 
 }  // namespace
