@@ -42,7 +42,7 @@ double roundedOnce(mpfr_prec_t start, Compute compute) {
 
 // The angle of re + i im in degrees where it is a multiple of 45 (0 and the
 // axes and diagonals), else none.
-bool rationalAngle(const mpz_class& re, const mpz_class& im, mpq_class& degrees) {
+bool angleOnAxes(const mpz_class& re, const mpz_class& im, mpq_class& degrees) {
   const int sr = sgn(re), si = sgn(im);
   if (si == 0) degrees = sr > 0 ? 0 : 180;
   else if (sr == 0) degrees = si > 0 ? 90 : -90;
@@ -167,7 +167,7 @@ bool quickAngle(const WideValue& w, const mpq_class& turn, double& out) {
 
 // The angle of re + i im plus turn (in [0, 90)) in degrees, in (-180, 180].
 double angleOf(const mpz_class& re, const mpz_class& im, const mpq_class& turn, const WideValue& w) {
-  if (mpq_class a; rationalAngle(re, im, a)) return ratioToDouble(principal(a + turn));
+  if (mpq_class a; rationalAngle(re, im, turn, a)) return ratioToDouble(a);
   if (double quick = 0.0; quickAngle(w, turn, quick)) return quick;
   return roundedOnce(128, [&](mpfr_ptr x, mpfr_prec_t bits) {
     Real y(bits), r(bits), pi(bits), t(bits);
@@ -227,6 +227,12 @@ Polar polarOf(const mpz_class& re, const mpz_class& im, const mpz_class& den, co
 }
 
 }  // namespace
+
+bool rationalAngle(const mpz_class& re, const mpz_class& im, const mpq_class& turn, mpq_class& degrees) {
+  if (!angleOnAxes(re, im, degrees)) return false;
+  degrees = principal(degrees + turn);
+  return true;
+}
 
 Polar exactPolar(const mpz_class& re, const mpz_class& im, const mpz_class& den) {
   if (re == 0 && im == 0) return {};

@@ -15,6 +15,14 @@ struct Polar {
 // rounded to the nearest double (MPFR, to as many bits as the rounding needs).
 Polar exactPolar(const mpz_class& re, const mpz_class& im, const mpz_class& den);
 
+// The angle of re + i im turned by `turn` (a rational in [0, 90)), in degrees
+// in (-180, 180], where it is rational: where re + i im lies on an axis or a
+// diagonal. Elsewhere its tangent im / re is rational and not 0 or +-1, so
+// the angle is no rational multiple of 180 degrees (Niven's theorem), and
+// turned by a rational angle it is no decimal either: the angle of the
+// tables is never a decimal tie there.
+bool rationalAngle(const mpz_class& re, const mpz_class& im, const mpq_class& turn, mpq_class& degrees);
+
 // z = (re + i im) / den turned by `degrees`, a rational in [0, 90) (the phase
 // that a source's quarter turns leave): its parts and polar form, each the
 // exact value rounded once. A part is 0 exactly where it is (cos and sin of a
