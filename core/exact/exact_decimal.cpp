@@ -1,8 +1,10 @@
 #include "core/exact/exact_decimal.h"
 
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -81,59 +83,63 @@ DecimalReal decimalOfRoot(const mpz_class& n, const mpz_class& den) {
 
 namespace {
 
-// 10^k for |k| <= kPowerRange, each the double nearest to it.
-constexpr int kPowerRange = 160;
-double tenTo(int k) {
-  static const std::array<double, 2 * kPowerRange + 1> table = [] {
-    std::array<double, 2 * kPowerRange + 1> t{};
-    for (int j = -kPowerRange; j <= kPowerRange; ++j)
-      t[static_cast<std::size_t>(j + kPowerRange)] = std::strtod(("1e" + std::to_string(j)).c_str(), nullptr);
-    return t;
-  }();
-  return table[static_cast<std::size_t>(k + kPowerRange)];
-}
+// 2 10^k for |k| <= kPowerRange, each the double nearest to it.
+constexpr int kPowerRange = 300;
+struct TwiceTenTo {
+  std::array<double, 2 * kPowerRange + 1> table{};
+  TwiceTenTo() {
+    char text[16];
+    for (int j = -kPowerRange; j <= kPowerRange; ++j) {
+      std::snprintf(text, sizeof text, "2e%d", j);
+      table[static_cast<std::size_t>(j + kPowerRange)] = std::strtod(text, nullptr);
+    }
+  }
+  double operator()(int k) const { return table[static_cast<std::size_t>(k + kPowerRange)]; }
+};
 
-// x 2 10^k in two steps, so that no factor leaves the range (|k| <= 2 kPowerRange).
-double scaled(double x, int k) {
-  const int half = k / 2;
-  return x * tenTo(half) * (2 * tenTo(k - half));
-}
+// The ranges of the general form, Gw.d for d <= kTieDigits: their upper
+// boundaries 1 - 0.5 10^-d, as fractions of the power of ten above them.
+constexpr std::array<double, kTieDigits> kBoundaries = [] {
+  std::array<double, kTieDigits> b{};
+  double step = 0.5;
+  for (double& v : b) v = 1 - (step /= 10);
+  return b;
+}();
 
 }  // namespace
 
 bool mayPrintOtherwise(double rounded) {
   const double x = std::fabs(rounded);
   if (!std::isnormal(x)) return true;
-  // z = 2 x 10^(P - 1 - L), L = floor(log10 x), in [2 10^(P-1), 2 10^P): a
-  // tie at p <= P significant digits, (n + 1/2) 10^(L + 1 - p), is then the
-  // integer (2n + 1) 10^(P - p). L is that of the binary exponent or one more.
+  // z = 2 x 10^(P - 1 - B), B = floor(log2(x) log10(2)), is in [2 10^(P-1),
+  // 2 10^(P+1)), as log10 x lies in [B, B + 2). A tie at p <= P significant
+  // digits, (n + 1/2) 10^(L + 1 - p) with L = floor(log10 x) = B or B + 1, is
+  // then the integer (2n + 1) 10^(P - p + L - B); L = B + 1 where z >= 2 10^P.
   constexpr int P = kTieDigits;
-  constexpr double kTop = 2e10;  // 2 10^P
-  static_assert(P == 10);
-  int binary = 0;
-  std::frexp(x, &binary);
-  const int low = static_cast<int>(std::floor((binary - 1) * 0.30102999566398120));
-  double z = scaled(x, P - 1 - low);
-  if (z >= kTop) z = scaled(x, P - 2 - low);
+  static const TwiceTenTo twiceTenTo;
+  const int binary = static_cast<int>(std::bit_cast<std::uint64_t>(x) >> 52) - 1023;
+  const int k = P - 1 - ((binary * 315653) >> 20);  // floor(binary log10 2), for |binary| < 2600
+  const double z = k <= kPowerRange ? x * twiceTenTo(k) : x * 1e10 * twiceTenTo(k - 10);
   // z is within 2^-50 of the exact value's (x within half a unit of it, the
-  // powers and products rounded); the formatter's general form compares with
-  // its range boundaries, which are ties, in double precision, a few units
-  // off. Take all that with room.
-  const double tolerance = z * 0x1p-47;
-  const auto n = static_cast<std::int64_t>(z + 0.5);
-  if (std::fabs(z - static_cast<double>(n)) <= tolerance) {
-    std::int64_t odd = n;
-    for (int k = 0; k < P - 1 && odd % 10 == 0; ++k) odd /= 10;
+  // power and the products rounded); the formatter's general form compares
+  // with its range boundaries, which are ties, in double precision, a few
+  // units off. Take all that with room.
+  constexpr double kShift = 0x1p52;  // z + 2^52 rounds z to an integer (z < 2^51)
+  constexpr double kTop = 2e10;     // 2 10^P
+  const double nearest = (z + kShift) - kShift;
+  if (std::fabs(z - nearest) <= z * 0x1p-47) {
+    auto odd = static_cast<std::int64_t>(nearest);
+    for (int j = z >= kTop ? 0 : 1; j < P && odd % 10 == 0; ++j) odd /= 10;  // p >= 1
     if (odd % 2 == 1) return true;
   }
-  // A 32-bit real: the boundaries 10^s (1 - 0.5 10^-d) of the general form,
-  // taken in single precision, within a few of its units.
-  if (static_cast<double>(static_cast<float>(x)) != x) return false;
-  const double w = z / kTop;  // in [0.1, 1)
-  for (int d = 1; d <= P; ++d) {
-    const double boundary = 1 - 0.5 * std::pow(10.0, -d);
-    if (std::fabs(w - boundary) <= boundary * 0x1p-18 || std::fabs(w - boundary / 10) <= boundary * 0x1p-21) return true;
-  }
+  // A 32-bit real: the boundaries of the general form, 10^s (1 - 0.5 10^-d),
+  // taken in single precision, so within a few of its units (the rest of the
+  // decade lies above them both ways). A power of ten (z exact) lies above
+  // them both ways too.
+  if (static_cast<double>(static_cast<float>(x)) != x || z == kTop / 10 || z == kTop) return false;
+  const double w = z < kTop ? z / kTop : z / (10 * kTop);  // in [0.1, 1) of the power of ten above x
+  for (double boundary : kBoundaries)
+    if (std::fabs(w - boundary) <= boundary * 0x1p-20) return true;
   return false;
 }
 
