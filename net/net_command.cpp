@@ -52,9 +52,12 @@ constexpr std::string_view kUsage =
     "become consecutive numbers, ground is 0 or gnd; the mapping is printed. DC:\n"
     "capacitors are open, inductors shorted. AC: --omega W (rad/sec) or\n"
     "--frequency F (Hz) is the frequency (default: the .ac card's first one). TF\n"
-    "and TR: --input names the input source where the netlist has none or several;\n"
-    "the output is the voltage across (v:) or the current through (i:) an\n"
-    "element's device (default: an Eout line, or the .pz card's output nodes).\n";
+    "and TR: --input names which V or I element is the input where none is (a\n"
+    "pole-zero deck) or several are; the output is the voltage across (v:) or the\n"
+    "current through (i:) an element's device (default: an Eout line, or the .pz\n"
+    "card's output nodes). TR: the waveform is read over the .tran span (a pulse\n"
+    "is the unit impulse only when narrow); without uic the circuit starts from\n"
+    "its DC operating point at t = 0, as SPICE starts it.\n";
 
 int failure(const std::string& message) {
   std::fprintf(stderr, "zarbnet: %s\n", message.c_str());
@@ -149,13 +152,23 @@ int exportCommand(Arguments args) {
 }
 
 // --omega W or --frequency F: the AC program's angular frequency, which
-// its file holds as a 32-bit real.
-std::optional<double> angularFrequency(const std::optional<std::string>& text, bool hertz) {
+// its file holds as a 32-bit real; the reason when it is none.
+struct Frequency {
+  std::optional<double> omega;
+  std::string problem;
+};
+Frequency angularFrequency(const std::string& option, const std::optional<std::string>& text) {
+  const bool hertz = option == "--frequency";
+  const std::string unit = hertz ? "Hz" : "rad/sec";
   const std::optional<double> v = number(text);
-  if (!v || !(*v > 0.0)) return std::nullopt;
+  if (!v || !(*v > 0.0)) return {std::nullopt, option + " needs a frequency above 0 (" + unit + ")"};
   const double omega = hertz ? 2.0 * std::numbers::pi * *v : *v;
-  if (!std::isfinite(omega) || omega > std::numeric_limits<float>::max()) return std::nullopt;
-  return omega;
+  constexpr double kLargest = std::numeric_limits<float>::max();
+  if (!(omega <= kLargest))
+    return {std::nullopt, option + " " + *text + ": the frequency is too large; the circuit file holds at most " +
+                              spiceValue(std::numeric_limits<float>::max()) + " rad/sec" +
+                              (hertz ? " (" + spiceValue(static_cast<float>(kLargest / (2.0 * std::numbers::pi))) + " Hz)" : "")};
+  return {omega, ""};
 }
 
 int importCommand(Arguments args) {
@@ -180,10 +193,9 @@ int importCommand(Arguments args) {
     } else if (a == "--omega" || a == "--frequency") {
       if (frequencyOption) return usageError(a + ": the frequency is given already (" + *frequencyOption + ")");
       frequencyOption = a;
-      choices.omega = angularFrequency(args.value(), a == "--frequency");
-      if (!choices.omega)
-        return usageError(a == "--omega" ? "--omega needs a frequency above 0 (rad/sec)"
-                                         : "--frequency needs a frequency above 0 (Hz)");
+      const Frequency f = angularFrequency(a, args.value());
+      if (!f.omega) return usageError(f.problem);
+      choices.omega = f.omega;
     } else if (!a.empty() && a[0] == '-') {
       return usageError("unknown option " + a);
     } else if (netlistFile) {

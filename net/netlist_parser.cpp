@@ -8,6 +8,7 @@
 
 #include "net/netlist_writer.h"
 #include "net/node_names.h"
+#include "net/operating_point.h"
 #include "net/spice_number.h"
 #include "net/subcircuits.h"
 
@@ -51,6 +52,7 @@ struct Pending {
   int from2 = 0, to2 = 0;  // ML companion
   double l2 = 0.0;
   bool removed = false;    // an inductor taken into an ML
+  bool hasIc = false;      // C, L: an ic= was written
   int device = 0;          // its number once numbered
   int contDevice = 0;
 };
@@ -70,6 +72,24 @@ constexpr std::string_view kWaveforms[] = {"pulse", "sin", "pwl", "exp", "sffm",
 // Source options for a distortion analysis, which a linear one does not use.
 constexpr std::string_view kDistortionOptions[] = {"distof1", "distof2"};
 
+// The .tran card: .tran TSTEP TSTOP [TSTART [TMAX]] [UIC].
+struct TransientSpan {
+  std::string file;
+  int line = 0;
+  double step = 0.0, stop = 0.0;
+  bool uic = false;  // start from the ic= values, not from the operating point
+};
+
+// sin(x degrees), exactly 0, 1 or -1 at the multiples of 90 degrees.
+double sineOfDegrees(double degrees) {
+  double r = std::fmod(degrees, 360.0);
+  if (r < 0.0) r += 360.0;
+  if (r == 0.0 || r == 180.0) return 0.0;
+  if (r == 90.0) return 1.0;
+  if (r == 270.0) return -1.0;
+  return std::sin(degrees * std::numbers::pi / 180.0);
+}
+
 // Two nodes named by a card (.pz, or the Eout marker), once numbered.
 struct NodePair {
   std::string file;
@@ -83,15 +103,18 @@ class Parser {
       : program_(program), limits_(limits), choices_(choices) {}
 
   NetlistImport run(std::string_view text, const NetlistSource& source, DeviceList& list, InputFunction& input) {
-    if (!readCards(text, source) || !readElements() || !coupleInductors() || !classifySources(input) ||
-        !numberDevices() || !resolveCurrentControl() || !resolveVoltageControl() || !chooseOutput()) {
+    const auto refused = [&] {
       result_.ok = false;
       result_.file = error_.file;
       result_.line = error_.line;
       result_.reason = error_.reason;
       return result_;
-    }
+    };
+    if (!readCards(text, source) || !readElements() || !coupleInductors() || !classifySources(input) ||
+        !numberDevices() || !resolveCurrentControl() || !resolveVoltageControl() || !chooseOutput())
+      return refused();
     fill(list);
+    if (!chooseInitialState(list)) return refused();
     std::vector<std::string> notes;
     // The title first, then the node mapping, then what became of what.
     notes.push_back("title: " + title_);
@@ -196,6 +219,7 @@ class Parser {
           return refuse(c, "'" + c.tokens[0] + "' is outside the supported subset");
         if (first == ".ac" && !readFrequency(c)) return false;
         if (first == ".pz" && !readPoleZero(c)) return false;
+        if (first == ".tran" && !readTransient(c)) return false;
         continue;
       }
       for (const Pending& p : pending_)
@@ -232,6 +256,25 @@ class Parser {
       note(".ac sweeps from " + spiceValue(from) + " to " + spiceValue(to) + " Hz: the AC program solves at one "
            "frequency and takes the first, " + spiceValue(from) + " Hz (" + spiceValue(static_cast<float>(omega)) +
            " rad/sec); --frequency F or --omega W chooses another");
+    return true;
+  }
+
+  // The transient program's span (for a pulse) and where it starts: the
+  // first .tran card.
+  bool readTransient(const Card& c) {
+    if (program_ != Program::TR || tran_) return true;
+    const std::size_t n = c.tokens.size();
+    TransientSpan t{c.file, c.line};
+    t.uic = n > 1 && foldCase(c.tokens[n - 1]) == "uic";
+    const std::size_t values = n - 1 - (t.uic ? 1 : 0);
+    if (values < 2 || values > 4) return refuse(c, ".tran: expected .tran TSTEP TSTOP [TSTART [TMAX]] [UIC]");
+    double ignored = 0.0;
+    if (!value(c, 1, t.step, "the time step") || !value(c, 2, t.stop, "the stop time") ||
+        (values > 2 && !value(c, 3, ignored, "the start time")) ||
+        (values > 3 && !value(c, 4, ignored, "the largest step")))
+      return false;
+    if (!(t.step > 0.0) || !(t.stop > 0.0)) return refuse(c, ".tran: the time step and the stop time must be above 0");
+    tran_ = t;
     return true;
   }
 
@@ -333,7 +376,10 @@ class Parser {
       } else {
         break;
       }
-      if (key == "ic") ic = v;
+      if (key == "ic") {
+        ic = v;
+        p.hasIc = true;
+      }
       if (key == "ac") acValue = v;
       if (key == "m") m = v;
       if (key == "scale") scale = v;
@@ -540,19 +586,25 @@ class Parser {
     return refuseNetlist("--input " + *choices_.input + ": no element of that name");
   }
 
-  // TF: what to do when no source is the input.
+  // TF: what to do when no source is the input. --input names one of the
+  // netlist's sources; with none at all, only adding one helps.
   std::string noInputReason() const {
-    std::string reason = "no source has an AC value, and the transfer-function program needs one input source: ";
+    const bool anySource = !sources_.empty();
+    std::string reason = anySource ? "no source has an AC value, and the transfer-function program needs one input source: "
+                                   : "the netlist has no source, and the transfer-function program needs one input source: ";
+    const std::string orName = anySource ? " or name one with --input ELEMENT" : "";
     if (poleZeroIn_) {
       const NodePair& in = *poleZeroIn_;
       const std::string example = poleZeroCurrent_ ? "Iin " + in.first + " " + in.second + " ac 1"
                                                    : "Vin " + in.first + " " + in.second + " ac 1";
-      return reason + "add one at the .pz input (for example '" + example + "') or name one with --input ELEMENT";
+      return reason + "add one at the .pz input (for example '" + example + "')" + orName;
     }
-    return reason + "give one an AC value or name it with --input ELEMENT";
+    return reason + (anySource ? "give one an AC value or name it with --input ELEMENT"
+                               : "add one with an AC value at the input (a V or I element)");
   }
 
-  // The transient program's input function from the source's waveform.
+  // The transient program's input function from the source's waveform, and
+  // the input's value at t = 0 (where the operating point starts).
   bool readWaveform(const Pending& p, const SourceValues& s, InputFunction& input) {
     const std::vector<double>& a = s.args;
     auto arg = [&](std::size_t i) { return i < a.size() ? a[i] : 0.0; };
@@ -560,21 +612,17 @@ class Parser {
     bool fits = false;   // whether its parameters fit the file's 32-bit reals
     if (s.wave.empty()) {
       what = "a step of " + spiceValue(s.dc);
+      inputAtZero_ = s.dc;
       if ((fits = fitsCircuitFile(s.dc))) setPowerInput(input, 2, static_cast<float>(s.dc));
     } else if (s.wave == "sin" && a.size() >= 3 && arg(0) == 0.0 && arg(3) == 0.0 && arg(4) == 0.0) {
       // A sin(2 pi f t + phase) = A cos(2 pi f t + phase - 90 degrees)
       const double w = 2.0 * std::numbers::pi * arg(2), phase = arg(5) - 90.0;
       what = "a cosine of amplitude " + spiceValue(arg(1)) + " at " + spiceValue(w) + " rad/sec";
+      inputAtZero_ = arg(1) * sineOfDegrees(arg(5));
       if ((fits = fitsCircuitFile(arg(1)) && fitsCircuitFile(w) && fitsCircuitFile(phase)))
         setCosineInput(input, static_cast<float>(arg(1)), static_cast<float>(w), static_cast<float>(phase));
-    } else if (s.wave == "pulse" && a.size() >= 6 && arg(0) == 0.0 && arg(2) == 0.0) {
-      const double area = arg(1) * (arg(5) + (arg(3) + arg(4)) / 2.0);
-      if (std::fabs(area - 1.0) > 1e-3)
-        return refuse(p, p.name + ": a pulse is read as the unit impulse and needs area 1; this one has area " +
-                             spiceValue(area));
-      setUnitImpulse(input);
-      note(p.name + " is the input: a unit impulse");
-      return true;
+    } else if (s.wave == "pulse") {
+      if (!readPulse(p, a, input, what, fits)) return false;
     } else if (s.wave == "pwl" && a.size() >= 4 && a.size() % 2 == 0 && arg(0) == 0.0) {
       // A straight line from the origin is a ramp; a constant is a step.
       bool ramp = arg(1) == 0.0, step = true;
@@ -583,6 +631,7 @@ class Parser {
         ramp = ramp && a[i] > 0.0 && std::fabs(a[i + 1] - slope * a[i]) <= 1e-6 * std::fabs(a[i + 1]);
         step = step && a[i + 1] == arg(1);
       }
+      inputAtZero_ = arg(1);
       if (ramp && std::isfinite(slope)) {
         what = "a ramp of slope " + spiceValue(slope);
         if ((fits = fitsCircuitFile(slope))) setPowerInput(input, 3, static_cast<float>(slope));
@@ -598,6 +647,100 @@ class Parser {
     // The file holds the function's parameters and its transform in 32-bit reals.
     if (!fits || !isFinite(input)) return refuse(p, p.name + ": " + what + " is beyond the range of the circuit files");
     note(p.name + " is the input: " + (input.inputKind == 4 ? std::string("a cosine") : what));
+    return true;
+  }
+
+  // PULSE(V1 V2 TD TR TF PW PER) over the .tran span, read as a SPICE
+  // simulator reads it: a rise or fall time of 0 (or none) is the .tran
+  // step, a width or period of 0 (or none) the stop time. Within the span
+  // it is a step when it holds one value there, and the unit impulse when it
+  // starts from 0 at t = 0, has area 1, does not repeat and is over within
+  // 1/1000 of the span (its response then lags the impulse response by at
+  // most a tenth of a sample of a 200-point time run) or within the deck's
+  // own time step, the finest the deck asks to see (what export writes).
+  // Anything else is refused with what it is; what stays empty for the
+  // common refusal.
+  bool readPulse(const Pending& p, const std::vector<double>& a, InputFunction& input, std::string& what, bool& fits) {
+    if (a.size() < 2 || a.size() > 7)
+      return refuse(p, p.name + ": expected PULSE(V1 V2 [TD [TR [TF [PW [PER]]]]])");
+    if (!tran_)
+      return refuse(p, p.name + ": a pulse is read over the .tran span (as a step or the unit impulse), and the "
+                                "netlist has no .tran card");
+    const auto given = [&](std::size_t i, double otherwise) { return i < a.size() && a[i] != 0.0 ? a[i] : otherwise; };
+    const double v1 = a[0], v2 = a[1], delay = a.size() > 2 ? a[2] : 0.0, stop = tran_->stop;
+    const double rise = given(3, tran_->step), fall = given(4, tran_->step);
+    const double width = given(5, stop), period = given(6, stop);
+    if (v1 == v2 || delay >= stop) {
+      what = "a step of " + spiceValue(v1) + " (the pulse holds " + spiceValue(v1) + " over the .tran span)";
+      inputAtZero_ = v1;
+      if ((fits = fitsCircuitFile(v1))) setPowerInput(input, 2, static_cast<float>(v1));
+      return true;
+    }
+    if (v1 != 0.0 || delay != 0.0) return true;
+    const std::string span = spiceValue(stop) + " s .tran span";
+    if (period < stop)
+      return refuse(p, p.name + ": the pulse repeats every " + spiceValue(period) + " s within the " + span +
+                           ": a pulse train is none of the transient program's inputs");
+    const double lasts = rise + width + fall;
+    // The step's own digits may add a rounding to the sum of the three.
+    const double narrow = std::max(stop / 1000.0, tran_->step * (1.0 + 1e-12));
+    if (lasts > narrow) {
+      std::string why = p.name + ": the pulse lasts " + spiceValue(static_cast<float>(lasts)) + " s, which is not negligible against the " +
+                        span + ": it is the unit impulse only when it is over within 1/1000 of the span or one .tran step";
+      if (rise + width >= stop)
+        why += "; over the span it rises to " + spiceValue(v2) + " in " + spiceValue(rise) +
+               " s and stays there: a step is written DC " + spiceValue(v2);
+      return refuse(p, why);
+    }
+    const double area = v2 * (width + (rise + fall) / 2.0);
+    if (!(std::fabs(area - 1.0) <= 1e-6))
+      return refuse(p, p.name + ": a pulse this narrow is read as the unit impulse and needs area 1; this one has "
+                                "area " + spiceValue(area));
+    setUnitImpulse(input);
+    inputAtZero_ = 0.0;
+    what = "a unit impulse (its pulse of area 1 lasts " + spiceValue(static_cast<float>(lasts)) + " s of the " + span + ")";
+    fits = true;
+    return true;
+  }
+
+  // The initial state of the transient program: with uic (or no .tran card)
+  // the ic= values, else the DC operating point at t = 0, as a SPICE
+  // simulator starts a .tran without uic (where the ic= values are not used).
+  bool chooseInitialState(DeviceList& list) {
+    if (program_ != Program::TR) return true;
+    std::vector<const Pending*> reactive;
+    for (const Pending& p : pending_)
+      if (!p.removed && (p.code == "CAP" || p.code == "IND")) reactive.push_back(&p);
+    if (reactive.empty()) return true;
+    if (!tran_) {
+      note("no .tran card: the circuit starts from its ic= values (0 where none is given)");
+      return true;
+    }
+    if (tran_->uic) return true;
+    const std::string because = ".tran has no uic, so the circuit starts from its DC operating point at t = 0";
+    switch (startFromOperatingPoint(list, inputAtZero_)) {
+      case OperatingPointStatus::Ok: break;
+      case OperatingPointStatus::NoSolution:
+        return refuse(tran_->file, tran_->line,
+                      because + ", which has no unique solution (a node reached only through capacitors, or a "
+                                "loop of inductors and voltage sources): add uic to start from the ic= values");
+      case OperatingPointStatus::TooLarge:
+        return refuse(tran_->file, tran_->line,
+                      because + ", a DC network larger than the DC solution holds: add uic to start from the ic= "
+                                "values");
+      case OperatingPointStatus::OutOfRange:
+        return refuse(tran_->file, tran_->line,
+                      because + ", where an initial value is beyond the range of the circuit files");
+    }
+    std::string values, unused;
+    for (const Pending* p : reactive) {
+      const bool cap = p->code == "CAP";
+      values += (values.empty() ? ": " : ", ") + p->name + (cap ? " v(0) = " : " i(0) = ") +
+                spiceValue(list.device(p->device).value2);
+      if (p->hasIc) unused += (unused.empty() ? "" : ", ") + p->name;
+    }
+    note(because + " (the input at its value then, capacitors open, inductors shorted)" + values);
+    if (!unused.empty()) note(unused + ": ic= is used only with uic, so the operating point gives the initial value");
     return true;
   }
 
@@ -845,6 +988,8 @@ class Parser {
   NodePair marker_;       // Eout: the nodes it measures
   NodePair markerSense_;  // Hout: the source it senses (first)
   std::optional<NodePair> poleZeroIn_, poleZeroOut_;
+  std::optional<TransientSpan> tran_;
+  double inputAtZero_ = 0.0;  // TR: the input's value at t = 0
   bool poleZeroCurrent_ = false;
   bool nodeLimitHit_ = false;
   std::size_t extraDevices_ = 0;

@@ -27,7 +27,11 @@
 //                 ImportChoices::omega gives it
 //   .pz           TF, TR: the output (the device across its output nodes)
 //                 when none is chosen otherwise
-//   .op .tran .print .plot .options ...   read past
+//   .tran         TR: the span a PULSE is read over (a step, or the unit
+//                 impulse when narrow), and where the circuit starts: without
+//                 uic at its DC operating point at t = 0 (operating_point.h),
+//                 with uic (or no .tran) at the ic= values
+//   .op .print .plot .options ...   read past
 // Node names become consecutive numbers in order of first appearance, with
 // 0 for ground ("0" or "gnd").
 #pragma once

@@ -251,9 +251,10 @@ class Writer {
         return "SIN(0 " + num(f.inputParam1) + " " + num(typedValue(f.inputParam2) / (2.0 * std::numbers::pi)) +
                " 0 0 " + num(typedValue(f.inputParam3) + 90.0) + ")";
       default: {
-        // A pulse of unit area over the program's first integration step.
+        // A pulse of unit area over the program's first integration step (the
+        // .tran card's step), its edges inside that step.
         const double h = integrationStep(), edge = h * 1e-3;
-        return "PULSE(0 " + num(1.0 / h) + " 0 " + num(edge) + " " + num(edge) + " " + num(h - edge) + ")";
+        return "PULSE(0 " + num(1.0 / (h - edge)) + " 0 " + num(edge) + " " + num(edge) + " " + num(h - 2.0 * edge) + ")";
       }
     }
   }

@@ -66,8 +66,7 @@ void saveDialog(Session& s, const Data& data) {
       if (!written.ok()) {
         // Kept on the screen until the user has seen it.
         con.line("Cannot save " + name + ": " + written.reason);
-        con.line("Hit <RETURN> to continue.");
-        con.readLine();
+        con.pauseToRead();
       } else {
         noteNameWritten(con, typed, extensionOf(data), target, true);
       }

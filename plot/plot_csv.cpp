@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "core/console/csv_table.h"
+#include "plot/sample_times.h"
 
 namespace zarb {
 namespace {
@@ -41,40 +42,6 @@ double endFrequency(float logEnd) {
   return direct;
 }
 
-// A time kept as a 32-bit real stands for the shortest decimal that rounds
-// to it, the time as typed; the sample times are that decimal times i / N,
-// rounded once (0.1 over 4 intervals gives 0.075, not 0.07500000000000001).
-// The quotient is written out to 40 digits and read by strtod, which rounds
-// correctly.
-double typedTimeStep(float end, int i, int n) {
-  std::string text = shortestDecimal(end);
-  if (!std::isfinite(end) || n <= 0) return static_cast<double>(end) * i / (n > 0 ? n : 1);
-  const bool negative = text[0] == '-';
-  if (negative) text.erase(0, 1);
-  int exponent = 0;
-  if (const std::size_t e = text.find('e'); e != std::string::npos) {
-    exponent = std::atoi(text.c_str() + e + 1);
-    text.resize(e);
-  }
-  if (const std::size_t point = text.find('.'); point != std::string::npos) {
-    exponent -= static_cast<int>(text.size() - point - 1);
-    text.erase(point, 1);
-  }
-  // text: the decimal's digits (at most 9, a 32-bit real's shortest form).
-  unsigned long long rest = std::strtoull(text.c_str(), nullptr, 10) * static_cast<unsigned long long>(i);
-  const auto divisor = static_cast<unsigned long long>(n);
-  std::string digits = std::to_string(rest / divisor);
-  rest %= divisor;
-  int fraction = 0;
-  for (; fraction < 40 && rest != 0; ++fraction) {
-    rest *= 10;
-    digits += static_cast<char>('0' + rest / divisor);
-    rest %= divisor;
-  }
-  const std::string number = (negative ? "-" : "") + digits + "e" + std::to_string(exponent - fraction);
-  return std::strtod(number.c_str(), nullptr);
-}
-
 }  // namespace
 
 std::string frequencyCsv(const FrequencyPlotData& d) {
@@ -109,13 +76,7 @@ std::string timeCsv(const TimePlotData& d) {
   const std::string unit = sameCode(d.quantityCode, "C ") ? " (A)" : " (V)";
   CsvTable table({"time (s)", std::string(responseOf(d).column) + unit});
   const int n = plottedIntervals(d.pointCount);
-  // The plots start at t = 0; a record from elsewhere with another start is
-  // spaced from it in double precision.
-  const double ts = d.tStart, span = static_cast<double>(d.tEnd) - d.tStart;
-  for (int i = 0; i <= n; ++i) {
-    const double t = d.tStart == 0.0f ? typedTimeStep(d.tEnd, i, n) : ts + span * i / n;
-    table.addRow({t, d.plotSamples[static_cast<std::size_t>(i)]});
-  }
+  for (int i = 0; i <= n; ++i) table.addRow({sampleTime(d, i), d.plotSamples[static_cast<std::size_t>(i)]});
   return table.text();
 }
 

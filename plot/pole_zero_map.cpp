@@ -149,8 +149,10 @@ std::string trimmed(std::string text) {
 // Ticks at rounded values along both edges, with the labels outside the
 // frame and a dot of the grid where two ticks meet.
 void drawLinearScale(Graphics& g, const Extent& e) {
-  // One step both ways, as the scale is one.
-  const double du = std::max(niceScale(e.uLeft, e.uRight, 4).step, niceScale(e.vBottom, e.vTop, 3).step), dv = du;
+  // Each axis its own step: the frame is wider than it is tall at the same
+  // scale, so the step across may be more than half the height (the jw axis
+  // would be labelled at 0 alone).
+  const double du = niceScale(e.uLeft, e.uRight, 4).step, dv = niceScale(e.vBottom, e.vTop, 3).step;
   std::vector<double> us, vs;
   // A few ticks each way (niceScale steps); 0 written as 0, not -0.
   for (double k = std::ceil(e.uLeft / du); k * du <= e.uRight && us.size() < 12; ++k) us.push_back(k * du + 0.0);
@@ -322,15 +324,17 @@ void drawPoleZeroMap(PlotDisplay& display, const PoleZeroMap& map, const MapView
   for (std::size_t i = 0; i < kImaginaryLabel.size(); ++i)  // written downwards
     putText(screen, 6 + static_cast<int>(i), 1, kImaginaryLabel.substr(i, 1));
   std::string status;
-  if (const int beyond = pointsBeyond(map, view); beyond > 0)
+  std::string_view keys = plane.polar ? kMapKeysPolar : kMapKeysLinear;
+  if (const int beyond = pointsBeyond(map, view); beyond > 0) {
     status = std::to_string(beyond) + (beyond == 1 ? " root beyond the frame" : " roots beyond the frame");
-  else if (!plane.polar && view.zoom == 0 && decadeSpread(map) >= 3)
+  } else if (!plane.polar && view.zoom == 0 && decadeSpread(map) >= 3) {
+    // It names Z and P itself (O does nothing before a zoom), so the keys before it fit the row.
     status = "Roots span " + std::to_string(decadeSpread(map)) + " decades: Z zooms, P log-polar";
+    keys = kMapKeysMoving;
+  }
   // The keys are for the screen only; a copy of the map keeps what it leaves out.
-  std::string keys(plane.polar ? kMapKeysPolar : kMapKeysLinear);
-  if (!status.empty()) keys += "; " + status;
   putText(screen, 24, 1, status);
-  screen.putHint(24, 1, keys.substr(0, kTextColumns));
+  screen.putHint(24, 1, status.empty() ? std::string(keys) : std::string(keys) + "; " + status);
 }
 
 void showPoleZeroMap(PlotDisplay& display, const PoleZeroMap& map, std::string_view csvName) {

@@ -55,8 +55,10 @@ int pointsBeyond(const PoleZeroMap& map, const MapView& view);
 // The mark nearest a dot of the screen among those in the frame, if any.
 std::optional<std::size_t> nearestPoint(const PoleZeroMap& map, const MapView& view, DotPoint at);
 
-// The keys of the map, on its last row.
+// The keys of the map, on its last row (with a note on the roots the view
+// crowds or leaves out after them; the note on the decades names Z and P).
 inline constexpr std::string_view kMapKeysLinear = "RETURN ends, L/R/U/D readout, Z/O zoom, P log-polar";
+inline constexpr std::string_view kMapKeysMoving = "RETURN ends, L/R/U/D readout";
 inline constexpr std::string_view kMapKeysPolar = "RETURN ends, L/R/U/D readout, P linear";
 
 // The drawing of one view (no waiting), for tests.

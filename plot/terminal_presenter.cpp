@@ -134,8 +134,7 @@ std::unique_ptr<PlotPresenter> makePresenter(PresenterChoice choice, Console& co
     std::string reason;
     if (std::unique_ptr<PlotPresenter> window = makeWindowPresenter(console, reason)) return window;
     console.line("Cannot open the plot window (" + reason + "); plots are shown as text.");
-    console.line("Hit <RETURN> to continue.");
-    console.readLine();
+    console.pauseToRead();
     choice = PresenterChoice::Braille;
   }
   if (choice == PresenterChoice::Automatic &&

@@ -177,8 +177,7 @@ class WindowPresenter : public PlotPresenter {
     lost_ = true;
     if (text_) return;
     console_.line("The plot window was lost (the X connection broke); plots are shown as text.");
-    console_.line("Hit <RETURN> to continue.");
-    console_.readLine();
+    console_.pauseToRead();
     text_ = makePresenter(PresenterChoice::Braille, console_);
     text_->begin();
     text_->show(last_);

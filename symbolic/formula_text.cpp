@@ -36,6 +36,26 @@ void collectTerm(const ex& t, Term& out, const Order& place) {
   }
 }
 
+// n (a whole number > 0) as root^2 * rest. The primes are taken out whole,
+// from 2 on, until the cube of the next divisor tried exceeds what is left:
+// that has no prime factor below it, so at most two, and is a square only as
+// a whole. rest is then free of squares, for every n below kSquareSearch^3;
+// of a larger one, the square of a prime beyond the search may stay in rest
+// (right still, if not simplest).
+constexpr long kSquareSearch = 10000;
+
+std::pair<numeric, numeric> splitSquare(numeric n) {
+  numeric root = 1, rest = 1;
+  for (long d = 2; d < kSquareSearch && numeric(d) * d * d <= n; ++d) {
+    int times = 0;
+    for (; GiNaC::irem(n, d).is_zero(); ++times) n = GiNaC::iquo(n, d);
+    for (int k = 0; k < times / 2; ++k) root *= d;
+    if (times % 2 != 0) rest *= d;
+  }
+  if (const numeric r = GiNaC::isqrt(n); r * r == n) return {root * r, rest};
+  return {root, rest * n};
+}
+
 // Descending in the exponent of the first symbol, then of the next, ...
 bool before(const Term& a, const Term& b) {
   std::size_t i = 0, j = 0;
@@ -269,9 +289,8 @@ std::string FormulaPrinter::squareRoot(const Ratio& outside, const Ratio& inside
   const numeric inner = in.coefficient * out.coefficient * out.coefficient;
   const bool negative = inner < 0;
   const numeric m = GiNaC::abs(inner);
-  numeric outTop = 1, outBottom = 1, inTop = m.numer(), inBottom = m.denom();
-  if (const numeric r = GiNaC::isqrt(inTop); r * r == inTop) outTop = r, inTop = 1;
-  if (const numeric r = GiNaC::isqrt(inBottom); r * r == inBottom) outBottom = r, inBottom = 1;
+  const auto [outTop, inTop] = splitSquare(m.numer());
+  const auto [outBottom, inBottom] = splitSquare(m.denom());
   const bool outsideNegative = out.coefficient < 0;  // the root is taken of the magnitude's square
   const bool latex = notation_ == Notation::Latex;
   auto root = [&](const std::string& text) { return latex ? "\\sqrt{" + text + "}" : "sqrt(" + text + ")"; };

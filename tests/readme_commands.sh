@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs the README's commands as written, from the repository root where the
 # README says to run them: the scripted example (its result rows must be the
-# README's own table), `make run` for every program (left with X, and ended by
+# README's own table), the worked examples of the CSV tables, `make run` for every program (left with X, and ended by
 # end of input without a make error, and with ARGS), and the two tools that
 # rebuild examples/, whose files must equal the ones there; make run stays
 # quiet and refuses a wrong P= before it builds.
@@ -31,6 +31,34 @@ else
     grep -qF -- "$row" "$work/example.out" || problem "the scripted example does not print: $row"
   done <<<"$rows"
 fi
+
+# The worked examples of the CSV tables: their commands run in a copy of
+# work/ (one session, as the README runs them one after the other) print what
+# the README shows, blanks aside (ls sets its columns by the terminal).
+mkdir -p "$work/csv/work" && cp examples/* "$work/csv/work/"
+python3 - "$bin" "$work/csv" <<'PYTHON' || problem "the CSV examples do not print what the README shows"
+import re, subprocess, sys
+bin_dir, root = sys.argv[1], sys.argv[2]
+blocks = re.findall(r"^```\n(\$ .*?)^```$", open("README.md").read(), re.S | re.M)
+session = [b for b in blocks if "--csv" in b]
+commands, expected = [], []
+for block in session:
+    for line in block.splitlines():
+        if line.startswith("$ "):
+            commands.append(line[2:].replace("../build/", bin_dir + "/"))
+        else:
+            expected.append(line)
+if len(session) != 2 or not commands:
+    sys.exit(f"expected two blocks of CSV examples, found {len(session)}")
+done = subprocess.run(["bash", "-e", "-c", "\n".join(commands)], cwd=root, capture_output=True, text=True)
+said, want = done.stdout.split(), "\n".join(expected).split()
+if done.returncode != 0 or said != want:
+    for a, b in zip(said + [""] * len(want), want + [""] * len(said)):
+        if a != b:
+            print(f"README shows {b!r}, the run prints {a!r}")
+            break
+    sys.exit(1)
+PYTHON
 
 # make run, for each program: X ends it (status 0), and so does end of input
 # (the program's status 1), both without a make error line.

@@ -4,6 +4,10 @@
 
 namespace zarb {
 
+std::string_view rootStatusLine(RootStatus status) {
+  return status == RootStatus::BeyondRange ? "Root beyond the double-precision range" : "Algorithm could not find factors";
+}
+
 RootStatus showRoots(Console& con, const ExactPolynomial& p, RootSelection which, RootMemo& memo) {
   con.line("Please stand by ...");
   const bool poles = which == RootSelection::Poles;
@@ -19,14 +23,14 @@ RootStatus showRoots(Console& con, const ExactPolynomial& p, RootSelection which
     RootList roots;
     status = memo.roots(p, roots);
     if (status != RootStatus::Ok && status != RootStatus::BeyondRange) {
-      con.line("Algorithm could not find factors");
+      con.line(rootStatusLine(status));
     } else {
       con.line(heading);
       con.emptyLine();
       for (int i = 0; i < roots.count; ++i) {
         const auto k = static_cast<std::size_t>(i);
         if (roots.beyondRange[k])
-          con.line("Root beyond the double-precision range");
+          con.line(rootStatusLine(RootStatus::BeyondRange));
         else
           con.print("(1X, G10.4, '    +    j * ', G10.4)", {roots.re[k], roots.im[k]});
       }

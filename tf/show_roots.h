@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "core/exact/root_memo.h"
 #include "reactive/transfer_function.h"
@@ -22,5 +23,10 @@ enum class RootSelection : std::uint8_t { Poles, Zeros };  // den ("DE") or num 
 // a constant polynomial, and where roots beyond the range were shown). The
 // roots come from the run's memo.
 RootStatus showRoots(Console& con, const ExactPolynomial& polynomial, RootSelection which, RootMemo& memo);
+
+// The line that tells why the finder did not give every root as a double (a
+// status other than Ok): "Root beyond the double-precision range", or
+// "Algorithm could not find factors". The list of roots and the map say the same.
+std::string_view rootStatusLine(RootStatus status);
 
 }  // namespace zarb

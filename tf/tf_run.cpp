@@ -96,14 +96,15 @@ void gainAtFrequency(Console& con, const TransferFunction& tf) {
 }
 
 // L: the s-plane map of the poles (roots of D) and zeros (roots of N). False
-// (a message on the screen) when there is nothing to map.
+// (a message on the screen) when there is nothing to map, or a root that the
+// map cannot place (the line that P or Z prints for it).
 bool poleZeroMap(Session& s, const ReactiveAnalysis& a, RootMemo& memo) {
   PoleZeroMap map;
   for (const auto& [polynomial, pole] : {std::pair{&a.den, true}, std::pair{&a.num, false}}) {
     if (exactDegree(*polynomial) <= 0) continue;
     RootList roots;
-    if (memo.roots(*polynomial, roots) != RootStatus::Ok) {
-      s.console.line("Algorithm could not find factors");
+    if (const RootStatus status = memo.roots(*polynomial, roots); status != RootStatus::Ok) {
+      s.console.line(rootStatusLine(status));
       return false;
     }
     const auto count = static_cast<std::size_t>(roots.count);

@@ -8,6 +8,7 @@
 #include "core/console/progress_counter.h"
 #include "core/console/session.h"
 #include "plot/plot_commands.h"
+#include "plot/sample_times.h"
 #include "tr/response_terms.h"
 #include "tr/transient_run.h"
 
@@ -60,10 +61,14 @@ TimeStatus sampleResponse(const ResponseExpansion& expansion, const TimeRun& run
                           const std::function<void(int)>& progress) {
   TimeStatus status = TimeStatus::Ok;
   const int n = run.pointCount;
+  // The record's end time first: each sample is taken at the time it stands for.
+  plot.tStart = 0.0f;
+  plot.tEnd = static_cast<float>(run.tEnd);
+  plot.pointCount = static_cast<std::int16_t>(n);
   double yMin = 1.0e38;
   double yMax = -1.0e38;
   for (int k = 0; k <= n; ++k) {
-    double y = responseAt(expansion, run.tEnd * k / n);
+    double y = responseAt(expansion, sampleTime(plot, k));
     if (!(std::fabs(y) <= kOverflowLimit)) {
       status = TimeStatus::Overflow;  // the run goes on; no plot is drawn
       y = std::isnan(y) ? 0.0 : std::copysign(kOverflowLimit, y);
@@ -80,9 +85,6 @@ TimeStatus sampleResponse(const ResponseExpansion& expansion, const TimeRun& run
   }
   plot.yMin = static_cast<float>(yMin);
   plot.yMax = static_cast<float>(yMax);
-  plot.tStart = 0.0f;
-  plot.tEnd = static_cast<float>(run.tEnd);
-  plot.pointCount = static_cast<std::int16_t>(n);
   const bool impulse = expansion.impulse || expansion.derivativeCount > 0;
   plot.impulseWeight = impulse ? std::optional<double>(expansion.impulse ? expansion.k0 : 0.0) : std::nullopt;
   plot.impulseWeightExponent = 0;

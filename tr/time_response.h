@@ -35,7 +35,8 @@ double responseAt(const ResponseExpansion& expansion, double t);
 enum class TimeStatus { Ok, Overflow };
 
 // Fills plot's samples, yMin, yMax, tStart, tEnd, pointCount and impulse
-// weight; progress(k) follows every sample k = 1 .. N + 1. A sample beyond
+// weight; sample k at sampleTime (the end time as the record holds it, as its
+// decimal, times k / N); progress(k) follows every sample k = 1 .. N + 1. A sample beyond
 // kOverflowLimit in magnitude, or one that is not a number at all, is an
 // overflow.
 TimeStatus sampleResponse(const ResponseExpansion& expansion, const TimeRun& run, TimePlotData& plot,

@@ -22,8 +22,7 @@ void writeTableCsv(Session& s, std::string_view what, const std::function<std::s
   const NumberedWrite written = writeNumberedFiles(std::span<const ExportFile>(&file, 1));
   if (written.problems.empty()) return;
   for (const std::string& problem : written.problems) s.console.line(problem);
-  s.console.line("Hit <RETURN> to continue.");
-  s.console.readLine();
+  s.console.pauseToRead();
 }
 
 }  // namespace zarb

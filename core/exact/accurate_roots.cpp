@@ -87,6 +87,26 @@ ExactPolynomial axisFactor(const ExactPolynomial& p0) {
   return q;
 }
 
+// h(jw) for the axis factor h of p, a polynomial in w with real coefficients
+// (h is even); its real roots w are the roots jw of p on the imaginary axis.
+// Empty when the axis factor is.
+ExactPolynomial axisPolynomial(const ExactPolynomial& p) {
+  const ExactPolynomial h = axisFactor(p);
+  if (h.empty()) return {};
+  ExactPolynomial g(h.size());
+  for (std::size_t k = 0; k < h.size(); k += 2) g[k] = (k / 2) % 2 == 0 ? h[k] : -h[k];
+  return g;
+}
+
+// How many conjugate pairs of p lie on the imaginary axis, exactly: half the
+// real roots of its axis polynomial (even, not 0 at 0). Not half the degree
+// of the axis factor: that also holds the real pairs +-a and the fours
+// +-a +-jb, which lie off the axis.
+int axisPairCount(const ExactPolynomial& p) {
+  const ExactPolynomial g = axisPolynomial(p);
+  return g.empty() ? 0 : realRoots(g) / 2;
+}
+
 // Every root of p as a multiset: each square-free factor's roots, settled
 // exactly, as often as the factor divides p. order: approximations of p's
 // roots; where there are none (a repeated root that no approximation of p
@@ -102,9 +122,8 @@ bool exactRoots(const ExactPolynomial& p, std::vector<WideComplex>& order, std::
     if (!simple && !approximateRoots(f, hints)) return false;
     if (!ordered)
       for (const WideComplex& h : hints) order.insert(order.end(), i + 1, h);
-    const int axisPairs = exactDegree(axisFactor(f)) / 2;
     std::vector<WideComplex> settled;
-    if (!settleRoots(f, hints, std::max(axisPairs, 0), settled)) return false;
+    if (!settleRoots(f, hints, axisPairCount(f), settled)) return false;
     for (const WideComplex& w : settled) out.insert(out.end(), i + 1, w);
   }
   return true;
@@ -113,12 +132,10 @@ bool exactRoots(const ExactPolynomial& p, std::vector<WideComplex>& order, std::
 // Roots on the imaginary axis, decided exactly: the pairs +-jw, w a positive
 // real root of h(jw) for the axis factor h (even: a polynomial in w with real
 // coefficients), each as the double nearest to it; the roots nearest to them
-// take real part 0 and that w.
+// take real part 0 and that w, each copy of a repeated one (equal values).
 void placeAxisRoots(const ExactPolynomial& p, std::vector<WideComplex>& roots) {
-  const ExactPolynomial h = axisFactor(p);
-  if (h.empty()) return;
-  ExactPolynomial g(h.size());
-  for (std::size_t k = 0; k < h.size(); k += 2) g[k] = (k / 2) % 2 == 0 ? h[k] : -h[k];
+  const ExactPolynomial g = axisPolynomial(p);
+  if (g.empty()) return;
   std::vector<Wide> hints, ws;
   for (const WideComplex& z : roots) hints.push_back(std::fabs(z.imag()));
   if (!positiveRealRoots(g, hints, ws)) return;
@@ -131,9 +148,69 @@ void placeAxisRoots(const ExactPolynomial& p, std::vector<WideComplex>& roots) {
                                                       std::abs(roots[best] - WideComplex(0, target))))
           best = i;
       if (best == roots.size()) return;
-      fixed[best] = true;
-      roots[best] = WideComplex(0, target);
+      const WideComplex nearest = roots[best];
+      for (std::size_t i = 0; i < roots.size(); ++i)
+        if (!fixed[i] && roots[i] == nearest) {
+          fixed[i] = true;
+          roots[i] = WideComplex(0, target);
+        }
     }
+}
+
+// Each root of the printed order takes the nearest exact one not yet taken;
+// a conjugate pair of the order takes an exact conjugate pair together, the
+// one whose root nearest to the pair's first is nearest. (Taken one by one,
+// the two of a pair that lies among close roots can take roots of two
+// different pairs.) False where an approximation finds no root left.
+bool matchOrder(const std::vector<WideComplex>& order, const std::vector<WideComplex>& exact,
+                std::vector<WideComplex>& result) {
+  const std::size_t none = exact.size();
+  std::vector<bool> used(exact.size(), false);
+  auto partner = [&](std::size_t i) {
+    for (std::size_t j = 0; j < exact.size(); ++j)
+      if (j != i && !used[j] && exact[j] == std::conj(exact[i])) return j;
+    return none;
+  };
+  auto nearest = [&](const WideComplex& z, bool paired) {
+    std::size_t best = none;
+    for (std::size_t i = 0; i < exact.size(); ++i) {
+      if (used[i] || (paired && (exact[i].imag() == 0 || partner(i) == none))) continue;
+      if (best == none || std::abs(exact[i] - z) < std::abs(exact[best] - z)) best = i;
+    }
+    return best;
+  };
+  result.clear();
+  for (std::size_t k = 0; k < order.size();) {
+    if (k + 1 < order.size() && order[k].imag() != 0 && order[k + 1] == std::conj(order[k])) {
+      const std::size_t i = nearest(order[k], true);
+      if (i != none) {
+        const std::size_t j = partner(i);
+        used[i] = used[j] = true;
+        result.push_back(exact[i]);
+        result.push_back(exact[j]);
+        k += 2;
+        continue;
+      }
+    }
+    const std::size_t i = nearest(order[k], false);
+    if (i == none) return false;
+    used[i] = true;
+    result.push_back(exact[i]);
+    ++k;
+  }
+  return true;
+}
+
+// Each non-real root followed by its conjugate: where approximations on the
+// axis took the roots of a pair, its second moves up to its first.
+void conjugatesTogether(std::vector<WideComplex>& roots) {
+  for (std::size_t a = 0; a + 1 < roots.size(); ++a) {
+    if (roots[a].imag() == 0) continue;
+    const auto b = std::find(roots.begin() + static_cast<long>(a) + 1, roots.end(), std::conj(roots[a]));
+    if (b == roots.end()) continue;
+    std::rotate(roots.begin() + static_cast<long>(a) + 1, b, b + 1);
+    ++a;
+  }
 }
 
 // Whether a part of a root is 0 or a normal double.
@@ -156,27 +233,10 @@ RootStatus accurateRoots(const ExactPolynomial& p0, RootList& roots) {
   const bool resolved = !order.empty();
   if (!exactRoots(monicP, order, exact) || static_cast<int>(order.size()) != m) return RootStatus::NoConvergence;
   if (!resolved) sortBySize(order);
-  // Each root of the printed order takes the nearest exact one not yet taken.
   std::vector<WideComplex> result;
-  std::vector<bool> used(exact.size(), false);
-  for (const WideComplex& z : order) {
-    std::size_t best = exact.size();
-    for (std::size_t i = 0; i < exact.size(); ++i)
-      if (!used[i] && (best == exact.size() || std::abs(exact[i] - z) < std::abs(exact[best] - z))) best = i;
-    if (best == exact.size()) return RootStatus::NoConvergence;
-    used[best] = true;
-    result.push_back(exact[best]);
-  }
+  if (!matchOrder(order, exact, result)) return RootStatus::NoConvergence;
   placeAxisRoots(monicP, result);
-  // A conjugate pair of the printed order stays exactly conjugate.
-  for (std::size_t a = 0; a + 1 < result.size(); ++a) {
-    const std::size_t b = a + 1;
-    if (result[a].imag() != 0 && result[b].imag() != 0 && order[a].imag() != 0 && order[b].imag() == -order[a].imag() &&
-        order[a].real() == order[b].real()) {
-      result[b] = std::conj(result[a]);
-      ++a;
-    }
-  }
+  conjugatesTogether(result);
   RootStatus status = RootStatus::Ok;
   for (const WideComplex& z : result) {
     const auto i = static_cast<std::size_t>(roots.count++);

@@ -21,6 +21,7 @@ static_assert(std::numeric_limits<Wide>::digits >= 64, "the exact conversions ta
 constexpr int kNewtonSteps = 12;  // extended-precision polish of a candidate
 constexpr int kAberthIterations = 400;
 constexpr int kStallSweeps = 12;  // without progress, before the precision is called used up
+constexpr mp_bitcnt_t kNoiseBits = 16;  // f(z) below 2^(16 - precision) of its terms: lost in rounding
 constexpr mp_bitcnt_t kFirstPrecision = 128, kLastPrecision = 2048;
 constexpr mp_bitcnt_t kHintPrecision = 512;  // of the approximations without starting values
 constexpr long kExponentLimit = 1L << 24;    // of the binary exponent of an approximation
@@ -47,6 +48,8 @@ bool aberth(const std::vector<mpf_class>& c, std::vector<MpfComplex>& z, mp_bitc
   int after = -1;  // sweeps made since the corrections fell below half the precision
   mpf_class best(1, precision);
   int stalled = 0;  // sweeps since the worst correction last halved
+  mpf_class noise(1, precision), magnitude(0, precision), radius(0, precision);
+  mpf_div_2exp(noise.get_mpf_t(), noise.get_mpf_t(), precision - kNoiseBits);
   const MpfComplex one = [&] {
     MpfComplex o(precision);
     o.re = 1;
@@ -54,6 +57,7 @@ bool aberth(const std::vector<mpf_class>& c, std::vector<MpfComplex>& z, mp_bitc
   }();
   for (int it = 0; it < iterations; ++it) {
     bool converged = true;
+    bool moving = false;  // an approximation not converged whose value is more than rounding
     worst = 0;
     for (std::size_t i = 0; i < d; ++i) {
       evaluate(c, z[i], value, slope);
@@ -83,7 +87,16 @@ bool aberth(const std::vector<mpf_class>& c, std::vector<MpfComplex>& z, mp_bitc
       z[i].im -= step.im;
       const mpf_class size = z[i].re * z[i].re + z[i].im * z[i].im;
       const mpf_class change = step.re * step.re + step.im * step.im;
-      if (change > limit * size) converged = false;
+      if (change > limit * size) {
+        converged = false;
+        // |f(z)| against the rounding of its evaluation, which stays below
+        // 2^(16 - precision) of the sum of the magnitudes of its terms.
+        radius = sqrt(size);
+        magnitude = 0;
+        for (std::size_t k = c.size(); k-- > 0;) magnitude = magnitude * radius + abs(c[k]);
+        magnitude *= noise;
+        if (value.re * value.re + value.im * value.im > magnitude * magnitude) moving = true;
+      }
       if (change > worst * size) worst = change / size;
       // Diverging, or running into a root at 0, which the polynomials here
       // never have: no use going on.
@@ -95,9 +108,16 @@ bool aberth(const std::vector<mpf_class>& c, std::vector<MpfComplex>& z, mp_bitc
     if (reached) mpf_get_d_2exp(reached, worst.get_mpf_t());
     if (after >= 0 || worst < loose) ++after;
     if (after >= 3) return true;
-    // No progress for a while: the precision is used up (the caller may
-    // go on with more).
-    if (worst * 4 < best) {
+    // No progress for a while, and the values at the approximations still
+    // moving are lost in rounding: the precision is used up (the caller may
+    // go on with more). While a value is more than rounding, its correction
+    // is real progress even where it does not shrink (an approximation
+    // decades off its root closes in by a steady factor a sweep, one on the
+    // axis beside a pair leaves it by one): the iteration goes on, within
+    // its bound, since more bits would not help it.
+    if (moving) {
+      stalled = 0;
+    } else if (worst * 4 < best) {
       best = worst;
       stalled = 0;
     } else if (++stalled > kStallSweeps) {
@@ -422,7 +442,17 @@ bool settleRoots(const ExactPolynomial& f, const std::vector<WideComplex>& hints
   const int nonReal = d - static_cast<int>(reals.size());
   if (nonReal < 0 || nonReal % 2 != 0) return false;
   std::vector<WideComplex> upper;
-  if (!complexRoots(f, integerMultiple(f), hints, nonReal / 2, axisPairs, upper)) return false;
+  const std::vector<mpz_class> F = integerMultiple(f);
+  if (!complexRoots(f, F, hints, nonReal / 2, axisPairs, upper)) {
+    // Hints from which the iteration proves no roots within its bounds (a
+    // double-precision finder that lost the small roots of a polynomial
+    // whose roots spread over many decades gives a cluster where they lie
+    // decades apart, and the way from there can be longer than the
+    // iteration's sweeps): approximations from no starting values, on
+    // circles of the sizes of the roots, take their place.
+    std::vector<WideComplex> fresh;
+    if (!simultaneousRoots(f, fresh) || !complexRoots(f, F, fresh, nonReal / 2, axisPairs, upper)) return false;
+  }
   for (Wide x : reals) roots.emplace_back(x, 0);
   for (const WideComplex& u : upper) {
     roots.push_back(u);

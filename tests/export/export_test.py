@@ -278,10 +278,21 @@ check(len(os.listdir(os.path.join(tf, "data"))) == 10, f"second zarbtf run: {sor
 check(sorted(f for f in os.listdir(os.path.join(tf, "pictures")) if f.endswith(".svg"))[-1] == "plot-008.svg",
       "the second run's pictures do not follow the first's")
 
-# A folder that cannot be made is told, after the plot, and the run goes on.
+# A folder that cannot be made is told and the run goes on; a script reads on
+# in step, as the pause to read the message is for a person at a terminal
+# (run() checks that each program ends at X, not at the end of its input).
 open(os.path.join(dc, "file"), "w").close()
-out = run("zarbdc", "\nL\nDIVIDER\nR\n\n\nX\n", "--csv", "file/tables", cwd=dc)
+out = run("zarbdc", "\nL\nDIVIDER\nR\n\nX\n", "--csv", "file/tables", cwd=dc)
 check("Cannot create the folder file/tables: Not a directory" in out, "no message for a folder that cannot be made")
+check("Hit <RETURN> to continue." not in out.split("Devices loaded")[1], "zarbdc pauses in plain mode")
+open(os.path.join(ac, "file"), "w").close()
+out = run("zarbac", "\nL\nXFMR\nR\nX\nX\n", "--csv", "file", cwd=ac)
+check("Cannot create the folder file: Not a directory" in out, "zarbac: no message for a folder that cannot be made")
+open(os.path.join(tf, "file"), "w").close()
+out = run("zarbtf", "\nL\nSALLEN\nR\nL\n\nF\n3 3000\nN\n\n\nX\nX\n", "--csv", "file", "--png", "file",
+          "--svg", "file", cwd=tf)
+check(out.count("Cannot create the folder file: Not a directory") == 4,
+      "zarbtf: the map's CSV, PNG and SVG copies and the sweep's CSV are not each told once")
 
 print(f"{len(failures)} failed" if failures else "export files: all checks passed")
 sys.exit(1 if failures else 0)

@@ -55,8 +55,8 @@ SAVES = [
     ("zarbdc", [], "\nL\nDIVIDER\nS\nDIVIDER\nY\nX\n", "DIVIDER.CDC", "circuit"),
     ("zarbdc", [], "\nL\nDIVIDER\nR\nW\nDIVIDER\nY\n\nX\n", "DIVIDER.LST", "listing"),
     ("zarbtr", [], "\nL\nRCSTEP\nS\nRCSTEP\nY\nX\n", "RCSTEP.CTR", "transient circuit"),
-    # A plot save that failed waits for RETURN, so that its line is read.
-    ("zarbtf", [], "\nL\nRCLOW\nR\nF\n10 1e5\nN\n\nS\nLOWPASS\nY\n\nX\nX\n", "LOWPASS.PTF", "plot file"),
+    # A plot save that failed waits for RETURN at a terminal only, so a script reads on in step.
+    ("zarbtf", [], "\nL\nRCLOW\nR\nF\n10 1e5\nN\n\nS\nLOWPASS\nY\nX\nX\n", "LOWPASS.PTF", "plot file"),
     ("zarbtf", ["--png", "png"], "\nL\nRCLOW\nR\nF\n10 1e5\nN\n\n\nX\nX\n", "png/plot-002.png", "PNG copy"),
     ("zarbtf", ["--png", "new/png"], "\nL\nRCLOW\nR\nF\n10 1e5\nN\n\n\nX\nX\n", "new/png", "PNG folder"),
 ]

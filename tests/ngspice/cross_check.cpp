@@ -571,16 +571,24 @@ std::optional<zarb::TimePlotData> ourTimePlot(const Tools& t, const fs::path& ci
 // the width (ngspice stops on shorter pulses: "Timestep too small").
 constexpr double kPulseWidth = 1e-6;
 
+// The netlist with its (first) pulse made one of unit area, kPulseWidth of the end time long.
+std::string withNarrowPulse(std::string netlist, double endTime) {
+  if (std::size_t at = netlist.find("PULSE("); at != std::string::npos) {
+    const double width = endTime * kPulseWidth, edge = width * 1e-3;
+    char text[200];
+    std::snprintf(text, sizeof text, "PULSE(0 %.12g 0 %.12g %.12g %.12g)", 1.0 / width, edge, edge, width - edge);
+    const std::size_t end = netlist.find(')', at);
+    if (end != std::string::npos) netlist = netlist.substr(0, at) + text + netlist.substr(end + 1);
+  }
+  return netlist;
+}
+
 std::string tightened(std::string netlist, double endTime, double maxStepDivisor) {
   auto replace = [&netlist](std::size_t at, std::size_t end, const std::string& text) {
     if (at != std::string::npos && end != std::string::npos) netlist = netlist.substr(0, at) + text + netlist.substr(end);
   };
   char text[200];
-  if (std::size_t at = netlist.find("PULSE("); at != std::string::npos) {
-    const double width = endTime * kPulseWidth, edge = width * 1e-3;
-    std::snprintf(text, sizeof text, "PULSE(0 %.12g 0 %.12g %.12g %.12g)", 1.0 / width, edge, edge, width - edge);
-    replace(at, netlist.find(')', at) + 1, text);
-  }
+  netlist = withNarrowPulse(netlist, endTime);
   const std::string options = "reltol=1e-7";
   const std::size_t optionsAt = netlist.find(options);
   replace(optionsAt, optionsAt == std::string::npos ? optionsAt : optionsAt + options.size(), "reltol=1e-9 trtol=1");
@@ -766,20 +774,36 @@ double cardValue(const std::string& netlist, const std::string& keyword, std::si
   return 0.0;
 }
 
+// Whether a card of the netlist that begins with keyword holds word (folded).
+bool cardHolds(const std::string& netlist, const std::string& keyword, const std::string& word) {
+  for (const std::string& line : lines(netlist)) {
+    if (firstWordFolded(line) != keyword) continue;
+    std::istringstream in(line);
+    for (std::string w; in >> w;) {
+      std::transform(w.begin(), w.end(), w.begin(), [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+      if (w == word) return true;
+    }
+  }
+  return false;
+}
+
 // The netlist as written against its import: ngspice solves both, the
 // netlist itself and the circuit file exported again, and each node the
 // import numbered has the same voltage in both: DC at the operating point,
 // AC at the import's frequency, TF at four frequencies of the input's unit
 // AC magnitude, TR at 200 times over the netlist's .tran span. The export
 // holds 32-bit reals, the netlist doubles: within 1e-6 of the largest node
-// voltage (1e-5 for the transient).
+// voltage (1e-5 for the transient). The netlist's transient starts as its
+// .tran card says (from the operating point without uic); the export's from
+// the initial values the import wrote. A pulse the import read as the unit
+// impulse is compared against a unit pulse of kPulseWidth of the span in the
+// export: the netlist's response lags by half its pulse's length, and four
+// times the slope over that half length is allowed for.
 void checkNetlistAsWritten(const Tools& t, const Circuit& circuit, Check& c) {
-  // A pulse of unit area is the program's impulse, and the export writes a
-  // pulse one step wide: the two pulses differ by design.
-  if (circuit.importLog.find("is the input: a unit impulse") != std::string::npos) {
-    std::printf("---- %s: not compared as written: its pulse is the program's unit impulse\n", circuit.name.c_str());
-    return;
-  }
+  const std::string impulse = "is the input: a unit impulse (its pulse of area 1 lasts ";
+  const std::size_t impulseAt = circuit.importLog.find(impulse);
+  const double pulseLasts =
+      impulseAt == std::string::npos ? 0.0 : std::strtod(circuit.importLog.c_str() + impulseAt + impulse.size(), nullptr);
   const std::vector<std::pair<std::string, int>> nodes = importedNodes(circuit.importLog);
   const std::string stem = circuit.netlist.stem().string();
   const fs::path plain = t.work / (stem + ".asimported.cir");
@@ -806,8 +830,10 @@ void checkNetlistAsWritten(const Tools& t, const Circuit& circuit, Check& c) {
   // The netlist's own span, else the second that the export writes by default.
   const double tranSpan = transient ? cardValue(written, ".tran", 2) : 0.0;
   const double span = tranSpan > 0.0 ? tranSpan : 1.0;
+  // Without a .tran card the import starts from the ic= values, as uic does.
+  const bool uic = tranSpan == 0.0 || cardHolds(written, ".tran", "uic");
   if (transient) {
-    std::snprintf(text, sizeof text, "tran %.17g %.17g 0 %.17g uic", span / 200, span, span / 2000);
+    std::snprintf(text, sizeof text, "tran %.17g %.17g 0 %.17g", span / 200, span, span / 2000);
     analyses.push_back(text);
   }
   // One control block for both, naming the nodes by the netlist's names or the import's numbers.
@@ -815,7 +841,7 @@ void checkNetlistAsWritten(const Tools& t, const Circuit& circuit, Check& c) {
     std::string block = transient ? ".options reltol=1e-7 abstol=1e-15 vntol=1e-12\n" : "";
     block += ".control\nset numdgt=12\n";
     for (std::size_t a = 0; a < analyses.size(); ++a) {
-      block += analyses[a] + "\n" + (transient ? "linearize\n" : "");
+      block += analyses[a] + (transient && (uic || !byName) ? " uic" : "") + "\n" + (transient ? "linearize\n" : "");
       for (const auto& [name, k] : nodes) {
         const std::string vector = "za" + std::to_string(a) + "n" + std::to_string(k);
         block += "let " + vector + " = v(" + (byName ? name : std::to_string(k)) + ")\n";
@@ -827,7 +853,8 @@ void checkNetlistAsWritten(const Tools& t, const Circuit& circuit, Check& c) {
   };
   const fs::path asWritten = t.work / (stem + ".aswritten.cir"), again = t.work / (stem + ".asimported.probe.cir");
   std::ofstream(asWritten) << circuitCards(written, input) << control(true);
-  std::ofstream(again) << circuitCards(exported) << control(false);
+  const std::string exportedCards = circuitCards(exported);
+  std::ofstream(again) << (pulseLasts > 0.0 ? withNarrowPulse(exportedCards, span) : exportedCards) << control(false);
   const std::string ours = runNgspice(t, again, fs::path(again).replace_extension(".ngspice"));
   const std::string theirs = runNgspice(t, asWritten, fs::path(asWritten).replace_extension(".ngspice"));
 
@@ -859,9 +886,17 @@ void checkNetlistAsWritten(const Tools& t, const Circuit& circuit, Check& c) {
     }
     double scale = 0.0;
     for (std::size_t i = 0; i < re[0].size(); ++i) scale = std::max(scale, std::hypot(re[0][i], im[0][i]));
-    const double tolerance = (transient ? 1e-5 : 1e-6) * scale + 1e-15;
     const std::size_t perNode = re[0].size() / nodes.size();
     for (std::size_t i = 0; i < re[0].size(); ++i) {
+      double lag = 0.0;
+      if (pulseLasts > 0.0) {
+        const std::size_t k = i % perNode;
+        if (k == 0) continue;  // inside the pulse
+        const double before = std::fabs(re[0][i] - re[0][i - 1]);
+        const double after = k + 1 < perNode ? std::fabs(re[0][i + 1] - re[0][i]) : before;
+        lag = 2.0 * pulseLasts * std::max(before, after) / (span / 200);
+      }
+      const double tolerance = (transient ? 1e-5 : 1e-6) * scale + 1e-15 + lag;
       ++c.compared;
       const double d = std::hypot(re[0][i] - re[1][i], im[0][i] - im[1][i]);
       if (d <= tolerance) continue;

@@ -4,7 +4,8 @@ programs run on a pseudo-terminal and are answered only once each prompt has
 shown, so a wait without a word stops the test.
 
 - An answer with too few numbers gets a prompt naming the ones still to come.
-- The warnings of a run wait for RETURN at a terminal (and only there).
+- The warnings of a run, and a file that cannot be written, wait for RETURN at
+  a terminal (and only there).
 - A braille plot is drawn again when the terminal changes its size; too few
   columns or rows get one line that says so.
 
@@ -151,6 +152,18 @@ def pauses_at_a_terminal():
     check(b"sub-menu" not in s.quiet(), "the sub-menu came without RETURN after the warning")
     s.send("\r")
     s.expect("TRANSFER  FUNCTION (sub-menu)", "the sub-menu after RETURN")
+    s.close()
+
+    # zarbdc --csv into a folder that cannot be made: the reason waits for RETURN.
+    shutil.copy(os.path.join(EXAMPLES, "DIVIDER.CDC"), WORK)
+    open(os.path.join(WORK, "afile"), "w").close()
+    s = start("zarbdc", ["--csv", "afile"])
+    converse(s, [(t, a, f"zarbdc --csv afile before {a!r}") for t, a in (
+                 ("Enter command", "L"), ("file name", "DIVIDER"), ("Enter command", "R"),
+                 ("Cannot create the folder afile: Not a directory", None), ("Hit <RETURN> to continue.", None))])
+    check(b"DEVICE" not in s.quiet(), "the table came without RETURN after the CSV's failure")
+    s.send("\r")
+    s.expect("DEVICE", "the table after RETURN")
     s.close()
 
 

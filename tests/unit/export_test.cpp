@@ -2,10 +2,13 @@
 // SVG form of a plot screen, the CSV of the plots, and the pole-zero map.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "core/console/csv_table.h"
 #include "core/console/export_files.h"
@@ -138,6 +141,12 @@ TEST(PlotCsv, TheSweepsFrequenciesWithTheEndsAsTyped) {
   t.responseCode = code2("S ");
   EXPECT_EQ(timeCsv(t), "time (s),zero state response (A)\n0,0\n0.025,0\n0.05,0\n0.075,0\n0.1,0\n");
   EXPECT_EQ(csvName(t), "zero-state");
+  // An end typed with more digits than a 32-bit real keeps stands for the
+  // shortest decimal of that real, 0.011962891 for 0.011962890625.
+  t.tEnd = static_cast<float>(std::strtod("0.011962890625", nullptr));
+  t.pointCount = 50;
+  const std::string firstRows = "time (s),zero state response (A)\n0,0\n0.00023925782,0\n";
+  EXPECT_EQ(timeCsv(t).substr(0, firstRows.size()), firstRows);
   // Every time the decimal that was typed gives, rounded once.
   for (const auto& [end, n] : {std::pair{0.3f, 7}, {2.5e-6f, 200}, {-1.7f, 50}, {1e20f, 3}, {123456.7f, 199}}) {
     t.tEnd = end;
@@ -211,6 +220,88 @@ TEST(PoleZeroMap, ZoomCountsTheRootsBeyondAndLogPolarHoldsAll) {
   EXPECT_NE(display.screen().labelRow(24).find("2 roots beyond the frame"), std::string::npos);
   drawPoleZeroMap(display, map, MapView{});
   EXPECT_NE(display.screen().labelRow(24).find("Roots span 6 decades"), std::string::npos);
+}
+
+// Both axes carry labels at rounded values in equal steps, the jw axis on
+// either side of 0 however much wider the frame is than tall.
+TEST(PoleZeroMap, BothAxesAreLabelledBeyondZero) {
+  const struct {
+    std::vector<double> re, im;
+  } cases[] = {
+      {{-500.0, -500.0, 0.0}, {3122.0, -3122.0, 0.0}},  // a band-pass pair
+      {{-1.0, -1e6}, {0.0, 0.0}},                       // real roots only
+      {{-1e-20, -1e-20}, {5e-21, -5e-21}},
+      {{-2.0, 3.0}, {40.0, 0.0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.re[1]);
+    PoleZeroMap map;
+    addRoots(map, c.re, c.im, true);
+    test::MemoryConsole console("");
+    test::RecordingPresenter::Log log;
+    PlotDisplay display(console.console(), std::make_unique<test::RecordingPresenter>(log, ""));
+    drawPoleZeroMap(display, map, MapView{});
+    std::vector<double> across, up;
+    for (int row = 2; row <= 21; ++row) {
+      const std::string text = display.screen().labelRow(row).substr(1, 11);
+      if (text.find_first_not_of(' ') != std::string::npos) up.push_back(std::stod(text));
+    }
+    std::istringstream bottom(display.screen().labelRow(22));
+    for (double v; bottom >> v;) across.push_back(v);
+    // The jw axis runs as far up as down.
+    ASSERT_GE(up.size(), 3u);
+    EXPECT_LT(*std::min_element(up.begin(), up.end()), 0.0);
+    EXPECT_GT(*std::max_element(up.begin(), up.end()), 0.0);
+    for (const std::vector<double>* axis : {&across, &up}) {
+      const std::vector<double>& v = *axis;
+      ASSERT_GE(v.size(), 2u);
+      EXPECT_NE(std::find(v.begin(), v.end(), 0.0), v.end());
+      for (std::size_t i = 1; i < v.size(); ++i)
+        EXPECT_NEAR(std::fabs(v[i] - v[i - 1]), std::fabs(v[1] - v[0]), 1e-9 * std::fabs(v[1] - v[0]));
+    }
+  }
+}
+
+// The last row holds the keys and the note on the view whole, in 80 columns,
+// however many decades or roots the note counts; a copy (no hints) keeps the note.
+TEST(PoleZeroMap, TheLastRowIsNeverCut) {
+  auto roots = [](std::vector<double> re, std::vector<double> im, int times = 1) {
+    PoleZeroMap map;
+    for (int k = 0; k < times; ++k) addRoots(map, re, im, true);
+    return map;
+  };
+  const struct {
+    PoleZeroMap map;
+    MapView view;
+    std::string row;
+  } cases[] = {
+      {roots({-1.0, -1.0}, {1.0, -1.0}), MapView{}, "RETURN ends, L/R/U/D readout, Z/O zoom, P log-polar"},
+      {roots({-1.0, -500.0, -5e5}, {0.0, 0.0, 0.0}), MapView{},
+       "RETURN ends, L/R/U/D readout; Roots span 6 decades: Z zooms, P log-polar"},
+      {roots({-1e-300, -1e300}, {0.0, 0.0}), MapView{},
+       "RETURN ends, L/R/U/D readout; Roots span 600 decades: Z zooms, P log-polar"},
+      {roots({-1.0, -1e5}, {0.0, 0.0}, 1000), MapView{MapScale::Linear, 3, std::nullopt},
+       "RETURN ends, L/R/U/D readout, Z/O zoom, P log-polar; 1000 roots beyond the frame"},
+      {roots({-1.0, -1e5}, {0.0, 0.0}), MapView{MapScale::Linear, 3, std::nullopt},
+       "RETURN ends, L/R/U/D readout, Z/O zoom, P log-polar; 1 root beyond the frame"},
+      {roots({-1.0, -500.0, -5e5}, {0.0, 0.0, 0.0}), MapView{MapScale::LogPolar, 0, std::nullopt},
+       "RETURN ends, L/R/U/D readout, P linear"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.row);
+    test::MemoryConsole console("");
+    test::RecordingPresenter::Log log;
+    PlotDisplay display(console.console(), std::make_unique<test::RecordingPresenter>(log, ""));
+    drawPoleZeroMap(display, c.map, c.view);
+    const std::string row = display.screen().labelRow(24);
+    ASSERT_LE(c.row.size(), 80u);
+    EXPECT_EQ(row, c.row + std::string(80 - c.row.size(), ' '));
+    const std::size_t note = c.row.find("; ");
+    std::string copy;
+    for (int column = 1; column <= 80; ++column)
+      copy += display.screen().plotLabel(24, column) ? display.screen().plotLabel(24, column) : ' ';
+    EXPECT_EQ(copy.substr(0, copy.find_last_not_of(' ') + 1), note == std::string::npos ? "" : c.row.substr(note + 2));
+  }
 }
 
 // Keys: the cursor moves, the readout names the nearest mark as the roots

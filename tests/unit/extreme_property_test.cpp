@@ -26,6 +26,7 @@
 #include "core/console/format.h"
 #include "core/console/printable.h"
 #include "core/exact/exact_polynomial.h"
+#include "plot/sample_times.h"
 #include "reactive/gain_phase.h"
 #include "reactive/reactive_model.h"
 #include "tf/show_roots.h"
@@ -74,7 +75,7 @@ float decade(std::mt19937& g, float, float) {
 
 float mixed(std::mt19937& g, float low, float high) {
   std::uniform_int_distribution<int> coin(0, 3);
-  return coin(g) == 0 ? anywhere(g, low, high) : test::binaryValue(g, low, high);
+  return coin(g) == 0 ? anywhere(g, low, high) : test::randomValue(g, low, high);
 }
 
 constexpr test::ValueSource kSources[] = {anywhere, decade, mixed};
@@ -149,7 +150,8 @@ bool printsExactly(const std::string& field, const mpq_class& x, std::string& wh
 bool printsExactly(const std::string& field, const mpf_class& x, std::string& why) {
   if (printsExactly(field, mpq_class(x), why)) return true;
   mp_exp_t e = 0;
-  why += " (exact " + x.get_str(e, 10, 12) + " E" + std::to_string(e) + ")";
+  const std::string digits = x.get_str(e, 10, 12);  // sets e: before e is read
+  why += " (exact 0." + digits + " E" + std::to_string(e) + ")";
   return false;
 }
 
@@ -176,14 +178,15 @@ std::vector<std::string> linesOf(const std::string& text) {
 
 // ---------------------------------------------------------------------------
 // The test's own roots: Newton's method on the exact polynomial in 512-bit
-// complex arithmetic, from a printed root.
+// complex arithmetic (or more), from a printed root.
 
 struct Complex {
-  mpf_class re{0, kBits}, im{0, kBits};
+  mpf_class re, im;
+  explicit Complex(mp_bitcnt_t bits = kBits) : re(0, bits), im(0, bits) {}
 };
 
 Complex times(const Complex& a, const Complex& b) {
-  Complex c;
+  Complex c(a.re.get_prec());
   c.re = a.re * b.re - a.im * b.im;
   c.im = a.re * b.im + a.im * b.re;
   return c;
@@ -191,7 +194,7 @@ Complex times(const Complex& a, const Complex& b) {
 
 Complex over(const Complex& a, const Complex& b) {
   const mpf_class n = b.re * b.re + b.im * b.im;
-  Complex c;
+  Complex c(a.re.get_prec());
   if (n == 0) return c;
   c.re = (a.re * b.re + a.im * b.im) / n;
   c.im = (a.im * b.re - a.re * b.im) / n;
@@ -203,10 +206,10 @@ std::vector<Complex> derivativesAt(const QPoly& p, const Complex& z, std::size_t
   std::vector<Complex> out;
   QPoly q = p;
   for (std::size_t d = 0; d < count; ++d) {
-    Complex v;
+    Complex v(z.re.get_prec());
     for (std::size_t k = q.size(); k-- > 0;) {
       v = times(v, z);
-      v.re += mpf_class(q[k], kBits);
+      v.re += mpf_class(q[k], z.re.get_prec());
     }
     out.push_back(v);
     QPoly next;
@@ -223,8 +226,8 @@ QPoly squarefreePart(const QPoly& p) {
   return QPoly(q.begin(), q.end());
 }
 
-Complex refine(const QPoly& simple, double re, double im) {
-  Complex z;
+Complex refine(const QPoly& simple, double re, double im, mp_bitcnt_t bits = kBits) {
+  Complex z(bits);
   z.re = re;
   z.im = im;
   for (int i = 0; i < 200; ++i) {
@@ -237,7 +240,7 @@ Complex refine(const QPoly& simple, double re, double im) {
     if (re == 0.0) z.re = 0;
     const mpf_class size = z.re * z.re + z.im * z.im, change = step.re * step.re + step.im * step.im;
     mpf_class limit(size);
-    mpf_div_2exp(limit.get_mpf_t(), limit.get_mpf_t(), 2 * (kBits - 16));
+    mpf_div_2exp(limit.get_mpf_t(), limit.get_mpf_t(), 2 * (bits - 16));
     if (change <= limit) break;
   }
   return z;
@@ -406,26 +409,48 @@ struct Expansion {
   std::vector<Complex> coefficients;  // K(1..m) as the program orders them
 };
 
-// The exact coefficient of every position: N(p)/R(p) and its derivative
-// for a double pole, R = Q / (s - p)^r.
+// The coefficients of the pole's run in the given precision: N(p)/R(p)
+// and its derivative for a double pole, R = Q / (s - p)^r.
+std::vector<Complex> poleCoefficients(const Complex& p, int r, const QPoly& t, const QPoly& q) {
+  const std::vector<Complex> tq = derivativesAt(t, p, 2), qq = derivativesAt(q, p, static_cast<std::size_t>(r) + 2);
+  if (r == 1) return {over(tq[0], qq[1])};
+  // r = 2: R(p) = q2, R'(p) = q3
+  const Complex& r0 = qq[2];
+  const Complex& r1 = qq[3];
+  Complex top = times(tq[1], r0), other = times(tq[0], r1);
+  top.re -= other.re;
+  top.im -= other.im;
+  return {over(tq[0], r0), over(top, times(r0, r0))};
+}
+
+// Whether a and b agree to 2^-100 of b (or are both 0).
+bool agree(const Complex& a, const Complex& b) {
+  const mpf_class dr = a.re - b.re, di = a.im - b.im;
+  mpf_class size = b.re * b.re + b.im * b.im;
+  mpf_div_2exp(size.get_mpf_t(), size.get_mpf_t(), 200);
+  return dr * dr + di * di <= size;
+}
+
+// The exact coefficient of every position. The sums cancel where a zero
+// nearly meets the pole: the pole and its coefficients are taken again in
+// twice the precision until two precisions agree (16384 bits at most).
 Expansion exactExpansion(const ResponseExpansion& e, const QPoly& t, const QPoly& q) {
   Expansion x;
   const QPoly simple = squarefreePart(q);
   for (int k = 1; k <= e.poles.count;) {
     const int r = multiplicity(e.poles, k);
-    const Complex p = refine(simple, e.poles.pole[k].re, e.poles.pole[k].im);
-    const std::vector<Complex> tq = derivativesAt(t, p, 2), qq = derivativesAt(q, p, static_cast<std::size_t>(r) + 2);
-    if (r == 1) {
-      x.coefficients.push_back(over(tq[0], qq[1]));
-    } else {  // r = 2: R(p) = q2, R'(p) = q3
-      const Complex& r0 = qq[2];
-      const Complex& r1 = qq[3];
-      x.coefficients.push_back(over(tq[0], r0));
-      Complex top = times(tq[1], r0), other = times(tq[0], r1);
-      top.re -= other.re;
-      top.im -= other.im;
-      x.coefficients.push_back(over(top, times(r0, r0)));
+    Complex p = refine(simple, e.poles.pole[k].re, e.poles.pole[k].im);
+    std::vector<Complex> c = poleCoefficients(p, r, t, q);
+    for (mp_bitcnt_t bits = 2 * kBits; bits <= 16384; bits *= 2) {
+      const Complex finer = refine(simple, e.poles.pole[k].re, e.poles.pole[k].im, bits);
+      const std::vector<Complex> more = poleCoefficients(finer, r, t, q);
+      bool same = true;
+      for (std::size_t i = 0; i < c.size(); ++i) same = same && agree(c[i], more[i]);
+      p = finer;
+      c = more;
+      if (same) break;
     }
+    x.coefficients.insert(x.coefficients.end(), c.begin(), c.end());
     for (int i = 0; i < r; ++i) x.poles.push_back(p);
     k += r;
   }
@@ -539,7 +564,7 @@ void checkSamples(const ResponseExpansion& e, const Expansion& x, Stats& stats) 
   long double largest = 0;
   std::vector<long double> want, size;
   for (int s = 0; s <= run.pointCount; ++s) {
-    const long double time = static_cast<long double>(run.tEnd) * s / run.pointCount;
+    const long double time = sampleTime(plot, s);  // the time the record's sample stands for
     std::complex<long double> y = 0;
     long double terms = 0;
     for (std::size_t i = 0; i < x.poles.size();) {

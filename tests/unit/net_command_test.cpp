@@ -156,18 +156,26 @@ TEST(NetCommand, ImportOptionsAndIncludedFiles) {
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
             "zarbnet: " + (dir / "lib" / "parts.inc").string() + " line 2: R3: 'abc' is not a number; nothing written\n");
 
-  const std::vector<std::vector<std::string>> usageErrors = {
-      {"--program", "dc", "--omega", "10"},            // for the AC program only
-      {"--program", "ac", "--omega", "0"},             // above 0
-      {"--program", "ac", "--frequency", "-1"},
-      {"--program", "ac", "--frequency", "1e38"},      // 2 pi 1e38 rad/sec: beyond a 32-bit real
-      {"--program", "ac", "--omega", "1", "--frequency", "1"},
-      {"--program", "ac", "--input", "V1"},            // for TF and TR only
-      {"--program", "tf", "--input"},
+  // Each wrong command line, and the reason it is told.
+  const std::vector<std::pair<std::vector<std::string>, std::string>> usageErrors = {
+      {{"--program", "dc", "--omega", "10"}, "--omega is for the ac program"},
+      {{"--program", "ac", "--omega", "0"}, "--omega needs a frequency above 0 (rad/sec)"},
+      {{"--program", "ac", "--frequency", "-1"}, "--frequency needs a frequency above 0 (Hz)"},
+      {{"--program", "ac", "--omega", "1e39"},
+       "--omega 1e39: the frequency is too large; the circuit file holds at most 3.4028235e+38 rad/sec"},
+      // 2 pi 1e38 rad/sec: beyond a 32-bit real
+      {{"--program", "ac", "--frequency", "1e38"},
+       "--frequency 1e38: the frequency is too large; the circuit file holds at most 3.4028235e+38 rad/sec "
+       "(5.415762e+37 Hz)"},
+      {{"--program", "ac", "--omega", "1", "--frequency", "1"}, "--frequency: the frequency is given already (--omega)"},
+      {{"--program", "ac", "--input", "V1"}, "--input is for the tf and tr programs"},
+      {{"--program", "tf", "--input"}, "--input needs the name of a V or I element"},
   };
-  for (std::vector<std::string> args : usageErrors) {
+  for (auto [args, reason] : usageErrors) {
     args.insert(args.begin(), {"import", good, "-o", (dir / "y").string()});
+    testing::internal::CaptureStderr();
     EXPECT_EQ(run(args), 2) << testing::PrintToString(args);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "zarbnet: " + reason + " (see zarbnet --help)\n");
   }
   EXPECT_FALSE(dir.entries().count("y.CAC"));
 

@@ -197,10 +197,16 @@ TEST(NetlistParser, TransientInputsAndInitialValues) {
       {"V1 1 0 PWL(0 4 1 4)", 2, 4.0f, 0.0f, 0.0f},
       {"V1 1 0 SIN(0 5 50 0 0 30)", 4, 5.0f, static_cast<float>(100 * 3.14159265358979), -60.0f},
       {"V1 1 0 PULSE(0 1k 0 1u 1u 999u)", 1, 0.0f, 0.0f, 0.0f},
+      {"V1 1 0 PULSE(0 5e8 0 0 0 1n)", 1, 0.0f, 0.0f, 0.0f},  // rise and fall of 0 are the .tran step: area 1
+      // Over the span the pulse holds one value: a step.
+      {"V1 1 0 PULSE(3 3 0 1u 1u 1m 2m)", 2, 3.0f, 0.0f, 0.0f},
+      {"V1 1 0 PULSE(-2 5 2 1u 1u 1m)", 2, -2.0f, 0.0f, 0.0f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source);
-    const Imported i = import(std::string("t\n") + c.source + "\nR1 1 2 1k\nC1 2 0 1u ic=0.5\nL1 2 0 1m IC=-2m\n",
+    // uic: the circuit starts from the ic= values.
+    const Imported i = import(std::string("t\n") + c.source + "\nR1 1 2 1k\nC1 2 0 1u ic=0.5\nL1 2 0 1m IC=-2m\n"
+                              ".tran 1n 2 uic\n",
                               Program::TR, OutputChoice{"C1", false});
     ASSERT_TRUE(i.result.ok) << i.result.reason;
     EXPECT_EQ(i.input.inputKind, c.kind);
@@ -211,6 +217,54 @@ TEST(NetlistParser, TransientInputsAndInitialValues) {
     EXPECT_FLOAT_EQ(i.list.slot(4).value2, -2e-3f);
     EXPECT_EQ(i.list.output.outputDevice, 3);
     EXPECT_EQ(i.list.output.outputKind, 1);
+  }
+}
+
+// A .tran without uic starts where a SPICE simulator starts it: at the DC
+// operating point at t = 0 (the ic= values are for uic only).
+TEST(NetlistParser, TransientStartsFromTheOperatingPointUnlessUic) {
+  struct Case {
+    std::string deck;            // after the title line
+    std::vector<float> initial;  // value2 of each capacitor and inductor, in device order
+    const char* note;
+  };
+  const std::string op = ".tran has no uic, so the circuit starts from its DC operating point at t = 0 (the input at "
+                         "its value then, capacitors open, inductors shorted): ";
+  const std::string rlc = "V1 1 0 DC 3\nR1 1 2 1k\nC1 2 0 1u ic=0.3\nL1 2 3 1m ic=5m\nR2 3 0 2k\n";
+  const Case cases[] = {
+      {"V1 1 0 SIN(0 2 1k 0 0 90)\nR1 1 2 1k\nC1 2 0 1u\n.tran 1u 5m\n", {2.0f}, "C1 v(0) = 2"},
+      {"V1 1 0 SIN(0 2 1k 0 0 180)\nR1 1 2 1k\nC1 2 0 1u ic=1\n.tran 1u 5m\n", {0.0f}, "C1 v(0) = 0"},
+      {"V1 1 0 PWL(0 0 1m 1)\nR1 1 2 1k\nC1 2 0 1u ic=1\n.tran 1u 1m\n", {0.0f}, "C1 v(0) = 0"},
+      {"I1 0 1 DC 2m\nR1 1 0 1k\nL1 1 2 1m\nR2 2 0 3k\n.tran 1u 1m\n", {0.5e-3f}, "L1 i(0) = 5e-04"},
+      // An inverting amplifier: its feedback capacitor holds the output's 2 V.
+      {"V1 1 0 DC 1\nR1 1 2 1k\nC1 2 3 1u\nE1 3 0 0 2 1e9\nR2 2 3 2k\n.tran 1u 1m\n", {2.0f}, "C1 v(0) = 2"},
+      {rlc + ".tran 1u 5m\n", {2.0f, 1e-3f}, "C1 v(0) = 2, L1 i(0) = 0.001"},
+      {rlc + ".tran 1u 5m\n", {2.0f, 1e-3f},
+       "C1, L1: ic= is used only with uic, so the operating point gives the initial value"},
+      {rlc + ".tran 1u 5m 0 1u UIC\n", {0.3f, 5e-3f}, ""},
+      {rlc, {0.3f, 5e-3f}, "no .tran card: the circuit starts from its ic= values (0 where none is given)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.deck);
+    const Imported i = import("t\n" + c.deck, Program::TR, OutputChoice{"R1", false});
+    ASSERT_TRUE(i.result.ok) << i.result.reason;
+    std::vector<float> initial;
+    for (int k = 1; k <= i.list.deviceCount; ++k)
+      if (i.list.slot(k).hasCode("CAP") || i.list.slot(k).hasCode("IND")) initial.push_back(i.list.slot(k).value2);
+    ASSERT_EQ(initial.size(), c.initial.size());
+    for (std::size_t k = 0; k < initial.size(); ++k) {
+      EXPECT_FLOAT_EQ(initial[k], c.initial[k]) << k;
+      EXPECT_FALSE(std::signbit(initial[k]) && initial[k] == 0.0f) << "a zero start is +0";
+    }
+    const std::string_view note = c.note;
+    const bool fromOperatingPoint = note.find("v(0)") != note.npos || note.find("i(0)") != note.npos;
+    if (fromOperatingPoint) {
+      EXPECT_TRUE(hasNote(i.result, op + c.note)) << testing::PrintToString(i.result.notes);
+    } else if (!note.empty()) {
+      EXPECT_TRUE(hasNote(i.result, note)) << testing::PrintToString(i.result.notes);
+    } else {
+      EXPECT_FALSE(hasNote(i.result, "operating point")) << testing::PrintToString(i.result.notes);
+    }
   }
 }
 
@@ -249,9 +303,33 @@ TEST(NetlistParser, RefusesWithTheLineAndTheReason) {
       {"t\nR1 1 0 1\nF1 1 0 Vx 2\n", Program::DC, 3, "'Vx' is no voltage source"},
       {"t\nE1 1 0 poly(1) 2 0 1 1\n", Program::DC, 2, "'poly' sources are outside"},
       {"t\nV1 1 0 AC 1\nV2 2 0 AC 1\nR1 1 2 1\n", Program::TF, 3, "V2: a second input source (the first is V1)"},
-      {"t\nR1 1 0 1\n", Program::TF, 0, "no source has an AC value"},
+      {"t\nR1 1 0 1\n", Program::TF, 0,
+       "the netlist has no source, and the transfer-function program needs one input source: add one with an AC "
+       "value at the input (a V or I element)"},
       {"t\nV1 1 0 EXP(0 1 0 1)\nR1 1 0 1\n", Program::TR, 2, "this exp waveform is none"},
-      {"t\nV1 1 0 PULSE(0 1 0 0 0 1m)\nR1 1 0 1\n", Program::TR, 2, "needs area 1"},
+      // A pulse is read over the .tran span, with a SPICE simulator's defaults.
+      {"t\nV1 1 0 PULSE(0 1 0 1u 1u 1m)\nR1 1 0 1\n.tran 1 10\n", Program::TR, 2,
+       "V1: a pulse this narrow is read as the unit impulse and needs area 1; this one has area 0.001001"},
+      {"t\nV1 1 0 PULSE(0 1 0 1n 1n 1 2)\nR1 1 2 1k\nC1 2 0 1u\n.tran 10u 5m\n", Program::TR, 2,
+       "V1: the pulse lasts 1 s, which is not negligible against the 0.005 s .tran span: it is the unit impulse only "
+       "when it is over within 1/1000 of the span or one .tran step; over the span it rises to 1 in 1e-09 s and stays there: a step is "
+       "written DC 1"},
+      {"t\nV1 1 0 PULSE(0 1 0 0 0 1 0)\nR1 1 0 1\n.tran 10u 5m\n", Program::TR, 2, "the pulse lasts 1.00002 s"},
+      {"t\nV1 1 0 PULSE(0 1 0 0 0 1 0)\nR1 1 0 1\n", Program::TR, 2,
+       "V1: a pulse is read over the .tran span (as a step or the unit impulse), and the netlist has no .tran card"},
+      {"t\nV1 1 0 PULSE(0 1k 0 1n 1n 1u 1m)\nR1 1 0 1\n.tran 1u 5m\n", Program::TR, 2,
+       "V1: the pulse repeats every 0.001 s within the 0.005 s .tran span: a pulse train is none of the transient "
+       "program's inputs"},
+      {"t\nV1 1 0 PULSE(0 1 1m 1n 1n 1u)\nR1 1 0 1\n.tran 1u 5m\n", Program::TR, 2, "this pulse waveform is none"},
+      {"t\nV1 1 0 PULSE(1 0 0 1n 1n 1n)\nR1 1 0 1\n.tran 1u 5m\n", Program::TR, 2, "this pulse waveform is none"},
+      {"t\nV1 1 0 PULSE(0 1 0 1n 1n 1n 1 1)\nR1 1 0 1\n.tran 1u 5m\n", Program::TR, 2,
+       "V1: expected PULSE(V1 V2 [TD [TR [TF [PW [PER]]]]])"},
+      {"t\nV1 1 0 1\nR1 1 0 1\n.tran 1u\n", Program::TR, 4, ".tran: expected .tran TSTEP TSTOP [TSTART [TMAX]] [UIC]"},
+      {"t\nV1 1 0 1\nR1 1 0 1\n.tran 0 5m\n", Program::TR, 4, ".tran: the time step and the stop time must be above 0"},
+      // Without uic the operating point must exist, as it must for a SPICE simulator.
+      {"t\nV1 1 0 DC 1\nC1 1 2 1u\nC2 2 0 1u\n.tran 1u 1m\n", Program::TR, 5,
+       ".tran has no uic, so the circuit starts from its DC operating point at t = 0, which has no unique solution"},
+      {"t\nV1 1 0 DC 1\nR1 1 0 1\nL1 1 0 1m\n.tran 1u 1m\n", Program::TR, 5, "add uic to start from the ic= values"},
       {manyNodes, Program::DC, 32, "node '31' would be node 31; the DC program numbers nodes up to 30"},
       {manyDevices, Program::DC, 42, "more than the 40 devices of the DC program"},
       {"t\n* nothing\n", Program::DC, 0, "the netlist has no elements"},
@@ -457,6 +535,10 @@ TEST(NetlistParser, RefusesTheNewFormsWithTheLineAndTheReason) {
        ".ac: the angular frequency 6.283185307179586e+38 is beyond the range"},
       {"t\nV1 in 0 1\nR1 in 0 1\n.pz in 0 in 0 vol pz\n", Program::TF, 0,
        "add one at the .pz input (for example 'Vin in 0 ac 1') or name one with --input ELEMENT"},
+      // With no source at all, --input has nothing to name.
+      {"t\nR1 in out 1k\nC1 out 0 1u\n.pz in 0 out 0 cur pz\n", Program::TF, 0,
+       "the netlist has no source, and the transfer-function program needs one input source: add one at the .pz "
+       "input (for example 'Iin in 0 ac 1')"},
       {"t\nV1 1 0 AC 1\nV2 2 0 AC 1\nR1 1 2 1\n", Program::TF, 3, "choose it with --input ELEMENT"},
       {"t\nV1 1 0 AC 1\nR1 1 0 1\n", Program::TF, 0, "--input R1: the input must be a voltage or current source",
        "R1"},

@@ -192,7 +192,7 @@ TEST(NetlistWriter, TransientWaveformsAndInitialConditions) {
     const char* card;
   };
   const Case cases[] = {
-      {[](InputFunction& f) { setUnitImpulse(f); }, "I1 0 1 PULSE(0 500 0 2e-06 2e-06 0.00199"},
+      {[](InputFunction& f) { setUnitImpulse(f); }, "I1 0 1 PULSE(0 500.50050050050044 0 2e-06 2e-06 0.001996)"},
       {[](InputFunction& f) { setPowerInput(f, 2, 3); }, "I1 0 1 DC 3 AC 1\n"},
       {[](InputFunction& f) { setPowerInput(f, 3, 0.5f); }, "I1 0 1 PWL(0 0 2 1) AC 1\n"},
       {[](InputFunction& f) { setCosineInput(f, 2, 6.2831855f, 30); }, "I1 0 1 SIN(0 2 1.00000"},
@@ -205,6 +205,44 @@ TEST(NetlistWriter, TransientWaveformsAndInitialConditions) {
     EXPECT_NE(n.text.find(c.card), std::string::npos) << c.card << " in\n" << n.text;
     expectLines(n.text, {"C3 1 0 0.001 ic=2", "L4 1 2 0.5 ic=-1", "Eout out 0 1 0 1",
                          ".tran 0.002 2 0 0.002 uic", ".print tran v(out)"});
+  }
+}
+
+// What export writes for the transient program, import reads back as the
+// same input and the same initial values, at the default time run (the
+// impulse's pulse is one integration step, a two-hundredth of the span) and
+// at a finer one.
+TEST(NetlistWriter, ExportedTransientInputsImportBack) {
+  DeviceList list = makeList({{"CS", 0, 1}, {"RES", 1, 0, 100}, {"CAP", 1, 0, 1e-3f, 2}, {"IND", 1, 2, 0.5f, -1},
+                              {"RES", 2, 0, 10}},
+                             false);
+  list.output = {3, 1};
+  void (*const inputs[])(InputFunction&) = {
+      [](InputFunction& f) { setUnitImpulse(f); },
+      [](InputFunction& f) { setPowerInput(f, 2, 3); },
+      [](InputFunction& f) { setPowerInput(f, 3, 0.5f); },
+      [](InputFunction& f) { setCosineInput(f, 2, 6.2831855f, 30); },
+  };
+  for (int iterations : {1, 3}) {
+    for (auto set : inputs) {
+      InputFunction f;
+      set(f);
+      NetlistOptions o;
+      o.endTime = 2;
+      o.points = 200;
+      o.iterationCount = iterations;
+      const NetlistText n = exportList(Program::TR, list, f, o);
+      ASSERT_TRUE(n.ok) << n.error;
+      DeviceList back;
+      back.capacity = list.capacity;
+      InputFunction input;
+      const NetlistImport i = parseNetlist(n.text, Program::TR, {back.capacity, 30}, {}, back, input);
+      ASSERT_TRUE(i.ok) << i.reason << "\n" << n.text;
+      EXPECT_EQ(input.inputKind, f.inputKind) << n.text;
+      EXPECT_FLOAT_EQ(input.inputParam1, f.inputParam1) << n.text;
+      EXPECT_FLOAT_EQ(back.slot(3).value2, 2.0f) << n.text;
+      EXPECT_FLOAT_EQ(back.slot(4).value2, -1.0f) << n.text;
+    }
   }
 }
 

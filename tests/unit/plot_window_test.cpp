@@ -160,8 +160,8 @@ TEST(PlotWindow, ShowsTheScreenAndReadsItsKeys) {
 }
 
 // A lost connection ends neither the program nor the plot: the console says
-// why and waits for RETURN, and the plot goes on as text, from the screen it
-// was showing.
+// why (a script's next key is not taken for a pause, which is for a person at
+// a terminal), and the plot goes on as text, from the screen it was showing.
 TEST(PlotWindow, ALostConnectionFallsBackToText) {
   if (!haveXvfb()) GTEST_SKIP() << "Xvfb is not installed: the window presenter is not tried";
   for (const bool serverGone : {false, true}) {
@@ -172,7 +172,7 @@ TEST(PlotWindow, ALostConnectionFallsBackToText) {
     PlotScreen screen;
     screen.setCursor(2, 5);
     screen.put("Lost");
-    test::MemoryConsole mc("\nu\nrest of the line\n");
+    test::MemoryConsole mc("u\nrest of the line\n");
     std::string reason;
     std::unique_ptr<PlotPresenter> window = makeWindowPresenter(mc.console(), reason);
     ASSERT_TRUE(window) << reason;
@@ -193,21 +193,22 @@ TEST(PlotWindow, ALostConnectionFallsBackToText) {
     window.reset();
     const std::string out = mc.output();
     const std::size_t said = out.find(
-        "The plot window was lost (the X connection broke); plots are shown as text.\nHit <RETURN> to continue.\n");
+        "The plot window was lost (the X connection broke); plots are shown as text.\n");
     ASSERT_NE(said, std::string::npos) << out;
     EXPECT_NE(out.find("    Lost", said), std::string::npos) << out;
   }
 }
 
-// The plot's screen would wipe the reason out at once: it waits for RETURN.
-TEST(PlotWindow, NoDisplayGivesAReasonThatStaysUntilRead) {
+// The reason is said before the plot; the pause that keeps it on a terminal's
+// screen until read reads nothing of a script's (plain mode).
+TEST(PlotWindow, NoDisplayIsToldBeforeThePlot) {
   setenv("DISPLAY", "", 1);
-  test::MemoryConsole mc("seen\n\n");
+  test::MemoryConsole mc("\n");
   PlotDisplay display(mc.console(), PlotOptions{PresenterChoice::Window, std::nullopt, {}, {}});
   display.beginPlot();
   const std::string said = mc.output();
   EXPECT_EQ(said.substr(0, said.find('\f')),
-            "Cannot open the plot window (DISPLAY is not set); plots are shown as text.\nHit <RETURN> to continue.\n");
+            "Cannot open the plot window (DISPLAY is not set); plots are shown as text.\n");
   display.present();
   display.waitForReturn();
   display.endPlot();

@@ -21,6 +21,15 @@ ExactPolynomial withRoots(const std::vector<mpq_class>& reals, const std::vector
   return p;
 }
 
+// digits 10^exponent, exactly.
+mpq_class decimal(long digits, int exponent) {
+  mpz_class power;
+  mpz_ui_pow_ui(power.get_mpz_t(), 10, static_cast<unsigned long>(exponent < 0 ? -exponent : exponent));
+  mpq_class q = exponent < 0 ? mpq_class(digits, power) : mpq_class(digits * power);
+  q.canonicalize();
+  return q;
+}
+
 struct Expected {
   std::vector<double> reals;
   std::vector<std::pair<double, double>> pairs;  // (re, |im|)
@@ -81,6 +90,39 @@ TEST(RealRoots, DecidedExactlyNearTheAxis) {
       // A double pair and a double real root: each square-free factor settled.
       {"repeated roots", product(withRoots({-2}, {{-1, 1}}), withRoots({-2}, {{-1, 1}})),
        {{-2.0, -2.0}, {{-1.0, 1.0}, {-1.0, 1.0}}}},
+      // Roots over 70 decades: the finder loses the small ones and gives a
+      // cluster near 1e-12, decades off every one of them, from which the
+      // iteration has to travel all the way.
+      {"roots over 70 decades",
+       withRoots({decimal(-204, -19), decimal(-505, -52), decimal(-461, -68)},
+                 {{decimal(-151, -52), decimal(121, -36)}, {decimal(-595, -76), decimal(1659, -2)}}),
+       {{-2.04e-17, -5.05e-50, -4.61e-66}, {{-1.51e-50, 1.21e-34}, {-5.95e-74, 16.59}}}},
+      // Two pairs 1e-14 apart beside three real roots the finder takes for
+      // pairs: the approximations of a pair lie on the axis.
+      {"two close pairs",
+       withRoots({decimal(-109, -8), decimal(-10899999999891, -19), decimal(-915, -9)},
+                 {{decimal(-901, -6), decimal(744, -15)}, {decimal(-90099999999999099, -20), decimal(744, -15)}}),
+       {{-1.09e-6, -1.0899999999891e-6, -9.15e-7}, {{-9.01e-4, 7.44e-13}, {-9.0099999999999099e-4, 7.44e-13}}}},
+      // Pairs a hair off the axis (2000 at 7e22, 8e7 at 2e21, twice, 1e-8
+      // apart) among roots over 30 decades: the approximations of a pair
+      // start near the axis and leave it by a steady factor a sweep, with
+      // corrections that do not shrink until they arrive.
+      {"pairs a hair off the axis",
+       withRoots({decimal(-8, 5)}, {{decimal(-8, 6), decimal(5, 25)},
+                                    {0, decimal(9, 27)},
+                                    {decimal(-7, 22), decimal(2, 3)},
+                                    {decimal(-1, 28), decimal(346, 16)},
+                                    {decimal(-999999, 22), decimal(346, 16)},
+                                    {decimal(-199, 19), decimal(8, 7)},
+                                    {decimal(-19899999801, 11), decimal(8, 7)}}),
+       {{-8e5},
+        {{-1e28, 3.46e18}, {-9.99999e27, 3.46e18}, {-7e22, 2e3}, {-1.99e21, 8e7}, {-1.9899999801e21, 8e7},
+         {-8e6, 5e25}, {0.0, 9e27}}}},
+      // A double pair on the imaginary axis: both copies have real part 0.
+      {"double pair on the axis",
+       product(withRoots({decimal(-879, 7), decimal(-1, 10), decimal(-1, 10)}, {{0, decimal(3, 11)}, {0, decimal(3, 11)}}),
+               withRoots({decimal(-253, 9)}, {{decimal(-15, 8), decimal(31, 9)}})),
+       {{-2.53e11, -1e10, -1e10, -8.79e9}, {{-1.5e9, 3.1e10}, {0.0, 3e11}, {0.0, 3e11}}}},
   };
   for (const Case& c : cases) expectRoots(c.p, c.e, c.what);
 }

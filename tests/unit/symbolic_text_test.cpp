@@ -65,6 +65,15 @@ const PrintCase kRoots[] = {
     {"R2*R3*C4/(R2+R3);1/(R2*R3*C4*C5)", "sqrt(R2*R3*C4/C5)/(R2 + R3)", "\\frac{\\sqrt{\\frac{R_{2} R_{3} C_{4}}{C_{5}}}}{R_{2} + R_{3}}"},
     {"1/R2;C4/(R2+R3)", "sqrt(C4/(R2 + R3))/R2", "\\frac{\\sqrt{\\frac{C_{4}}{R_{2} + R_{3}}}}{R_{2}}"},
     {"-2;R2", "-2*sqrt(R2)", "-2 \\sqrt{R_{2}}"},
+    // The squares of the numbers come out, above and below.
+    {"1;50000000", "5000*sqrt(2)", "5000 \\sqrt{2}"},
+    {"1;1/50000000", "1/(5000*sqrt(2))", "\\frac{1}{5000 \\sqrt{2}}"},
+    {"1;12/175", "2*sqrt(3/7)/5", "\\frac{2 \\sqrt{\\frac{3}{7}}}{5}"},
+    {"3;2/9", "sqrt(2)", "\\sqrt{2}"},
+    {"1;72*R2^3/C4", "6*R2*sqrt(2*R2/C4)", "6 R_{2} \\sqrt{\\frac{2 R_{2}}{C_{4}}}"},
+    {"1;1000003*1000003*2", "1000003*sqrt(2)", "1000003 \\sqrt{2}"},
+    {"1;1000003*1000033", "sqrt(1000036000099)", "\\sqrt{1000036000099}"},
+    {"1;30", "sqrt(30)", "\\sqrt{30}"},
 };
 
 // Each case printed as a value (kValues) or as a square root (kRoots).

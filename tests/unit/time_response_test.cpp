@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "plot/sample_times.h"
+
 namespace zarb {
 namespace {
 
@@ -102,6 +104,23 @@ TEST(SampleResponse, SamplesAndProgressCounter) {
     EXPECT_EQ(plot.yMin, static_cast<float>(std::exp(-2.0)));
     EXPECT_FALSE(plot.impulseWeight);
   }
+}
+
+// The end time typed, 0.1, means 1/10, not the 32-bit real the record keeps
+// (0.100000001490116...): sample k is taken at k / 2000 for 200 intervals,
+// the time the CSV table names. A fast decay shows the difference.
+TEST(SampleResponse, SamplesAtTheTimesTheRecordStandsFor) {
+  const ResponseExpansion decay = expansionOf({{{-500.0, 0}, {1.0, 0}}});
+  TimePlotData plot;
+  ASSERT_EQ(sample(decay, {200, 0.1}, plot), TimeStatus::Ok);
+  int apart = 0;
+  for (int k = 0; k <= 200; ++k) {
+    const double t = k / 2000.0;  // one rounding
+    EXPECT_EQ(sampleTime(plot, k), t) << k;
+    EXPECT_EQ(plot.plotSamples[static_cast<std::size_t>(k)], static_cast<float>(std::exp(-500.0 * t))) << k;
+    apart += static_cast<float>(std::exp(-500.0 * t)) != static_cast<float>(std::exp(-500.0 * (static_cast<double>(0.1f) * k / 200)));
+  }
+  EXPECT_GT(apart, 100);  // the 32-bit end time would give other samples
 }
 
 TEST(SampleResponse, ConstantResponseGetsTheMinimumSpan) {
