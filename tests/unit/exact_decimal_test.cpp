@@ -41,6 +41,10 @@ TEST(ExactDecimal, ValuesPrintFromTheirExactDigits) {
       {"-1.5 2^-1100", printable(-1.5, -1100), false, "-0.1104-330"},
       {"0.75 2^0", printable(0.75, 0), true, " 0.7500    "},
       {"0.75 2^10", printable(0.75, 10), true, "  768.0    "},
+      // 7.0925, whose double lies above the tie: the even 2 of the exact value.
+      {"the tie 7.0925", printable(mpq_class(70925, 10000)), false, "  7.092    "},
+      // Just above 1.2345, whose double lies below it.
+      {"beside the tie 1.2345", printable(mpq_class(12345, 10000) + power(10, -30) / 3), false, "  1.235    "},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(std::holds_alternative<double>(c.item), c.isDouble) << c.what;
