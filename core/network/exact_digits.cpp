@@ -27,8 +27,9 @@ void noteExactDigits(NodalSolution& solution, int k, bool current, const Polar& 
          decimalOfRoot(re * re + im * im, den));
   // The phase 0 of every positive real value needs no digits.
   if (rounded.phase == 0 || !mayPrintOtherwise(rounded.phase)) return;
-  if (mpq_class degrees; rationalAngle(re, im, turn, degrees))
-    note(solution, k, current ? PrintedValue::CurrentPhase : PrintedValue::VoltagePhase, decimalOf(degrees));
+  mpq_class degrees;
+  note(solution, k, current ? PrintedValue::CurrentPhase : PrintedValue::VoltagePhase,
+       rationalAngle(re, im, turn, degrees) ? decimalOf(degrees) : angleDigits(re, im, turn));
 }
 
 }  // namespace zarb

@@ -17,9 +17,9 @@ void noteExactDigits(NodalSolution& solution, int k, PrintedValue value, double 
                      const mpz_class& den);
 
 // AC: element k's voltage or current, (re + i im) / den (den > 0) turned by
-// `turn` degrees, its magnitude and phase held as `rounded`. A phase has
-// exact digits where it is rational (see rationalAngle); elsewhere it is no
-// decimal, so no tie.
+// `turn` degrees, its magnitude and phase held as `rounded`. A phase that is
+// rational (see rationalAngle) may be a tie; any other is irrational and may
+// lie a hair beside one.
 void noteExactDigits(NodalSolution& solution, int k, bool current, const Polar& rounded, const mpz_class& re,
                      const mpz_class& im, const mpz_class& den, const mpq_class& turn);
 

@@ -105,6 +105,17 @@ TEST(ExactDigits, AcTablesRoundTheExactMagnitudesAndPhases) {
       // A phase of 12.345 degrees, a tie whose 4 is even.
       {"12.345 degrees", {{"VS", 1, 0, 1.0f, 12.345f}, {"RES", 1, 0, 1.0f}}, {{1, "1.000", "12.34"}, {2, "1.000", "12.34"}},
        {{1, "1.000", "-167.7"}, {2, "1.000", "12.34"}}},
+      // 1 + i (0.2188581 + 3.701435e-8 + 6.689224e-15): tan 12.345 degrees to
+      // 21 digits, cut, so the angle is 6.4e-21 degrees below the tie (mpmath);
+      // with the last digit one more it is 4.8e-20 above it.
+      {"an angle just below 12.345 degrees",
+       {{"CS", 0, 1, 1.0f}, {"RES", 1, 2, 1.0f}, {"IND", 2, 3, 0.2188581f}, {"IND", 3, 4, 3.701435e-8f},
+        {"IND", 4, 0, 6.689224e-15f}, {"OCR", 1, 0}},
+       {{6, "1.024", "12.34"}}},
+      {"an angle just above 12.345 degrees",
+       {{"CS", 0, 1, 1.0f}, {"RES", 1, 2, 1.0f}, {"IND", 2, 3, 0.2188581f}, {"IND", 3, 4, 3.701435e-8f},
+        {"IND", 4, 0, 6.689225e-15f}, {"OCR", 1, 0}},
+       {{6, "1.024", "12.35"}}},
   };
   for (const Case& c : cases) {
     const DeviceList list = test::makeList(c.devices, true, 1.0f);
