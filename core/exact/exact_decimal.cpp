@@ -119,7 +119,7 @@ bool mayPrintOtherwise(double rounded) {
   static const TwiceTenTo twiceTenTo;
   const int binary = static_cast<int>(std::bit_cast<std::uint64_t>(x) >> 52) - 1023;
   const int k = P - 1 - ((binary * 315653) >> 20);  // floor(binary log10 2), for |binary| < 2600
-  const double z = k <= kPowerRange ? x * twiceTenTo(k) : x * 1e10 * twiceTenTo(k - 10);
+  const double z = k <= kPowerRange ? x * twiceTenTo(k) : x * 1e20 * twiceTenTo(k - 20);  // k <= 317
   // z is within 2^-50 of the exact value's (x within half a unit of it, the
   // power and the products rounded); the formatter's general form compares
   // with its range boundaries, which are ties, in double precision, a few

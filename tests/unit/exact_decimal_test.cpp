@@ -114,6 +114,7 @@ TEST(ExactDecimal, DoublesNearATieAreFound) {
       {1.0 / 3, false}, {7.0926, false}, {10.0, false}, {1.0, false}, {0.5, false}, {5.0, false}, {1e300, false},
       {0.47, false}, {12.0, false}, {1.00000000005, false},  // a tie at 11 digits: no table prints that many
       {std::nextafter(7.0925, 8.0), true}, {7.0925 * (1 + 1e-12), false},
+      {2.5e-308, true}, {2.4e-308, false}, {1.5e308, true}, {1.4e308, false},  // the ends of the normal range
   };
   for (const Case& c : cases) EXPECT_EQ(mayPrintOtherwise(c.x), c.near) << c.x;
 }
@@ -129,7 +130,7 @@ TEST(ExactDecimal, ADoubleFarFromATiePrintsTheExactDigits) {
     for (int trial = 0; trial < 40; ++trial) {
       const mpz_class low = power(10, p - 1).get_num();
       const mpz_class n = low + mpz_class(static_cast<unsigned long>(random() % 1000000007UL)) % (9 * low);
-      const int e = static_cast<int>(random() % 61) - 30;
+      const int e = trial < 4 ? (trial % 2 ? 308 : -306) : static_cast<int>(random() % 61) - 30;
       const mpq_class tie = (mpq_class(n) + mpq_class(1, 2)) * power(10, e - p);
       for (int shift : {0, 40, 45, 49, 50, 51, 52, 53, 54, 56, 60, 80})
         for (int sign : {1, -1}) values.push_back(tie * (1 + sign * (shift == 0 ? mpq_class(0) : mpq_class(1, 3) * power(2, -shift))));
