@@ -24,11 +24,14 @@ double responseAt(const ResponseExpansion& e, double t) {
   double y = 0.0;
   const int m = e.poles.count;
   for (int k = 1; k <= m;) {
-    const PoleClass kind = poleClass(e.poles, k);
-    const bool pair = isPair(kind);
+    // The pole as held in double precision. The printed terms class it by
+    // its parts rounded to single precision, but a part that rounds to 0
+    // there still shapes the response: a real pole at -1e-46 decays over
+    // 1e46 seconds, a pair whose real part is 1e-60 grows over 1e60.
     const ComplexValue p = e.poles.pole[k];
-    const double sigma = hasRealPart(kind) ? p.re : 0.0;
-    const double omega = pair ? p.im : 0.0;
+    const bool pair = p.im != 0.0;
+    const double sigma = p.re;
+    const double omega = p.im;
     // The coefficient of e^(p t) for a pole of multiplicity r: the sum of
     // K(k+i) t^(r-1-i) / (r-1-i)!, by Horner's rule in t (K for a simple
     // pole, K t + K' for a double one).

@@ -25,11 +25,11 @@ inline constexpr double kOverflowLimit = 1.0e20;  // a sample beyond it spoils t
 inline constexpr double kMinimumSpan = 0.01;      // of the value axis
 
 // The regular part of the response at time t: the sum of the expansion's
-// terms, each as the printed terms read it (a real pole's term without
-// imaginary part, an imaginary pair without real part, a pair as twice the
-// real part of its first pole's term). A pole of multiplicity r gives a
-// polynomial in t of degree r - 1 times e^(p t), whether or not its term can
-// be printed. The impulse term is not a value and is left out.
+// terms, each pole as held in double precision (a real pole's term without
+// imaginary part, a pair as twice the real part of its first pole's term;
+// a part the printed terms leave out, rounded to 0 in single precision, is
+// kept). A pole of multiplicity r gives a polynomial in t of degree r - 1
+// times e^(p t), whether or not its term can be printed. The impulse term is not a value and is left out.
 double responseAt(const ResponseExpansion& expansion, double t);
 
 enum class TimeStatus { Ok, Overflow };

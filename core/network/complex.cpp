@@ -30,13 +30,14 @@ double phasorRe(double m, double p) { return m * cosineOfDegrees(p); }
 double phasorIm(double m, double p) { return m * sineOfDegrees(p); }
 
 double magnitude(double re, double im) {
-  double m = std::sqrt(re * re + im * im);
-  if (!std::isinf(m) || std::isinf(re) || std::isinf(im)) return m;
-  // Only the squares overflowed: scale by the larger part.
-  double big = std::fmax(std::fabs(re), std::fabs(im));
-  double r = re / big;
-  double i = im / big;
-  double scaled = big * std::sqrt(r * r + i * i);
+  const double squares = re * re + im * im;
+  if (squares >= std::numeric_limits<double>::min() && !std::isinf(squares)) return std::sqrt(squares);
+  if (std::isinf(re) || std::isinf(im) || std::isnan(squares) || (re == 0.0 && im == 0.0)) return std::sqrt(squares);
+  // Only the squares left the range (overflow, or underflow that would lose
+  // the digits or the whole value): the parts scaled by a power of two, exactly.
+  const int e = std::ilogb(std::fmax(std::fabs(re), std::fabs(im)));
+  const double r = std::scalbn(re, -e), i = std::scalbn(im, -e);
+  const double scaled = std::scalbn(std::sqrt(r * r + i * i), e);
   return std::isinf(scaled) ? std::numeric_limits<double>::max() : scaled;
 }
 

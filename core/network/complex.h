@@ -19,9 +19,10 @@ double degreesToRadians();
 double phasorRe(double m, double p);
 double phasorIm(double m, double p);
 
-// (re^2 + im^2) ** 0.5. Should the sum of squares overflow although the value
-// itself is representable, the magnitude is found by scaling instead, so a
-// finite phasor never shows an infinite magnitude.
+// (re^2 + im^2) ** 0.5. Should the sum of squares overflow or underflow
+// although the value itself is representable, the magnitude is found by
+// scaling instead, so a finite phasor never shows an infinite magnitude and
+// a nonzero one never a magnitude of 0.
 double magnitude(double re, double im);
 
 // The four-quadrant angle of re + j im in degrees, -180 to +180; 0 for 0 + j0.

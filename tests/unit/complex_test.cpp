@@ -48,6 +48,13 @@ TEST(Complex, MagnitudeAndMultiply) {
   EXPECT_DOUBLE_EQ(magnitude(3e200, 4e200), 5e200);
   EXPECT_TRUE(std::isfinite(magnitude(1e308, 1e308)));
   EXPECT_TRUE(std::isinf(magnitude(std::numeric_limits<double>::infinity(), 0)));
+  // The squares underflow, the magnitude does not: a residue of a zarbtr term
+  // (twice it printed as 0.00) and one whose square is the smallest subnormal
+  // (printed 5% high).
+  EXPECT_DOUBLE_EQ(magnitude(3e-200, 4e-200), 5e-200);
+  EXPECT_EQ(magnitude(-4.9019766255468833e-190, 1.8938121934633401e-242), 4.9019766255468833e-190);
+  EXPECT_EQ(magnitude(-2.109260442419341e-162, -4.4990677700921616e-186), 2.109260442419341e-162);
+  EXPECT_EQ(magnitude(0, -std::numeric_limits<double>::denorm_min()), std::numeric_limits<double>::denorm_min());
 
   ComplexValue z = complexMultiply({1, 2}, {3, -4});
   EXPECT_DOUBLE_EQ(z.re, 11.0);

@@ -6,8 +6,9 @@
 // and 5 and the samples of a plot: each printed number is read back and must
 // lie within half a unit of its last digit of the exact value (the
 // polynomials of the modified nodal analysis of mna_oracle.h, their roots
-// refined here by Newton's method in 512-bit arithmetic, the residues taken
-// there), and never prints as 0 unless it is 0.
+// refined here by Newton's method in 512-bit arithmetic and again in twice
+// the precision until two precisions agree, the residues taken there), and
+// never prints as 0 unless it is 0.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -226,10 +227,15 @@ QPoly squarefreePart(const QPoly& p) {
   return QPoly(q.begin(), q.end());
 }
 
-Complex refine(const QPoly& simple, double re, double im, mp_bitcnt_t bits = kBits) {
+// from: a start nearer than (re, im), refined in less precision.
+Complex refine(const QPoly& simple, double re, double im, mp_bitcnt_t bits = kBits, const Complex* from = nullptr) {
   Complex z(bits);
   z.re = re;
   z.im = im;
+  if (from) {
+    z.re = from->re;
+    z.im = from->im;
+  }
   for (int i = 0; i < 200; ++i) {
     const std::vector<Complex> v = derivativesAt(simple, z, 2);
     if (v[1].re == 0 && v[1].im == 0) break;
@@ -242,6 +248,31 @@ Complex refine(const QPoly& simple, double re, double im, mp_bitcnt_t bits = kBi
     mpf_class limit(size);
     mpf_div_2exp(limit.get_mpf_t(), limit.get_mpf_t(), 2 * (bits - 16));
     if (change <= limit) break;
+  }
+  return z;
+}
+
+// Whether each part of a agrees with that of b to 2^-100 of its size (or
+// both are 0).
+bool partsAgree(const Complex& a, const Complex& b) {
+  auto close = [](const mpf_class& x, const mpf_class& y) {
+    mpf_class limit = abs(y);
+    mpf_div_2exp(limit.get_mpf_t(), limit.get_mpf_t(), 100);
+    return abs(x - y) <= limit;
+  };
+  return close(a.re, b.re) && close(a.im, b.im);
+}
+
+// The root refined in 512 bits, then again in twice the precision until two
+// precisions agree on both parts (16384 bits at most): 512 bits resolve a
+// part to 1e-154 of the root's size, and a real part 1e-190 of it is lost.
+Complex refinedRoot(const QPoly& simple, double re, double im) {
+  Complex z = refine(simple, re, im);
+  for (mp_bitcnt_t bits = 2 * kBits; bits <= 16384; bits *= 2) {
+    const Complex finer = refine(simple, re, im, bits, &z);
+    const bool same = partsAgree(z, finer);
+    z = finer;
+    if (same) break;
   }
   return z;
 }
@@ -298,7 +329,7 @@ std::vector<std::complex<double>> checkRoots(const QPoly& p, RootSelection which
       continue;
     }
     roots.emplace_back(list.re[k], list.im[k]);
-    const Complex z = refine(simple, list.re[k], list.im[k]);
+    const Complex z = refinedRoot(simple, list.re[k], list.im[k]);
     std::string why;
     EXPECT_TRUE(printsExactly(line.substr(0, 10), z.re, why)) << "real part: " << why;
     EXPECT_TRUE(list.im[k] == 0.0 ? line.substr(23, 10) == " 0.000    " : printsExactly(line.substr(23, 10), z.im, why))
@@ -407,6 +438,10 @@ void checkTransferProgram(const Circuit& c, Stats& stats) {
 struct Expansion {
   std::vector<Complex> poles;        // refined, one per position of the pole list
   std::vector<Complex> coefficients;  // K(1..m) as the program orders them
+  // Whether the coefficient is 0, or what the arithmetic here leaves of 0
+  // (a mode not excited, a double pole whose slope vanishes): rounding
+  // residue, which no two precisions agree on.
+  std::vector<bool> residue;
 };
 
 // The coefficients of the pole's run in the given precision: N(p)/R(p)
@@ -433,7 +468,8 @@ bool agree(const Complex& a, const Complex& b) {
 
 // The exact coefficient of every position. The sums cancel where a zero
 // nearly meets the pole: the pole and its coefficients are taken again in
-// twice the precision until two precisions agree (16384 bits at most).
+// twice the precision until two precisions agree on them (16384 bits at
+// most). A coefficient still apart there is the residue of a 0.
 Expansion exactExpansion(const ResponseExpansion& e, const QPoly& t, const QPoly& q) {
   Expansion x;
   const QPoly simple = squarefreePart(q);
@@ -441,16 +477,22 @@ Expansion exactExpansion(const ResponseExpansion& e, const QPoly& t, const QPoly
     const int r = multiplicity(e.poles, k);
     Complex p = refine(simple, e.poles.pole[k].re, e.poles.pole[k].im);
     std::vector<Complex> c = poleCoefficients(p, r, t, q);
+    std::vector<bool> apart;
     for (mp_bitcnt_t bits = 2 * kBits; bits <= 16384; bits *= 2) {
-      const Complex finer = refine(simple, e.poles.pole[k].re, e.poles.pole[k].im, bits);
+      const Complex finer = refine(simple, e.poles.pole[k].re, e.poles.pole[k].im, bits, &p);
       const std::vector<Complex> more = poleCoefficients(finer, r, t, q);
-      bool same = true;
-      for (std::size_t i = 0; i < c.size(); ++i) same = same && agree(c[i], more[i]);
+      bool same = partsAgree(p, finer);
+      apart.clear();
+      for (std::size_t i = 0; i < c.size(); ++i) {
+        apart.push_back(!agree(c[i], more[i]) || (more[i].re == 0 && more[i].im == 0));
+        same = same && agree(c[i], more[i]);
+      }
       p = finer;
       c = more;
       if (same) break;
     }
     x.coefficients.insert(x.coefficients.end(), c.begin(), c.end());
+    x.residue.insert(x.residue.end(), apart.begin(), apart.end());
     for (int i = 0; i < r; ++i) x.poles.push_back(p);
     k += r;
   }
@@ -459,8 +501,9 @@ Expansion exactExpansion(const ResponseExpansion& e, const QPoly& t, const QPoly
 
 // Splits a term line at its texts: what is left are its numbers, in order.
 std::vector<std::string> numbersOf(const std::string& line) {
-  constexpr std::string_view texts[] = {" * t ) * COS ( ", " * t * EXP ( ", " * t   +   ", " * EXP ( ", " * COS ( ",
-                                        " * t ) ",         " * t )",         " * t ",       " )",        "--> "};
+  constexpr std::string_view texts[] = {" * t ) * COS ( ", " * t * EXP ( ", " * t * COS ( ", " * t   +   ",
+                                        " * EXP ( ",       " * COS ( ",     " * t ) ",       " * t )",
+                                        " * t ",           " )",            "--> "};
   std::vector<std::string> out;
   std::string piece;
   auto flush = [&] {
@@ -489,8 +532,6 @@ void checkTerms(const ResponseExpansion& e, const Expansion& x, const QPoly& t, 
                 Stats& stats) {
   const ExactPolynomial common = gcd(ExactPolynomial(t.begin(), t.end()), ExactPolynomial(q.begin(), q.end()));
   const std::vector<Record> records = termRecords(e);
-  mpf_class largest(0, kBits);
-  for (const Complex& k : x.coefficients) largest = std::max(largest, mpf_class(abs(k.re) + abs(k.im)));
   std::size_t line = 0;
   for (int k = 1; k <= e.poles.count;) {
     const TermShape shape = termShape(e.poles, k);
@@ -507,14 +548,10 @@ void checkTerms(const ResponseExpansion& e, const Expansion& x, const QPoly& t, 
       // excite: its pole is a root of the common factor of T and Q.
       const std::optional<Printed> first = readField(numbers.at(0));
       ASSERT_TRUE(first) << records[line].text;
-      // Or a coefficient that the 512 bits here leave as rounding residue (a
-      // double pole whose slope vanishes exactly, for one).
-      mpf_class noise(largest);
-      mpf_div_2exp(noise.get_mpf_t(), noise.get_mpf_t(), kBits - 64);
-      const bool residue = abs(expected.re) + abs(expected.im) <= noise;
+      // Or one that the arithmetic here leaves as rounding residue.
       if (first->digits == 0 && kind != ResponseKind::ZeroInput) {
         RootList r;
-        bool found = residue;
+        bool found = x.residue[i];
         if (!found && exactDegree(common) >= 1 && accurateRoots(common, r) == RootStatus::Ok)
           for (int j = 0; j < r.count; ++j)
             found = found || std::abs(std::complex<double>(r.re[static_cast<std::size_t>(j)] - e.poles.pole[k].re,
@@ -561,6 +598,12 @@ void checkSamples(const ResponseExpansion& e, const Expansion& x, Stats& stats) 
   const TimeRun run{50, static_cast<double>(static_cast<float>(end))};
   TimePlotData plot;
   const TimeStatus status = sampleResponse(e, run, plot, [](int) {});
+  // The coefficients in extended precision; the rounding residue of a 0 is
+  // 0 (beside a growing exponential it is no number at all).
+  std::vector<std::complex<long double>> coefficients;
+  for (std::size_t i = 0; i < x.coefficients.size(); ++i)
+    coefficients.emplace_back(x.residue[i] ? 0.0L : wide(x.coefficients[i].re),
+                              x.residue[i] ? 0.0L : wide(x.coefficients[i].im));
   long double largest = 0;
   std::vector<long double> want, size;
   for (int s = 0; s <= run.pointCount; ++s) {
@@ -571,8 +614,8 @@ void checkSamples(const ResponseExpansion& e, const Expansion& x, Stats& stats) 
       const std::complex<long double> p(wide(x.poles[i].re), wide(x.poles[i].im));
       const bool two = i + 1 < x.poles.size() && mpf_class(x.poles[i + 1].re - x.poles[i].re) == 0 &&
                        mpf_class(x.poles[i + 1].im - x.poles[i].im) == 0;
-      std::complex<long double> k(wide(x.coefficients[i].re), wide(x.coefficients[i].im));
-      if (two) k = k * time + std::complex<long double>(wide(x.coefficients[i + 1].re), wide(x.coefficients[i + 1].im));
+      std::complex<long double> k = coefficients[i];
+      if (two) k = k * time + coefficients[i + 1];
       // k e^(p t), the two sizes together: neither may leave the range alone.
       const std::complex<long double> term = k == 0.0L ? 0.0L : std::exp(p * time + std::log(k));
       y += term;
@@ -681,6 +724,117 @@ TEST(ExtremeProperty, TransientProgramPrintsTheExactTerms) {
   std::printf("extreme transient responses: %d circuits, %d terms, %d samples, %d overflows, %d beyond the range\n",
               stats.circuits, stats.terms, stats.samples, stats.overflows, stats.beyondRange);
   EXPECT_GE(stats.circuits, 120);
+}
+
+// Circuits of wider sweeps (other seeds, 1500 trials each) that once failed,
+// checked the same way.
+TEST(ExtremeProperty, CircuitsOfWiderSweeps) {
+  struct Found {
+    const char* what;
+    Program program;
+    Circuit circuit;
+  };
+  const Found found[] = {
+      {"roots whose real parts (-4.7e-199) lie below what 512 bits resolve of their size", Program::TF,
+       {{{"VS", 1, 0},
+         {"CAP", 1, 2, 3.40282347e+38f},
+         {"CAP", 2, 3, 6.18999989e-34f},
+         {"CAP", 3, 4, 5.18999987e-31f},
+         {"CAP", 4, 0, 5.16999989e-08f},
+         {"RES", 1, 0, 2.37000006e+18f},
+         {"IND", 4, 0, 2.93000007e+30f},
+         {"CAP", 1, 3, 1.40129846e-45f},
+         {"IND", 1, 2, 9.07000007e-13f},
+         {"IND", 1, 2, 9.34000022e-15f},
+         {"RES", 2, 3, 1.40129846e-45f},
+         {"RES", 0, 4, 9.34000459e-40f},
+         {"VCS", 0, 4, -4.37e-25f, 0, 4}},
+        4, 7, 2}},
+      {"a pair whose residue's squares underflow: 2 |K| printed as 0.00 for 0.980-189", Program::TR,
+       {{{"VS", 1, 0},
+         {"CAP", 1, 2, 9.50080359e-43f},
+         {"IND", 2, 3, 3.20999997e-11f},
+         {"RES", 3, 4, 1.05999961e-39f},
+         {"IND", 4, 5, 4.69434986e-43f},
+         {"CAP", 5, 6, 4.20389539e-45f},
+         {"IND", 6, 0, 3.18000003e+28f},
+         {"CAP", 3, 6, 1.04000001e+18f},
+         {"RES", 0, 6, 1.17549435e-38f},
+         {"CAP", 2, 3, 3.40282347e+38f},
+         {"VVS", 3, 5, -5.03999983e-36f, 0, 10},
+         {"RES", 3, 6, 1.69999995e-21f},
+         {"RES", 4, 3, 1.40129846e-45f},
+         {"VVS", 6, 5, -95900000.0f, 0, 7}},
+        6, 7, 2}},
+      {"a pair whose residue's square is the smallest subnormal: 0.445-161 for 0.422-161", Program::TR,
+       {{{"VS", 1, 0},
+         {"IND", 1, 2, 6.94999998e+22f},
+         {"IND", 2, 3, 2.88999994e-26f},
+         {"CAP", 3, 4, 5.06000001e+25f},
+         {"IND", 4, 5, 6.55000013e-11f},
+         {"CAP", 5, 6, 8.84999975e-25f},
+         {"CAP", 6, 7, 6.82999996e+27f},
+         {"CAP", 7, 0, 3.40282347e+38f},
+         {"RES", 0, 7, 1.17549435e-38f},
+         {"CCS", 0, 5, 1.38000013e-39f, 0, 9},
+         {"RES", 4, 7, 3.40282347e+38f},
+         {"VVS", 0, 5, -5.40999981e-35f, 0, 1}},
+        7, 7, 1}},
+      {"a real pole at -1e-46, printed as a constant: sampled as one too, over 2e36 s", Program::TR,
+       {{{"VS", 1, 0},
+         {"RES", 1, 2, 10000.0f},
+         {"RES", 2, 3, 1.00000005e-18f},
+         {"IND", 3, 0, 1.00000003e+26f},
+         {"RES", 2, 3, 9.99999968e-21f},
+         {"CCS", 3, 1, 1.00000002e+21f, 0, 5},
+         {"CCS", 2, 3, 1000.0f, 0, 2}},
+        3, 5, 2}},
+      {"real poles at -6e-50 and +5e-51 beside -6e-46, sampled as constants", Program::TR,
+       {{{"CS", 1, 0},
+         {"CAP", 1, 2, 5.79999994e+37f},
+         {"CAP", 2, 3, 3.41000008e-32f},
+         {"RES", 3, 4, 5.69000016e+18f},
+         {"CAP", 4, 0, 5.31000019e+13f},
+         {"CCS", 2, 1, 3.17001739e-41f, 0, 4},
+         {"IND", 3, 4, 54500000.0f},
+         {"VCS", 1, 3, -2.85999994e-37f, 0, 3},
+         {"VCS", 3, 4, -2.90999996e+37f, 0, 8},
+         {"RES", 0, 1, 9.01000039e+25f},
+         {"CAP", 1, 0, 1.73999994e+23f}},
+        4, 4, 1}},
+      {"a double imaginary pair, whose t * COS line the test did not read", Program::TR,
+       {{{"CS", 1, 0},
+         {"IND", 1, 2, 9.99999998e+18f},
+         {"CAP", 2, 3, 1e-29f},
+         {"CAP", 3, 0, 0.00999999978f},
+         {"CAP", 1, 3, 9.99999984e+16f},
+         {"CAP", 3, 0, 1.00000003e-22f},
+         {"IND", 1, 3, 1.00000003e-27f}},
+        3, 3, 1}},
+      {"growing modes not excited, whose rounding residue made the test's samples NaN", Program::TR,
+       {{{"VS", 1, 0},
+         {"IND", 1, 2, 9.99999984e+17f},
+         {"CAP", 2, 3, 9.99999975e-06f},
+         {"CAP", 3, 4, 1e+10f},
+         {"IND", 4, 5, 1e-28f},
+         {"RES", 5, 0, 1000.0f},
+         {"CAP", 4, 5, 1.00000005e-18f},
+         {"VVS", 3, 0, 9.99999983e+12f, 0, 4},
+         {"CCS", 3, 5, 9.99999983e+12f, 0, 6},
+         {"RES", 3, 2, 0.00999999978f},
+         {"RES", 0, 3, 9.99999972e-10f},
+         {"CCS", 2, 1, 9.99999994e-09f, 0, 10}},
+        5, 1, 1}},
+  };
+  Stats stats;
+  for (const Found& f : found) {
+    SCOPED_TRACE(f.what);
+    if (f.program == Program::TF)
+      checkTransferProgram(f.circuit, stats);
+    else
+      checkTransientProgram(f.circuit, stats);
+  }
+  EXPECT_EQ(stats.circuits, static_cast<int>(std::size(found)));
 }
 
 }  // namespace

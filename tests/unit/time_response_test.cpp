@@ -70,12 +70,23 @@ TEST(ResponseAt, EveryTermShapeAsItPrints) {
 }
 
 // A pole whose tiny part rounds to 0 in single precision prints without it,
-// and is evaluated without it: an imaginary pair stays bounded.
-TEST(ResponseAt, PartsThatPrintAsZeroAreLeftOut) {
-  const ResponseExpansion pair = expansionOf({{{1e-60, 2.0}, {0.5, 0}}, {{1e-60, -2.0}, {0.5, 0}}});
-  EXPECT_DOUBLE_EQ(responseAt(pair, 1e62), std::cos(2.0 * 1e62));
-  const ResponseExpansion real = expansionOf({{{-1.0, 1e-60}, {2.0, 3.0}}});
-  EXPECT_DOUBLE_EQ(responseAt(real, 1.0), 2.0 * std::exp(-1.0));
+// but the response holds it: over a time long enough, the part tells.
+TEST(ResponseAt, PartsThatPrintAsZeroStillCount) {
+  struct Case {
+    const char* what;
+    ResponseExpansion e;
+    double t, expected, size;  // size: of the terms, whose rounding the sum keeps
+  };
+  const Case cases[] = {
+      // Printed as the constants -1e25 and 1e25, whose sum is 0.
+      {"real pole at -1e-46", expansionOf({{{-1.00001e-46, 0}, {-1e25, 0}}, {{0, 0}, {1e25, 0}}}), 2e36,
+       1e25 * -std::expm1(-1.00001e-46 * 2e36), 2e25},
+      {"pair with real part 1e-60", expansionOf({{{1e-60, 2.0}, {0.5, 0}}, {{1e-60, -2.0}, {0.5, 0}}}), 1e62,
+       std::exp(1e-60 * 1e62) * std::cos(2.0 * 1e62), std::exp(100.0)},
+      {"pair with imaginary part 1e-50", expansionOf({{{-1e-10, 1e-50}, {0.5, 1e40}}, {{-1e-10, -1e-50}, {0.5, -1e40}}}),
+       1e10, std::exp(-1.0) * (std::cos(1e-40) - 2e40 * std::sin(1e-40)), 2.0},
+  };
+  for (const Case& c : cases) EXPECT_NEAR(responseAt(c.e, c.t), c.expected, 1e-12 * c.size) << c.what;
 }
 
 TimeStatus sample(const ResponseExpansion& e, const TimeRun& run, TimePlotData& plot, int* lastProgress = nullptr) {
