@@ -19,19 +19,23 @@ constexpr int kPictureRows = kTextRows * kCellDots * 2;  // every dot row twice
 // Braille dot bits of the 2 x 4 grid of one character (column, row).
 constexpr unsigned kBrailleBit[4][2] = {{0x01, 0x08}, {0x02, 0x10}, {0x04, 0x20}, {0x40, 0x80}};
 
-// The braille dot bits of every cell of one text row: each braille dot
-// stands for 4 x 2 raster dots (a nibble of two dot rows) and is shown when
-// any of them is set.
-std::array<unsigned, kTextColumns> brailleRow(const Raster& raster, int cellY) {
-  const auto& memory = raster.memory();
-  std::array<unsigned, kTextColumns> bits{};
+// The addresses in graphics memory of the 8 dot rows of one text row.
+using CellRows = std::array<const std::uint8_t*, kCellDots>;
+CellRows cellRows(const Raster& raster, int cellY) {
+  CellRows rows{};
+  for (int dy = 0; dy < kCellDots; ++dy)
+    rows[static_cast<std::size_t>(dy)] = raster.memory().data() + raster.rowAddress(cellY * kCellDots + dy);
+  return rows;
+}
+
+// Braille dot bits of one 8 x 8 cell: each braille dot stands for 4 x 2
+// raster dots and is shown when any of them is set.
+unsigned brailleCell(const CellRows& rows, std::size_t cellX) {
+  unsigned bits = 0;
   for (std::size_t r = 0; r < 4; ++r) {
-    const std::uint8_t* upper = memory.data() + raster.rowAddress(cellY * kCellDots + 2 * static_cast<int>(r));
-    const std::uint8_t* lower = memory.data() + raster.rowAddress(cellY * kCellDots + 2 * static_cast<int>(r) + 1);
-    for (std::size_t x = 0; x < bits.size(); ++x) {
-      const unsigned pair = upper[x] | lower[x];
-      bits[x] |= ((pair & 0xF0u) != 0 ? kBrailleBit[r][0] : 0u) | ((pair & 0x0Fu) != 0 ? kBrailleBit[r][1] : 0u);
-    }
+    const unsigned pair = rows[2 * r][cellX] | rows[2 * r + 1][cellX];
+    if (pair & 0xF0u) bits |= kBrailleBit[r][0];
+    if (pair & 0x0Fu) bits |= kBrailleBit[r][1];
   }
   return bits;
 }
@@ -73,7 +77,7 @@ std::vector<std::string> brailleLines(const PlotScreen& screen) {
   std::vector<std::string> lines(kTextRows);
   std::array<char, 3 * kTextColumns> text{};  // a row: at most 3 UTF-8 bytes a cell
   for (int row = 1; row <= kTextRows; ++row) {
-    const std::array<unsigned, kTextColumns> bits = brailleRow(screen.raster(), row - 1);
+    const CellRows rows = cellRows(screen.raster(), row - 1);
     std::size_t size = 0, used = 0;  // used: bytes up to the last cell that is not blank
     for (int col = 1; col <= kTextColumns; ++col) {
       const char l = screen.label(row, col);
@@ -81,7 +85,7 @@ std::vector<std::string> brailleLines(const PlotScreen& screen) {
         // Labels are the program's own ASCII texts; anything else shows as '?'.
         text[size++] = (l >= 0x20 && l < 0x7F) ? l : '?';
         if (l != ' ') used = size;
-      } else if (const unsigned b = bits[static_cast<std::size_t>(col - 1)]; b != 0) {
+      } else if (const unsigned b = brailleCell(rows, static_cast<std::size_t>(col - 1)); b != 0) {
         // U+2800 + b: E2, A0 + b / 64, 80 + b % 64.
         text[size++] = static_cast<char>(0xE2);
         text[size++] = static_cast<char>(0xA0 | (b >> 6));
