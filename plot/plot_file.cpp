@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace zarb {
 namespace {
@@ -28,6 +29,25 @@ constexpr StatusText kStatusTexts[] = {
 constexpr std::size_t kFrequencyHeaderBytes = 20;
 constexpr std::size_t kTimeHeaderBytes = 22;
 
+// What a sample that is not finite is stored as: reals that no gain or
+// phase comes near, outside every frame, so that the file stays finite.
+constexpr float kStoredPlusInfinity = std::numeric_limits<float>::max();
+constexpr float kStoredMinusInfinity = -kStoredPlusInfinity;
+constexpr float kStoredNoValue = 0x1.fffffcp127f;  // the real just below the largest
+
+float storedSample(float v) {
+  if (std::isnan(v)) return kStoredNoValue;
+  if (std::isinf(v)) return v > 0 ? kStoredPlusInfinity : kStoredMinusInfinity;
+  return v;
+}
+
+float sampleStored(float v) {
+  if (v == kStoredNoValue) return std::numeric_limits<float>::quiet_NaN();
+  if (v == kStoredPlusInfinity) return std::numeric_limits<float>::infinity();
+  if (v == kStoredMinusInfinity) return -std::numeric_limits<float>::infinity();
+  return v;
+}
+
 // Number of samples written for a record: pointCount + 1, held within the
 // record's capacity.
 std::size_t sampleCount(std::int16_t pointCount) {
@@ -36,7 +56,7 @@ std::size_t sampleCount(std::int16_t pointCount) {
 
 void appendSamples(RecordFileWriter& w, const PlotSamples& samples, std::int16_t pointCount) {
   for (std::size_t i = 0; i < sampleCount(pointCount); ++i) {
-    w.real(samples[i]);
+    w.real(storedSample(samples[i]));
     w.endRecord();
   }
 }
@@ -71,8 +91,9 @@ PlotFileStatus decodeCommon(std::span<const std::uint8_t> file, std::size_t head
   for (std::size_t i = 1; i < wanted; ++i) {
     if (parsed.records[i].size() != 4) return PlotFileStatus::BadSample;
     RecordReader r(parsed.records[i]);
-    read[i - 1] = r.real();
-    if (!std::isfinite(read[i - 1])) return PlotFileStatus::BadValue;
+    const float stored = r.real();
+    if (!std::isfinite(stored)) return PlotFileStatus::BadValue;
+    read[i - 1] = sampleStored(stored);
   }
   samples = read;
   return PlotFileStatus::Ok;
