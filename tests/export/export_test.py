@@ -296,7 +296,7 @@ check(out.count("Cannot create the folder file: Not a directory") == 4,
 
 # One copy that cannot be made loses nothing of the others, whichever option
 # comes first: each is written, or told, on its own.
-for program, answers in [("zarbtf", "\nL\nRCLOW\nR\nF\n10 1e5\nN\n\n\nX\nX\n"), ("zarbtr", "\nL\nRCSTEP\nR\n6\n1\n\nX\n")]:
+for program, answers in [("zarbtf", "\nL\nRCLOW\nR\nF\n10 1e5\nN\n\n\nX\nX\n"), ("zarbtr", "\nL\nRCSTEP\nR\n6\n1\n\n\nX\nX\n")]:
     folder = tf if program == "zarbtf" else tr
     open(os.path.join(folder, "afile"), "w").close()
     for good, bad, options in [("gp", "afile/z", ("--png", "gp", "--svg", "afile/z")),
