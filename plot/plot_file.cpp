@@ -29,8 +29,9 @@ constexpr StatusText kStatusTexts[] = {
 constexpr std::size_t kFrequencyHeaderBytes = 20;
 constexpr std::size_t kTimeHeaderBytes = 22;
 
-// What a sample that is not finite is stored as: reals that no gain or
-// phase comes near, outside every frame, so that the file stays finite.
+// What a frequency-plot sample that is not finite is stored as: reals that
+// no gain or phase comes near, outside every frame, so that the file stays
+// finite. (A time response is finite: its samples are stored as they are.)
 constexpr float kStoredPlusInfinity = std::numeric_limits<float>::max();
 constexpr float kStoredMinusInfinity = -kStoredPlusInfinity;
 constexpr float kStoredNoValue = 0x1.fffffcp127f;  // the real just below the largest
@@ -56,7 +57,7 @@ std::size_t sampleCount(std::int16_t pointCount) {
 
 void appendSamples(RecordFileWriter& w, const PlotSamples& samples, std::int16_t pointCount) {
   for (std::size_t i = 0; i < sampleCount(pointCount); ++i) {
-    w.real(storedSample(samples[i]));
+    w.real(samples[i]);
     w.endRecord();
   }
 }
@@ -91,9 +92,8 @@ PlotFileStatus decodeCommon(std::span<const std::uint8_t> file, std::size_t head
   for (std::size_t i = 1; i < wanted; ++i) {
     if (parsed.records[i].size() != 4) return PlotFileStatus::BadSample;
     RecordReader r(parsed.records[i]);
-    const float stored = r.real();
-    if (!std::isfinite(stored)) return PlotFileStatus::BadValue;
-    read[i - 1] = sampleStored(stored);
+    read[i - 1] = r.real();
+    if (!std::isfinite(read[i - 1])) return PlotFileStatus::BadValue;
   }
   samples = read;
   return PlotFileStatus::Ok;
@@ -111,7 +111,9 @@ RecordBytes encodePlotFile(const FrequencyPlotData& d) {
   RecordFileWriter w;
   w.real(d.logFreqLow).real(d.logFreqHigh).real(d.yMin).real(d.yMax).int16(d.pointCount).chars(codeText(d.plotKind));
   w.endRecord();
-  appendSamples(w, d.plotSamples, d.pointCount);
+  PlotSamples stored;
+  std::transform(d.plotSamples.begin(), d.plotSamples.end(), stored.begin(), storedSample);
+  appendSamples(w, stored, d.pointCount);
   return w.finish();
 }
 
@@ -145,7 +147,9 @@ PlotFileStatus decodePlotFile(std::span<const std::uint8_t> file, FrequencyPlotD
   if (status == PlotFileStatus::Ok &&
       !(std::pow(10.0, d.logFreqLow) > 0.0 && std::isfinite(std::pow(10.0, d.logFreqHigh))))
     status = PlotFileStatus::FrequencyOutOfRange;
-  if (status == PlotFileStatus::Ok) out = d;
+  if (status != PlotFileStatus::Ok) return status;
+  std::transform(d.plotSamples.begin(), d.plotSamples.end(), d.plotSamples.begin(), sampleStored);
+  out = d;
   return status;
 }
 

@@ -7,9 +7,9 @@
 //   .PTR  yMin, yMax (reals), quantityCode, responseCode (2 characters each),
 //         tStart, tEnd (reals), pointCount (int16): 22 bytes
 //   then pointCount + 1 records of one real each. A real in a file is always
-//   finite: a sample that is not (plot_data.h) is stored as the largest real
-//   for +infinity, its negative for -infinity, and the real just below the
-//   largest for NaN, and read back as what it stands for.
+//   finite: a frequency-plot sample that is not (plot_data.h) is stored as the
+//   largest real for +infinity, its negative for -infinity, and the real just
+//   below the largest for NaN, and read back as what it stands for.
 #pragma once
 
 #include <cstdint>
