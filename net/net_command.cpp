@@ -56,8 +56,9 @@ constexpr std::string_view kUsage =
     "pole-zero deck) or several are; the output is the voltage across (v:) or the\n"
     "current through (i:) an element's device (default: an Eout line, or the .pz\n"
     "card's output nodes). TR: the waveform is read over the .tran span (a pulse\n"
-    "is the unit impulse only when narrow); without uic the circuit starts from\n"
-    "its DC operating point at t = 0, as SPICE starts it.\n";
+    "is the unit impulse only when over within 1/1000 of it, a PWL holds its last\n"
+    "value after its last point); without uic the circuit starts from its DC\n"
+    "operating point at t = 0, as SPICE starts it.\n";
 
 int failure(const std::string& message) {
   std::fprintf(stderr, "zarbnet: %s\n", message.c_str());
