@@ -270,7 +270,7 @@ class Writer {
       case 4:
         return "input: " + num(input_.inputParam1) + " cos(" + num(input_.inputParam2) + " t + " +
                num(input_.inputParam3) + " degrees)";
-      default: return "input: a unit impulse, as a pulse of unit area lasting one integration step (at most 1/2000 of the span)";
+      default: return "input: a unit impulse, as a pulse of unit area lasting one integration step or 1/2000 of the span, the shorter";
     }
   }
 
