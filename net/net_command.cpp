@@ -162,8 +162,11 @@ Frequency angularFrequency(const std::string& option, const std::optional<std::s
   const bool hertz = option == "--frequency";
   const std::string unit = hertz ? "Hz" : "rad/sec";
   const std::optional<double> v = number(text);
-  if (!v || !(*v > 0.0)) return {std::nullopt, option + " needs a frequency above 0 (" + unit + ")"};
-  const double omega = hertz ? 2.0 * std::numbers::pi * *v : *v;
+  const bool tooLarge = !v && text && isSpiceNumberTooLarge(*text) && text->front() != '-';
+  if (!tooLarge && (!v || !(*v > 0.0))) return {std::nullopt, option + " needs a frequency above 0 (" + unit + ")"};
+  const double omega = tooLarge ? HUGE_VAL : hertz ? 2.0 * std::numbers::pi * *v : *v;
+  if (!fitsCircuitFile(omega) && omega < 1.0)
+    return {std::nullopt, option + " " + *text + ": the frequency is too small; the circuit file's 32-bit reals would hold 0"};
   constexpr double kLargest = std::numeric_limits<float>::max();
   if (!(omega <= kLargest))
     return {std::nullopt, option + " " + *text + ": the frequency is too large; the circuit file holds at most " +

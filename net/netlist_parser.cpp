@@ -15,11 +15,10 @@
 namespace zarb {
 namespace {
 
-// The files hold 32-bit reals: what rounds to a finite one is in range.
-// Halfway between the largest float and 2^128 rounds (to even) to infinity.
-bool fitsCircuitFile(double x) {
-  constexpr double kRoundsToInfinity = 0x1.ffffffp127;
-  return std::fabs(x) < kRoundsToInfinity;
+// Why a value the file cannot hold is refused.
+std::string outsideCircuitFiles(double x) {
+  return std::fabs(x) < 1.0 ? "is too small for the circuit files (their 32-bit reals would hold 0)"
+                            : "is beyond the range of the circuit files";
 }
 
 // Elements outside the subset, by first letter, for the refusal.
@@ -132,6 +131,13 @@ class Parser {
   bool refuseNetlist(std::string reason) { return refuse("", 0, std::move(reason)); }
   void note(std::string text) { result_.notes.push_back(std::move(text)); }
 
+  // Whether a waveform's parameter fits the circuit file; the last that does not is kept for the refusal.
+  bool fitsFile(double x) {
+    if (fitsCircuitFile(x)) return true;
+    unfit_ = x;
+    return false;
+  }
+
   bool available(std::string_view code) const {
     std::string code3(code);
     code3.resize(3, ' ');
@@ -189,17 +195,21 @@ class Parser {
   bool value(const Card& c, std::size_t i, double& v, std::string_view what) {
     if (i >= c.tokens.size()) return refuse(c, c.tokens[0] + ": " + std::string(what) + " is missing");
     std::optional<double> x = parseSpiceNumber(c.tokens[i]);
-    if (!x) return refuse(c, c.tokens[0] + ": '" + c.tokens[i] + "' is not a number");
-    if (!fitsCircuitFile(*x))
-      return refuse(c, c.tokens[0] + ": '" + c.tokens[i] + "' is beyond the range of the circuit files");
+    if (!x) return notANumber(c, i);
+    if (!fitsCircuitFile(*x)) return refuse(c, c.tokens[0] + ": '" + c.tokens[i] + "' " + outsideCircuitFiles(*x));
     v = *x;
     return true;
+  }
+
+  bool notANumber(const Card& c, std::size_t i) {
+    return refuse(c, c.tokens[0] + ": '" + c.tokens[i] + "' " +
+                         (isSpiceNumberTooLarge(c.tokens[i]) ? outsideCircuitFiles(HUGE_VAL) : "is not a number"));
   }
 
   // A value the circuit file stores, worked out from what the card gives.
   bool stored(const Card& c, double v, const std::string& what) {
     if (fitsCircuitFile(v)) return true;
-    return refuse(c, c.tokens[0] + ": " + what + " " + spiceValue(v) + " is beyond the range of the circuit files");
+    return refuse(c, c.tokens[0] + ": " + what + " " + spiceValue(v) + " " + outsideCircuitFiles(v));
   }
 
   bool isNumber(const Card& c, std::size_t i) const { return i < c.tokens.size() && parseSpiceNumber(c.tokens[i]); }
@@ -502,7 +512,7 @@ class Parser {
           std::optional<double> x = parseSpiceNumber(c.tokens[i]);
           if (!x) {
             if (!parens) break;
-            return refuse(c, c.tokens[0] + ": '" + c.tokens[i] + "' is not a number");
+            return notANumber(c, i);
           }
           s.args.push_back(*x);
           ++i;
@@ -648,13 +658,13 @@ class Parser {
     if (s.wave.empty()) {
       what = "a step of " + spiceValue(s.dc);
       inputAtZero_ = s.dc;
-      if ((fits = fitsCircuitFile(s.dc))) setPowerInput(input, 2, static_cast<float>(s.dc));
+      if ((fits = fitsFile(s.dc))) setPowerInput(input, 2, static_cast<float>(s.dc));
     } else if (s.wave == "sin" && a.size() >= 3 && arg(0) == 0.0 && arg(3) == 0.0 && arg(4) == 0.0) {
       // A sin(2 pi f t + phase) = A cos(2 pi f t + phase - 90 degrees)
       const double w = 2.0 * std::numbers::pi * arg(2), phase = arg(5) - 90.0;
       what = "a cosine of amplitude " + spiceValue(arg(1)) + " at " + spiceValue(w) + " rad/sec";
       inputAtZero_ = arg(1) * sineOfDegrees(arg(5));
-      if ((fits = fitsCircuitFile(arg(1)) && fitsCircuitFile(w) && fitsCircuitFile(phase)))
+      if ((fits = fitsFile(arg(1)) && fitsFile(w) && fitsFile(phase)))
         setCosineInput(input, static_cast<float>(arg(1)), static_cast<float>(w), static_cast<float>(phase));
     } else if (s.wave == "pulse") {
       if (!readPulse(p, a, input, what, fits)) return false;
@@ -666,7 +676,8 @@ class Parser {
                            " waveform is none of the transient program's inputs (unit impulse, step, ramp from 0, "
                            "cosine)");
     // The file holds the function's parameters and its transform in 32-bit reals.
-    if (!fits || !isFinite(input)) return refuse(p, p.name + ": " + what + " is beyond the range of the circuit files");
+    if (!fits || !isFinite(input))
+      return refuse(p, p.name + ": " + what + " " + outsideCircuitFiles(fits ? HUGE_VAL : unfit_));
     note(p.name + " is the input: " + (input.inputKind == 4 ? std::string("a cosine") : what));
     return true;
   }
@@ -688,7 +699,7 @@ class Parser {
     const auto v = [&](std::size_t k) { return a[2 * k + 1]; };
     const auto step = [&](double value) {
       what = "a step of " + spiceValue(value);
-      if ((fits = fitsCircuitFile(value))) setPowerInput(input, 2, static_cast<float>(value));
+      if ((fits = fitsFile(value))) setPowerInput(input, 2, static_cast<float>(value));
       return true;
     };
     inputAtZero_ = v(0);
@@ -731,7 +742,7 @@ class Parser {
     }
     if (!onLine(last)) return true;
     what = "a ramp of slope " + spiceValue(slope);
-    if ((fits = fitsCircuitFile(slope))) setPowerInput(input, 3, static_cast<float>(slope));
+    if ((fits = fitsFile(slope))) setPowerInput(input, 3, static_cast<float>(slope));
     return true;
   }
 
@@ -756,7 +767,7 @@ class Parser {
     if (v1 == v2 || delay >= stop) {
       what = "a step of " + spiceValue(v1) + " (the pulse holds " + spiceValue(v1) + " over the .tran span)";
       inputAtZero_ = v1;
-      if ((fits = fitsCircuitFile(v1))) setPowerInput(input, 2, static_cast<float>(v1));
+      if ((fits = fitsFile(v1))) setPowerInput(input, 2, static_cast<float>(v1));
       return true;
     }
     if (v1 != 0.0 || delay != 0.0) return true;
@@ -852,8 +863,7 @@ class Parser {
       if (product < 0.0)
         return refuse(k, k.name + ": " + a->name + " and " + b->name + " have inductances of opposite signs");
       if (!fitsCircuitFile(mutual))
-        return refuse(k, k.name + ": the mutual inductance " + spiceValue(mutual) +
-                             " is beyond the range of the circuit files");
+        return refuse(k, k.name + ": the mutual inductance " + spiceValue(mutual) + " " + outsideCircuitFiles(mutual));
       a->code = "ML ";
       a->from2 = b->from;
       a->to2 = b->to;
@@ -1071,6 +1081,7 @@ class Parser {
   std::optional<NodePair> poleZeroIn_, poleZeroOut_;
   std::optional<TransientSpan> tran_;
   double inputAtZero_ = 0.0;  // TR: the input's value at t = 0
+  double unfit_ = 0.0;       // TR: a waveform parameter the circuit file cannot hold
   bool poleZeroCurrent_ = false;
   bool nodeLimitHit_ = false;
   std::size_t extraDevices_ = 0;
@@ -1083,6 +1094,14 @@ class Parser {
 };
 
 }  // namespace
+
+// Halfway between the largest float and 2^128 rounds (to even) to infinity,
+// and half the smallest subnormal float (2^-150) to 0.
+bool fitsCircuitFile(double x) {
+  constexpr double kRoundsToInfinity = 0x1.ffffffp127, kRoundsToZero = 0x1p-150;
+  const double m = std::fabs(x);
+  return m < kRoundsToInfinity && (m == 0.0 || m > kRoundsToZero);
+}
 
 NetlistSource textOnlySource() {
   NetlistSource s;

@@ -74,6 +74,17 @@ TEST(SpiceNumber, EngineeringSuffixesAndUnits) {
     EXPECT_EQ(parseSpiceNumber(text), value) << text;
   for (const char* bad : {"", "k", "1.5.3", "5k1", "1e400", "inf", "nan", "+-5", "1,5", "1e308k", "1e999999999999999999k"})
     EXPECT_FALSE(parseSpiceNumber(bad)) << bad;
+  // Too large for a double: nothing, and told so; too small: never 0.
+  for (const char* large : {"1e400", "-1e400", "1e308k", "1e999999999999999999k"})
+    EXPECT_TRUE(isSpiceNumberTooLarge(large)) << large;
+  for (const char* other : {"1e308", "1e-400", "abc", "5k1"}) EXPECT_FALSE(isSpiceNumberTooLarge(other)) << other;
+  for (const char* tiny : {"1e-400", "0.0000001e-320", "1e-315f", "-1e-999999999999999999"}) {
+    const std::optional<double> v = parseSpiceNumber(tiny);
+    ASSERT_TRUE(v) << tiny;
+    EXPECT_EQ(std::fabs(*v), std::numeric_limits<double>::denorm_min()) << tiny;
+    EXPECT_EQ(std::signbit(*v), tiny[0] == '-') << tiny;
+  }
+  EXPECT_EQ(parseSpiceNumber("0e-400"), 0.0);
   EXPECT_EQ(spiceValue(4.7e-6f), "4.7e-06");
   EXPECT_EQ(spiceValue(1000.0f), "1000");
 }
@@ -130,10 +141,21 @@ TEST(NetlistParser, ValuesThatRoundToAFiniteFloatAreInRange) {
     ASSERT_TRUE(i.result.ok) << v << ": " << i.result.reason;
     EXPECT_EQ(std::fabs(i.list.slot(1).value1), std::numeric_limits<float>::max()) << v;
   }
-  for (const char* v : {"3.4028235677973366e38", "3.4028236e38", "1e39", "-3.5e38"}) {
+  for (const char* v : {"3.4028235677973366e38", "3.4028236e38", "1e39", "-3.5e38", "1e400"}) {
     const Imported i = import(std::string("t\nR1 1 0 ") + v + "\n", Program::DC);
     EXPECT_FALSE(i.result.ok) << v;
     EXPECT_NE(i.result.reason.find("beyond the range"), std::string::npos) << i.result.reason;
+  }
+  // At the bottom: the smallest subnormal float is 2^-149; half of it rounds to 0.
+  for (const char* v : {"1.4e-45", "-1e-45", "7.1e-46", "0", "-0"}) {
+    const Imported i = import(std::string("t\nR1 1 0 ") + v + "\n", Program::DC);
+    ASSERT_TRUE(i.result.ok) << v << ": " << i.result.reason;
+    EXPECT_EQ(i.list.slot(1).value1 != 0.0f, std::strtod(v, nullptr) != 0.0) << v;
+  }
+  for (const char* v : {"7e-46", "1e-46", "-1e-50", "1e-400", "1e-395f"}) {
+    const Imported i = import(std::string("t\nR1 1 0 ") + v + "\n", Program::DC);
+    EXPECT_FALSE(i.result.ok) << v;
+    EXPECT_EQ(i.result.reason, std::string("R1: '") + v + "' is too small for the circuit files (their 32-bit reals would hold 0)");
   }
 }
 
@@ -587,6 +609,14 @@ TEST(NetlistParser, RefusesTheNewFormsWithTheLineAndTheReason) {
        "V1: a ramp of slope 1e+40 is beyond the range"},
       {"t\nV1 1 0 PWL(0 1e39 1 1e39)\nR1 1 0 1\n", Program::TR, 2, "V1: a step of 1e+39 is beyond the range"},
       {"t\nR1 1 0 1\nV1 1 0 DC 1e39\n", Program::TR, 3, "'1e39' is beyond the range"},
+      {"t\nR1 1 0 1\nV1 1 0 DC 1e-50\n", Program::TR, 3, "V1: '1e-50' is too small for the circuit files"},
+      {"t\nV1 1 0 PWL(0 0 1 1e-46)\nR1 1 0 1\n.tran 1m 1\n", Program::TR, 2,
+       "V1: a ramp of slope 1e-46 is too small for the circuit files (their 32-bit reals would hold 0)"},
+      {"t\nV1 1 0 SIN(0 1 1e-47)\nR1 1 0 1\n", Program::TR, 2, "rad/sec is too small for the circuit files"},
+      {"t\nV1 1 0 AC 1\nR1 1 0 1\n.ac lin 1 1e-50 1e-50\n", Program::AC, 4,
+       ".ac: '1e-50' is too small for the circuit files"},
+      {"t\nV1 1 0 AC 1\nR1 1 0 1\n.ac lin 1 1e400 1e400\n", Program::AC, 4,
+       ".ac: '1e400' is beyond the range of the circuit files"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
