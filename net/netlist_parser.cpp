@@ -33,9 +33,6 @@ constexpr Unsupported kUnsupported[] = {
     {'u', "a distributed RC line"}, {'w', "a switch"},           {'z', "a MESFET"},
 };
 
-// Analysis and output cards that say nothing about the circuit.
-constexpr std::string_view kIgnoredControls[] = {".op", ".tran", ".pz", ".print", ".plot", ".options", ".option",
-                                                 ".title", ".save", ".width", ".probe", ".ac"};
 
 // A device before numbering.
 struct Pending {
@@ -225,8 +222,7 @@ class Parser {
     for (const Card& c : cards_) {
       const std::string first = foldCase(c.tokens[0]);
       if (c.letter == '.') {
-        if (std::find(std::begin(kIgnoredControls), std::end(kIgnoredControls), first) == std::end(kIgnoredControls))
-          return refuse(c, "'" + c.tokens[0] + "' is outside the supported subset");
+        if (!isReadControl(first)) return refuse(c, "'" + c.tokens[0] + "' is outside the supported subset");
         if (first == ".ac" && !readFrequency(c)) return false;
         if (first == ".pz" && !readPoleZero(c)) return false;
         if (first == ".tran" && !readTransient(c)) return false;

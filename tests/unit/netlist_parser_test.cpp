@@ -543,6 +543,11 @@ TEST(NetlistParser, RefusesTheNewFormsWithTheLineAndTheReason) {
   const Case cases[] = {
       {"t\nV1 1 0 1\nR1 1 0 {1/0}\n", Program::DC, 3, "R1: {1/0}: division by zero"},
       {"t\nV1 1 0 1\nR1 1 0 {rx}\n", Program::DC, 3, "R1: {rx}: unknown parameter 'rx'"},
+      // A card the import does not read is refused by name, not by its expressions.
+      {"t\n.func f(x)={2*x}\nV1 1 0 1\nR1 1 0 {f(2)}\n", Program::DC, 2,
+       "'.func' is outside the supported subset: the import reads no user functions"},
+      {"t\nV1 1 0 1\nR1 1 0 {f(2)}\n.subckt s a\n.FUNC f(x)={x}\n.ends\n", Program::DC, 5, "'.FUNC' is outside"},
+      {"t\nV1 1 0 1\nR1 1 0 1\n.meas tran x param={a*b}\n", Program::DC, 4, "'.meas' is outside the supported subset"},
       {"t\nV1 1 0 1\nR1 1 0 {2*(3}\n", Program::DC, 3, "'(' without its ')'"},
       {"t\nV1 1 0 1\nR1 1 0 {1\n", Program::DC, 3, "'{' without its '}'"},
       {"t\nV1 1 0 1\nR1 1 0 'a*2\n", Program::DC, 3, "a quote (') without its closing quote"},
