@@ -15,6 +15,13 @@
 namespace zarb {
 namespace {
 
+// A value worked out from the netlist's (a mutual inductance, a slope), as
+// the circuit file stores it: the shortest decimal of its 32-bit real, so
+// that a note does not show the double's last-digit noise.
+std::string storedText(double x) {
+  return fitsCircuitFile(x) ? spiceValue(static_cast<float>(x)) : spiceValue(x);
+}
+
 // Why a value the file cannot hold is refused.
 std::string outsideCircuitFiles(double x) {
   return std::fabs(x) < 1.0 ? "is too small for the circuit files (their 32-bit reals would hold 0)"
@@ -729,7 +736,7 @@ class Parser {
         return true;
       }
       if (onLine(from))
-        return refuse(p, p.name + ": the PWL is a ramp of slope " + spiceValue(slope) + " only to " +
+        return refuse(p, p.name + ": the PWL is a ramp of slope " + storedText(slope) + " only to " +
                              spiceValue(t(from)) + " s and then holds " + spiceValue(v(last)) + " within the " + span +
                              ": it is a ramp only when its line runs to TSTOP");
       return refuse(p, p.name + ": the PWL gets to " + spiceValue(v(last)) + " at " + spiceValue(t(from)) +
@@ -737,7 +744,7 @@ class Parser {
                            ": it is a step only when it gets there within 1/1000 of the span");
     }
     if (!onLine(last)) return true;
-    what = "a ramp of slope " + spiceValue(slope);
+    what = "a ramp of slope " + storedText(slope);
     if ((fits = fitsFile(slope))) setPowerInput(input, 3, static_cast<float>(slope));
     return true;
   }
@@ -866,7 +873,7 @@ class Parser {
       a->l2 = b->v1;
       a->v2 = mutual;
       b->removed = true;
-      note(k.name + " couples " + a->name + " and " + b->name + " into coupled coils (ML), M = " + spiceValue(a->v2));
+      note(k.name + " couples " + a->name + " and " + b->name + " into coupled coils (ML), M = " + storedText(a->v2));
     }
     return true;
   }

@@ -205,6 +205,11 @@ TEST(NetlistParser, AcSourcesFrequencyAndCoupledInductors) {
   EXPECT_FLOAT_EQ(i.list.slot(4).value1, 0.04f);
   expectDevice(i.list.slot(5), "RES", 3, 0, 50.0f);
   EXPECT_NEAR(i.list.frequency, 2000.0 * 3.14159265358979, 1e-3);
+  // The note gives M as the file stores it (0.9 sqrt(1m 0.4) is 0.018000000000000002 as a double).
+  const Imported noisy = import("t\nL1 1 0 1m\nL2 2 0 0.4\nK1 L1 L2 0.9\nV1 1 0 AC 1\nR1 2 0 1\n.ac lin 1 1 1\n", Program::AC);
+  ASSERT_TRUE(noisy.result.ok) << noisy.result.reason;
+  EXPECT_TRUE(hasNote(noisy.result, "K1 couples L1 and L2 into coupled coils (ML), M = 0.018"));
+  EXPECT_FALSE(hasNote(noisy.result, "0.018000000000000002"));
 }
 
 TEST(NetlistParser, TransientInputsAndInitialValues) {
