@@ -24,45 +24,41 @@ constexpr Scale kScales[] = {
     {"u", -6},  {"n", -9},          {"p", -12}, {"f", -15},
 };
 
+// The exponent of a decimal text (0 when it has none), within +-100000: an
+// exponent too long for a long is far beyond any double, zero or infinity.
+long exponentOf(std::string_view number) {
+  const std::size_t e = number.find_first_of("eE");
+  if (e == std::string_view::npos) return 0;
+  std::string_view digits = number.substr(e + 1);
+  if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
+  long exponent = 0;
+  auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), exponent);
+  if (ec != std::errc() || end != digits.data() + digits.size())
+    exponent = (!digits.empty() && digits.front() == '-') ? -100000 : 100000;
+  return std::clamp(exponent, -100000L, 100000L);
+}
+
 // A decimal text beyond the doubles: infinity when it is too large for
 // them, else the smallest nonzero double (a nonzero value is never read as
 // 0), with its sign.
 double outOfRange(std::string_view number) {
   const bool negative = !number.empty() && number.front() == '-';
   if (!number.empty() && (number.front() == '-' || number.front() == '+')) number.remove_prefix(1);
-  const std::size_t e = number.find_first_of("eE");
-  long exponent = 0;
-  if (e != std::string_view::npos) {
-    std::string_view digits = number.substr(e + 1);
-    if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
-    auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), exponent);
-    if (ec != std::errc() || end != digits.data() + digits.size())
-      exponent = (!digits.empty() && digits.front() == '-') ? -100000 : 100000;
-  }
   // The power of ten of the first nonzero digit.
-  const std::string_view mantissa = number.substr(0, e);
+  const std::string_view mantissa = number.substr(0, number.find_first_of("eE"));
   const std::size_t point = std::min(mantissa.find('.'), mantissa.size());
   const std::size_t first = mantissa.find_first_of("123456789");
   const long position = first == std::string_view::npos ? 0
                         : first < point ? static_cast<long>(point - first) - 1
                                         : -static_cast<long>(first - point);
-  const double magnitude = exponent + position >= 0 ? HUGE_VAL : std::numeric_limits<double>::denorm_min();
+  const double magnitude = exponentOf(number) + position >= 0 ? HUGE_VAL : std::numeric_limits<double>::denorm_min();
   return negative ? -magnitude : magnitude;
 }
 
 // The decimal text number times 10^shift, rounded once.
 std::optional<double> shifted(std::string_view number, int shift) {
   const std::size_t e = number.find_first_of("eE");
-  long exponent = 0;
-  if (e != std::string_view::npos) {
-    std::string_view digits = number.substr(e + 1);
-    if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
-    auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), exponent);
-    // An exponent too long for a long is far beyond any double: zero or infinity.
-    if (ec != std::errc() || end != digits.data() + digits.size())
-      exponent = (!digits.empty() && digits.front() == '-') ? -100000 : 100000;
-  }
-  exponent = std::clamp(exponent, -100000L, 100000L) + shift;
+  const long exponent = exponentOf(number) + shift;
   const std::string text = std::string(number.substr(0, e)) + "e" + std::to_string(exponent);
   double value = 0.0;
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
