@@ -5,6 +5,7 @@
 #include "core/circuit/device_list.h"
 #include "core/console/csv_table.h"
 #include "core/console/format.h"
+#include "core/console/network_run.h"
 #include "core/network/complex.h"
 #include "core/network/nodal.h"
 
@@ -37,9 +38,13 @@ double r(float v) { return v; }
 
 std::vector<std::string> phasorTable(const DeviceList& list, const NodalSolution& solution, char kind, int first,
                                      int last) {
-  const auto& values = kind == 'V' ? solution.voltagePolar : solution.currentPolar;
-  auto mag = [&](int slot) { return values[static_cast<std::size_t>(slot)].magnitude; };
-  auto phase = [&](int slot) { return values[static_cast<std::size_t>(slot)].phase; };
+  const bool voltage = kind == 'V';
+  auto mag = [&](int slot) {
+    return printedItem(solution, slot, voltage ? PrintedValue::VoltageMagnitude : PrintedValue::CurrentMagnitude);
+  };
+  auto phase = [&](int slot) {
+    return printedItem(solution, slot, voltage ? PrintedValue::VoltagePhase : PrintedValue::CurrentPhase);
+  };
 
   std::vector<std::string> records;
   records.push_back(formatRecord(kind == 'V' ? kVoltageTitle : kCurrentTitle).text);

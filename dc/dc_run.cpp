@@ -75,8 +75,8 @@ std::vector<std::string> dcResultTable(const DeviceList& list, const NodalSoluti
     records.push_back(formatRecord(kRow, {static_cast<long long>(k), d.codeText(), static_cast<double>(d.value1),
                                           static_cast<long long>(d.fromNode), static_cast<long long>(d.toNode),
                                           static_cast<long long>(d.outNode), static_cast<long long>(d.contDevice),
-                                          static_cast<double>(solution.branchVoltage[static_cast<std::size_t>(k)].re),
-                                          static_cast<double>(solution.branchCurrent[static_cast<std::size_t>(k)].re)})
+                                          printedItem(solution, k, PrintedValue::Voltage),
+                                          printedItem(solution, k, PrintedValue::Current)})
                           .text);
   }
   records.push_back(formatRecord(kBorder).text);

@@ -47,6 +47,11 @@ bool buildAndSolve(Session& s, Domain domain, const NetworkLimits& limits) {
   return true;
 }
 
+FormatItem printedItem(const NodalSolution& solution, int k, PrintedValue value) {
+  if (const DecimalReal* digits = exactDigitsOf(solution, k, value)) return *digits;
+  return printedNumber(solution, k, value);
+}
+
 void reportModelFailure(Console& con, const DeviceList& list, const ModelOutcome& o) {
   std::string other(1, '#');
   other += std::to_string(o.otherDevice);

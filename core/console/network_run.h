@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "core/circuit/device_list.h"
+#include "core/console/format.h"
 #include "core/console/profile.h"
 #include "core/devices/model_network.h"
 #include "core/network/nodal.h"
@@ -27,6 +28,10 @@ NetworkStorage& networkStorage(Session& session);
 // Builds and solves the session's circuit. On failure prints the message,
 // sets runAborted and returns false.
 bool buildAndSolve(Session& session, Domain domain, const NetworkLimits& limits);
+
+// A number of the result tables as an output item: its exact digits where the
+// solution keeps them (its double could round otherwise), else its double.
+FormatItem printedItem(const NodalSolution& solution, int k, PrintedValue value);
 
 void reportModelFailure(Console& con, const DeviceList& list, const ModelOutcome& outcome);
 void reportSolveFailure(Console& con, SolveStatus status);

@@ -10,7 +10,7 @@ namespace zarb {
 FormatItem printable(const mpq_class& q) {
   if (q == 0) return 0.0;
   const double d = ratioToDouble(q);
-  if (std::isnormal(d)) return d;
+  if (!mayPrintOtherwise(d)) return d;
   return decimalOf(q);
 }
 

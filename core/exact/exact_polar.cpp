@@ -6,6 +6,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <string>
 
 #include "core/exact/exact_polynomial.h"
 #include "core/exact/wide_arithmetic.h"
@@ -42,7 +43,7 @@ double roundedOnce(mpfr_prec_t start, Compute compute) {
 
 // The angle of re + i im in degrees where it is a multiple of 45 (0 and the
 // axes and diagonals), else none.
-bool rationalAngle(const mpz_class& re, const mpz_class& im, mpq_class& degrees) {
+bool angleOnAxes(const mpz_class& re, const mpz_class& im, mpq_class& degrees) {
   const int sr = sgn(re), si = sgn(im);
   if (si == 0) degrees = sr > 0 ? 0 : 180;
   else if (sr == 0) degrees = si > 0 ? 90 : -90;
@@ -166,33 +167,46 @@ bool quickAngle(const WideValue& w, const mpq_class& turn, double& out) {
 }
 
 // The angle of re + i im plus turn (in [0, 90)) in degrees, in (-180, 180].
+// The angle of re + i im plus turn in degrees at a precision, into x; the
+// bound of its error in units of its last place.
+long angleAt(mpfr_ptr x, mpfr_prec_t bits, const mpz_class& re, const mpz_class& im, const mpq_class& turn) {
+  Real y(bits), r(bits), pi(bits), t(bits);
+  mpfr_set_z(y.get(), im.get_mpz_t(), MPFR_RNDN);
+  mpfr_set_z(r.get(), re.get_mpz_t(), MPFR_RNDN);
+  mpfr_atan2(x, y.get(), r.get(), MPFR_RNDN);
+  mpfr_mul_ui(x, x, 180, MPFR_RNDN);
+  mpfr_const_pi(pi.get(), MPFR_RNDN);
+  mpfr_div(x, x, pi.get(), MPFR_RNDN);
+  // The parts rounded to the precision move the angle by up to 2^(1 - bits)
+  // radians, about 2^(7 - bits) degrees: many ulps of a small angle.
+  const long small = mpfr_zero_p(x) ? static_cast<long>(bits) : std::max(0L, 7L - static_cast<long>(mpfr_get_exp(x)));
+  if (turn == 0) return 4L + small;
+  // The angle is irrational here, so the sum is not 0; the digits it loses
+  // to cancellation count as error.
+  mpfr_set_q(t.get(), turn.get_mpq_t(), MPFR_RNDN);
+  const long top = std::max(mpfr_zero_p(x) ? LONG_MIN / 2 : static_cast<long>(mpfr_get_exp(x)),
+                            static_cast<long>(mpfr_get_exp(t.get())));
+  mpfr_add(x, x, t.get(), MPFR_RNDN);
+  if (mpfr_zero_p(x)) return static_cast<long>(bits);
+  const long loss = std::max(0L, top - static_cast<long>(mpfr_get_exp(x)));
+  if (mpfr_cmp_ui(x, 180) > 0) mpfr_sub_ui(x, x, 360, MPFR_RNDN);
+  if (mpfr_cmp_si(x, -180) <= 0) mpfr_add_ui(x, x, 360, MPFR_RNDN);
+  return 6L + small + loss;
+}
+
+// The angle of re + i im plus turn (in [0, 90)) in degrees, in (-180, 180].
 double angleOf(const mpz_class& re, const mpz_class& im, const mpq_class& turn, const WideValue& w) {
-  if (mpq_class a; rationalAngle(re, im, a)) return ratioToDouble(principal(a + turn));
+  if (mpq_class a; rationalAngle(re, im, turn, a)) return ratioToDouble(a);
   if (double quick = 0.0; quickAngle(w, turn, quick)) return quick;
-  return roundedOnce(128, [&](mpfr_ptr x, mpfr_prec_t bits) {
-    Real y(bits), r(bits), pi(bits), t(bits);
-    mpfr_set_z(y.get(), im.get_mpz_t(), MPFR_RNDN);
-    mpfr_set_z(r.get(), re.get_mpz_t(), MPFR_RNDN);
-    mpfr_atan2(x, y.get(), r.get(), MPFR_RNDN);
-    mpfr_mul_ui(x, x, 180, MPFR_RNDN);
-    mpfr_const_pi(pi.get(), MPFR_RNDN);
-    mpfr_div(x, x, pi.get(), MPFR_RNDN);
-    // The parts rounded to the precision move the angle by up to 2^(1 - bits)
-    // radians, about 2^(7 - bits) degrees: many ulps of a small angle.
-    const long small = mpfr_zero_p(x) ? static_cast<long>(bits) : std::max(0L, 7L - static_cast<long>(mpfr_get_exp(x)));
-    if (turn == 0) return 4L + small;
-    // The angle is irrational here, so the sum is not 0; the digits it loses
-    // to cancellation count as error.
-    mpfr_set_q(t.get(), turn.get_mpq_t(), MPFR_RNDN);
-    const long top = std::max(mpfr_zero_p(x) ? LONG_MIN / 2 : static_cast<long>(mpfr_get_exp(x)),
-                              static_cast<long>(mpfr_get_exp(t.get())));
-    mpfr_add(x, x, t.get(), MPFR_RNDN);
-    if (mpfr_zero_p(x)) return static_cast<long>(bits);
-    const long loss = std::max(0L, top - static_cast<long>(mpfr_get_exp(x)));
-    if (mpfr_cmp_ui(x, 180) > 0) mpfr_sub_ui(x, x, 360, MPFR_RNDN);
-    if (mpfr_cmp_si(x, -180) <= 0) mpfr_add_ui(x, x, 360, MPFR_RNDN);
-    return 6L + small + loss;
-  });
+  return roundedOnce(128, [&](mpfr_ptr x, mpfr_prec_t bits) { return angleAt(x, bits, re, im, turn); });
+}
+
+// The first DecimalReal::kDigits significant digits of |v|, cut.
+std::string cutDigits(mpfr_srcptr v, long& exponent) {
+  char* text = mpfr_get_str(nullptr, &exponent, 10, DecimalReal::kDigits, v, MPFR_RNDZ);
+  std::string digits(text[0] == '-' ? text + 1 : text);
+  mpfr_free_str(text);
+  return digits;
 }
 
 // (a cos(turn) + sign b sin(turn)) / den for a turn in (0, 90) degrees, not 0.
@@ -227,6 +241,38 @@ Polar polarOf(const mpz_class& re, const mpz_class& im, const mpz_class& den, co
 }
 
 }  // namespace
+
+bool rationalAngle(const mpz_class& re, const mpz_class& im, const mpq_class& turn, mpq_class& degrees) {
+  if (!angleOnAxes(re, im, degrees)) return false;
+  degrees = principal(degrees + turn);
+  return true;
+}
+
+DecimalReal angleDigits(const mpz_class& re, const mpz_class& im, const mpq_class& turn) {
+  DecimalReal out;
+  for (mpfr_prec_t bits = 256; bits <= 65536; bits *= 2) {
+    Real x(bits), bound(bits), low(bits), high(bits);
+    const long error = angleAt(x.get(), bits, re, im, turn);
+    if (mpfr_zero_p(x.get()) || error >= bits) continue;
+    // The angle lies within 2^(exp(x) - bits + error) of x; where both ends
+    // of that interval have the same first digits, so has the angle.
+    mpfr_set_ui_2exp(bound.get(), 1, mpfr_get_exp(x.get()) - bits + error, MPFR_RNDN);
+    mpfr_sub(low.get(), x.get(), bound.get(), MPFR_RNDD);
+    mpfr_add(high.get(), x.get(), bound.get(), MPFR_RNDU);
+    if (mpfr_sgn(low.get()) != mpfr_sgn(high.get())) continue;
+    long lowExponent = 0, highExponent = 0;
+    const std::string digits = cutDigits(low.get(), lowExponent);
+    if (digits != cutDigits(high.get(), highExponent) || lowExponent != highExponent) continue;
+    out.negative = mpfr_sgn(x.get()) < 0;
+    out.inexact = true;  // an irrational angle
+    out.exponent = lowExponent;
+    out.count = static_cast<int>(digits.size());
+    std::copy(digits.begin(), digits.end(), out.digits.begin());
+    while (out.count > 0 && out.digits[static_cast<std::size_t>(out.count - 1)] == '0') --out.count;
+    return out;
+  }
+  return out;  // not reached: the digits of an irrational number settle
+}
 
 Polar exactPolar(const mpz_class& re, const mpz_class& im, const mpz_class& den) {
   if (re == 0 && im == 0) return {};

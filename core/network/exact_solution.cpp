@@ -12,6 +12,7 @@
 #include "core/exact/exact_number.h"
 #include "core/exact/exact_polynomial.h"
 #include "core/exact/fields.h"
+#include "core/network/exact_digits.h"
 
 namespace zarb {
 namespace {
@@ -688,7 +689,8 @@ ExactOutcome solveExactly(const ModelNetwork& net, Domain domain, const DeviceLi
   bool finite = true;
   // (a + b i) / (D scale); AC over |D|^2 scale, times conj(D).
   mpz_class re, im, den;
-  auto set = [&](ComplexValue& out, Polar& polar, const mpz_class& a, const mpz_class& b, const mpz_class& scale) {
+  auto set = [&](ComplexValue& out, Polar& polar, const mpz_class& a, const mpz_class& b, const mpz_class& scale, int k,
+                 bool current) {
     mpz_mul(den.get_mpz_t(), norm.get_mpz_t(), scale.get_mpz_t());
     if (ac) {
       mpz_mul(re.get_mpz_t(), a.get_mpz_t(), v.detRe.get_mpz_t());
@@ -704,8 +706,10 @@ ExactOutcome solveExactly(const ModelNetwork& net, Domain domain, const DeviceLi
       out = {t.re, t.im};
       polar = t.polar;
       finite = finite && std::isfinite(polar.magnitude);
+      noteExactDigits(exact, k, current, polar, re, im, den, turn);
     } else {
       out = {ratioToDouble(a, den), 0.0};
+      noteExactDigits(exact, k, current ? PrintedValue::Current : PrintedValue::Voltage, out.re, a, den);
     }
     finite = finite && std::isfinite(out.re) && std::isfinite(out.im);
   };
@@ -721,7 +725,7 @@ ExactOutcome solveExactly(const ModelNetwork& net, Domain domain, const DeviceLi
     const std::size_t at = static_cast<std::size_t>(k);
     const bool own = net.ownTerminalVoltage[at];
     delta(own ? list.slot(k).fromNode : e.fromNode, own ? list.slot(k).toNode : e.toNode);
-    set(exact.branchVoltage[at], exact.voltagePolar[at], dRe, dIm, one);
+    set(exact.branchVoltage[at], exact.voltagePolar[at], dRe, dIm, one, k, false);
     if (e.is(ElementKind::CurrentSource) && ac) {
       // Its own current: re + i im over their common denominator, turned.
       const mpq_class cr = rational(sourceCurrent[at].first.num), ci = rational(sourceCurrent[at].second.num);
@@ -730,9 +734,13 @@ ExactOutcome solveExactly(const ModelNetwork& net, Domain domain, const DeviceLi
       const TurnedValue t = exactTurned(a, b, den, turn);
       exact.branchCurrent[at] = {t.re, t.im};
       exact.currentPolar[at] = t.polar;
+      noteExactDigits(exact, k, true, t.polar, a, b, den, turn);
+    } else if (e.is(ElementKind::CurrentSource)) {
+      ratioOf(sourceCurrent[at].first, yNum, yDen);
+      noteExactDigits(exact, k, PrintedValue::Current, exact.branchCurrent[at].re, yNum, yDen);
     } else if (e.is(ElementKind::Norator)) {
       const ScaledValue& z = noratorCurrent[static_cast<std::size_t>(noratorVar[at] - n - 1)];
-      set(exact.branchCurrent[at], exact.currentPolar[at], z.re, z.im, z.scale);
+      set(exact.branchCurrent[at], exact.currentPolar[at], z.re, z.im, z.scale, k, true);
     } else if (e.is(ElementKind::Admittance) && admittance[at].num.mantissa != 0) {
       // y (V(F) - V(T)) with y = P / Q, times i where imaginary.
       ratioOf(admittance[at], yNum, yDen);
@@ -741,9 +749,9 @@ ExactOutcome solveExactly(const ModelNetwork& net, Domain domain, const DeviceLi
       mpz_mul(yIm.get_mpz_t(), yNum.get_mpz_t(), dIm.get_mpz_t());
       if (admittance[at].imaginary) {
         mpz_neg(yIm.get_mpz_t(), yIm.get_mpz_t());
-        set(exact.branchCurrent[at], exact.currentPolar[at], yIm, yRe, yDen);
+        set(exact.branchCurrent[at], exact.currentPolar[at], yIm, yRe, yDen, k, true);
       } else {
-        set(exact.branchCurrent[at], exact.currentPolar[at], yRe, yIm, yDen);
+        set(exact.branchCurrent[at], exact.currentPolar[at], yRe, yIm, yDen, k, true);
       }
     }
   }

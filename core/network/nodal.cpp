@@ -120,6 +120,25 @@ ComplexValue admittanceAt(const ModelElement& e, const ModelNetwork& network, Do
   return {y.re, y.im};
 }
 
+double printedNumber(const NodalSolution& solution, int k, PrintedValue value) {
+  const auto at = static_cast<std::size_t>(k);
+  switch (value) {
+    case PrintedValue::Voltage: return solution.branchVoltage[at].re;
+    case PrintedValue::Current: return solution.branchCurrent[at].re;
+    case PrintedValue::VoltageMagnitude: return solution.voltagePolar[at].magnitude;
+    case PrintedValue::VoltagePhase: return solution.voltagePolar[at].phase;
+    case PrintedValue::CurrentMagnitude: return solution.currentPolar[at].magnitude;
+    case PrintedValue::CurrentPhase: return solution.currentPolar[at].phase;
+  }
+  return 0.0;
+}
+
+const DecimalReal* exactDigitsOf(const NodalSolution& solution, int k, PrintedValue value) {
+  for (const ExactDigits& d : solution.exactDigits)
+    if (d.element == k && d.value == value) return &d.digits;
+  return nullptr;
+}
+
 bool mergeClasses(ClassTable& table, int nodeCount, int fromNode, int toNode) {
   const int p = classOf(table, fromNode), q = classOf(table, toNode);
   const int hi = std::max(p, q), lo = std::min(p, q);

@@ -8,10 +8,12 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "core/circuit/device_list.h"
 #include "core/network/complex.h"
 #include "core/devices/model_network.h"
+#include "core/exact/decimal_real.h"
 #include "core/exact/exact_polar.h"
 #include "core/network/solve_linear.h"
 
@@ -44,6 +46,17 @@ struct NodalSystem {
   int variableCount = 0;  // N: node-voltage variables after merging (AC: complex ones)
 };
 
+// The numbers the result tables print of an element: DC its voltage and
+// current, AC their magnitudes and phases.
+enum class PrintedValue : std::uint8_t { Voltage, Current, VoltageMagnitude, VoltagePhase, CurrentMagnitude, CurrentPhase };
+
+// One printed number's exact digits (see exactDigits).
+struct ExactDigits {
+  std::int16_t element = 0;
+  PrintedValue value = PrintedValue::Voltage;
+  DecimalReal digits;
+};
+
 // Per element (indexed from 1 as the network): the voltage V(fromNode) -
 // V(toNode) and the current from fromNode to toNode through it. DC fills the
 // real parts only. Special devices show their terminal voltage in place of
@@ -56,7 +69,16 @@ struct NodalSolution {
   // value where the exact solution gives it (the principal elements).
   std::array<Polar, kModelElementCapacity + 1> voltagePolar{};
   std::array<Polar, kModelElementCapacity + 1> currentPolar{};
+  // The exact digits of the printed numbers whose doubles lie so near a
+  // decimal tie that they could print otherwise (mayPrintOtherwise): the
+  // tables print these in their place. Few or none.
+  std::vector<ExactDigits> exactDigits;
 };
+
+// A printed number of element k as the solution holds it, and its exact
+// digits where they are recorded (else nullptr).
+double printedNumber(const NodalSolution& solution, int k, PrintedValue value);
+const DecimalReal* exactDigitsOf(const NodalSolution& solution, int k, PrintedValue value);
 
 // The double-precision numbers of an element as the solution takes them: a
 // current source's current (AC: its phasor) and an admittance's y at the
