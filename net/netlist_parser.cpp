@@ -755,8 +755,10 @@ class Parser {
   // it is a step when it holds one value there, and the unit impulse when it
   // starts from 0 at t = 0, has area 1, does not repeat and is over within
   // 1/1000 of the span (its response then lags the impulse response by at
-  // most a tenth of a sample of a 200-point time run). Anything else is refused with what it is; what stays empty for the
-  // common refusal.
+  // most a tenth of a sample of a 200-point time run); a step of V2 too when
+  // it gets from V1 to V2 within 1/1000 of the span and holds V2 to the stop
+  // time, as a PWL does. Anything else is refused with what it is; what
+  // stays empty for the common refusal.
   bool readPulse(const Pending& p, const std::vector<double>& a, InputFunction& input, std::string& what, bool& fits) {
     if (a.size() < 2 || a.size() > 7)
       return refuse(p, p.name + ": expected PULSE(V1 V2 [TD [TR [TF [PW [PER]]]]])");
@@ -773,8 +775,15 @@ class Parser {
       if ((fits = fitsFile(v1))) setPowerInput(input, 2, static_cast<float>(v1));
       return true;
     }
-    if (v1 != 0.0 || delay != 0.0) return true;
     const std::string span = spiceValue(stop) + " s .tran span";
+    if (delay + rise <= stop / 1000.0 && delay + rise + width >= stop) {
+      what = "a step of " + spiceValue(v2) + " (the pulse gets there in " + spiceValue(delay + rise) + " s of the " +
+             span + ")";
+      inputAtZero_ = v1;
+      if ((fits = fitsFile(v2))) setPowerInput(input, 2, static_cast<float>(v2));
+      return true;
+    }
+    if (v1 != 0.0 || delay != 0.0) return true;
     if (period < stop)
       return refuse(p, p.name + ": the pulse repeats every " + spiceValue(period) + " s within the " + span +
                            ": a pulse train is none of the transient program's inputs");
@@ -784,7 +793,7 @@ class Parser {
                         span + ": it is the unit impulse only when it is over within 1/1000 of the span";
       if (rise + width >= stop)
         why += "; over the span it rises to " + spiceValue(v2) + " in " + spiceValue(rise) +
-               " s and stays there: a step is written DC " + spiceValue(v2);
+               " s and stays there: it is a step only when it gets there within 1/1000 of the span";
       return refuse(p, why);
     }
     const double area = v2 * (width + (rise + fall) / 2.0);

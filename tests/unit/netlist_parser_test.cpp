@@ -233,6 +233,9 @@ TEST(NetlistParser, TransientInputsAndInitialValues) {
       // Over the span the pulse holds one value: a step.
       {"V1 1 0 PULSE(3 3 0 1u 1u 1m 2m)", 2, 3.0f, 0.0f, 0.0f},
       {"V1 1 0 PULSE(-2 5 2 1u 1u 1m)", 2, -2.0f, 0.0f, 0.0f},
+      // There within 1/1000 of the span and held to TSTOP: a step, as a PWL is.
+      {"V1 1 0 PULSE(0 1 0 1n 1n 3)", 2, 1.0f, 0.0f, 0.0f},
+      {"V1 1 0 PULSE(-1 2 1u 1u 1u 2 4)", 2, 2.0f, 0.0f, 0.0f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source);
@@ -342,10 +345,10 @@ TEST(NetlistParser, RefusesWithTheLineAndTheReason) {
       // A pulse is read over the .tran span, with a SPICE simulator's defaults.
       {"t\nV1 1 0 PULSE(0 1 0 1u 1u 1m)\nR1 1 0 1\n.tran 1 10\n", Program::TR, 2,
        "V1: a pulse this narrow is read as the unit impulse and needs area 1; this one has area 0.001001"},
-      {"t\nV1 1 0 PULSE(0 1 0 1n 1n 1 2)\nR1 1 2 1k\nC1 2 0 1u\n.tran 10u 5m\n", Program::TR, 2,
-       "V1: the pulse lasts 1 s, which is not negligible against the 0.005 s .tran span: it is the unit impulse only "
-       "when it is over within 1/1000 of the span; over the span it rises to 1 in 1e-09 s and stays there: a step is "
-       "written DC 1"},
+      {"t\nV1 1 0 PULSE(0 1 0 1m 1m 1 2)\nR1 1 2 1k\nC1 2 0 1u\n.tran 10u 5m\n", Program::TR, 2,
+       "V1: the pulse lasts 1.002 s, which is not negligible against the 0.005 s .tran span: it is the unit impulse "
+       "only when it is over within 1/1000 of the span; over the span it rises to 1 in 0.001 s and stays there: it "
+       "is a step only when it gets there within 1/1000 of the span"},
       {"t\nV1 1 0 PULSE(0 1 0 0 0 1 0)\nR1 1 0 1\n.tran 10u 5m\n", Program::TR, 2, "the pulse lasts 1.00002 s"},
       // Over within one .tran step is not narrow: its response is not the impulse's.
       {"t\nV1 1 0 PULSE(0 1000 0 1u 1u 0.999m)\nR1 1 0 1\n.tran 2m 20m\n", Program::TR, 2,
