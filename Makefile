@@ -40,7 +40,7 @@ $(BUILD)/CMakeCache.txt: | setup
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 
 build: setup $(BUILD)/CMakeCache.txt
-	@tools/quiet_build.sh $(BUILD) -j $(JOBS) --target $(addprefix zarb,$(PROGRAMS)) zarbnet
+	@tools/quiet_build.sh $(BUILD) -j $(JOBS) --target $(addprefix zarb,$(PROGRAMS)) zarbnet zarb_manual_pages
 
 # The programs complete typed names to 8 characters in the current folder, so they
 # run in work/ (ignored by git), which holds copies of the example circuits.

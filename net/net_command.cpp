@@ -56,8 +56,9 @@ constexpr std::string_view kUsage =
     "pole-zero deck) or several are; the output is the voltage across (v:) or the\n"
     "current through (i:) an element's device (default: an Eout line, or the .pz\n"
     "card's output nodes). TR: the waveform is read over the .tran span (a pulse\n"
-    "is the unit impulse only when narrow); without uic the circuit starts from\n"
-    "its DC operating point at t = 0, as SPICE starts it.\n";
+    "is the unit impulse only when over within 1/1000 of it, a PWL holds its last\n"
+    "value after its last point); without uic the circuit starts from its DC\n"
+    "operating point at t = 0, as SPICE starts it.\n";
 
 int failure(const std::string& message) {
   std::fprintf(stderr, "zarbnet: %s\n", message.c_str());
@@ -161,8 +162,11 @@ Frequency angularFrequency(const std::string& option, const std::optional<std::s
   const bool hertz = option == "--frequency";
   const std::string unit = hertz ? "Hz" : "rad/sec";
   const std::optional<double> v = number(text);
-  if (!v || !(*v > 0.0)) return {std::nullopt, option + " needs a frequency above 0 (" + unit + ")"};
-  const double omega = hertz ? 2.0 * std::numbers::pi * *v : *v;
+  const bool tooLarge = !v && text && isSpiceNumberTooLarge(*text) && text->front() != '-';
+  if (!tooLarge && (!v || !(*v > 0.0))) return {std::nullopt, option + " needs a frequency above 0 (" + unit + ")"};
+  const double omega = tooLarge ? HUGE_VAL : hertz ? 2.0 * std::numbers::pi * *v : *v;
+  if (!fitsCircuitFile(omega) && omega < 1.0)
+    return {std::nullopt, option + " " + *text + ": the frequency is too small; the circuit file's 32-bit reals would hold 0"};
   constexpr double kLargest = std::numeric_limits<float>::max();
   if (!(omega <= kLargest))
     return {std::nullopt, option + " " + *text + ": the frequency is too large; the circuit file holds at most " +

@@ -249,6 +249,12 @@ bool isNonlinearForm(std::string_view foldedWord) {
   return std::find(std::begin(kForms), std::end(kForms), foldedWord) != std::end(kForms);
 }
 
+bool isReadControl(std::string_view foldedKeyword) {
+  constexpr std::string_view kControls[] = {".op",    ".tran",  ".pz",    ".print", ".plot",  ".options",
+                                            ".option", ".title", ".save", ".width", ".probe", ".ac"};
+  return std::find(std::begin(kControls), std::end(kControls), foldedKeyword) != std::end(kControls);
+}
+
 bool isExpressionToken(std::string_view token) {
   return token.size() >= 2 && ((token.front() == '{' && token.back() == '}') ||
                                (token.front() == '\'' && token.back() == '\''));

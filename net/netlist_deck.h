@@ -72,6 +72,11 @@ bool tokenizeCard(std::string_view text, std::vector<std::string>& tokens, std::
 // linear gain ("poly", "value", "table", "vol", "cur"; folded).
 bool isNonlinearForm(std::string_view foldedWord);
 
+// Whether a control card (its folded keyword) is one the import reads:
+// the analyses and outputs, which say nothing about the circuit beyond the
+// .ac frequency, the .pz nodes and the .tran span.
+bool isReadControl(std::string_view foldedKeyword);
+
 // Whether a token is a parameter expression: "{...}" or '...'.
 bool isExpressionToken(std::string_view token);
 

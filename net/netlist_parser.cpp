@@ -15,11 +15,17 @@
 namespace zarb {
 namespace {
 
-// The files hold 32-bit reals: what rounds to a finite one is in range.
-// Halfway between the largest float and 2^128 rounds (to even) to infinity.
-bool fitsCircuitFile(double x) {
-  constexpr double kRoundsToInfinity = 0x1.ffffffp127;
-  return std::fabs(x) < kRoundsToInfinity;
+// A value worked out from the netlist's (a mutual inductance, a slope), as
+// the circuit file stores it: the shortest decimal of its 32-bit real, so
+// that a note does not show the double's last-digit noise.
+std::string storedText(double x) {
+  return fitsCircuitFile(x) ? spiceValue(static_cast<float>(x)) : spiceValue(x);
+}
+
+// Why a value the file cannot hold is refused.
+std::string outsideCircuitFiles(double x) {
+  return std::fabs(x) < 1.0 ? "is too small for the circuit files (their 32-bit reals would hold 0)"
+                            : "is beyond the range of the circuit files";
 }
 
 // Elements outside the subset, by first letter, for the refusal.
@@ -34,9 +40,6 @@ constexpr Unsupported kUnsupported[] = {
     {'u', "a distributed RC line"}, {'w', "a switch"},           {'z', "a MESFET"},
 };
 
-// Analysis and output cards that say nothing about the circuit.
-constexpr std::string_view kIgnoredControls[] = {".op", ".tran", ".pz", ".print", ".plot", ".options", ".option",
-                                                 ".title", ".save", ".width", ".probe", ".ac"};
 
 // A device before numbering.
 struct Pending {
@@ -132,6 +135,13 @@ class Parser {
   bool refuseNetlist(std::string reason) { return refuse("", 0, std::move(reason)); }
   void note(std::string text) { result_.notes.push_back(std::move(text)); }
 
+  // Whether a waveform's parameter fits the circuit file; the last that does not is kept for the refusal.
+  bool fitsFile(double x) {
+    if (fitsCircuitFile(x)) return true;
+    unfit_ = x;
+    return false;
+  }
+
   bool available(std::string_view code) const {
     std::string code3(code);
     code3.resize(3, ' ');
@@ -189,17 +199,21 @@ class Parser {
   bool value(const Card& c, std::size_t i, double& v, std::string_view what) {
     if (i >= c.tokens.size()) return refuse(c, c.tokens[0] + ": " + std::string(what) + " is missing");
     std::optional<double> x = parseSpiceNumber(c.tokens[i]);
-    if (!x) return refuse(c, c.tokens[0] + ": '" + c.tokens[i] + "' is not a number");
-    if (!fitsCircuitFile(*x))
-      return refuse(c, c.tokens[0] + ": '" + c.tokens[i] + "' is beyond the range of the circuit files");
+    if (!x) return notANumber(c, i);
+    if (!fitsCircuitFile(*x)) return refuse(c, c.tokens[0] + ": '" + c.tokens[i] + "' " + outsideCircuitFiles(*x));
     v = *x;
     return true;
+  }
+
+  bool notANumber(const Card& c, std::size_t i) {
+    return refuse(c, c.tokens[0] + ": '" + c.tokens[i] + "' " +
+                         (isSpiceNumberTooLarge(c.tokens[i]) ? outsideCircuitFiles(HUGE_VAL) : "is not a number"));
   }
 
   // A value the circuit file stores, worked out from what the card gives.
   bool stored(const Card& c, double v, const std::string& what) {
     if (fitsCircuitFile(v)) return true;
-    return refuse(c, c.tokens[0] + ": " + what + " " + spiceValue(v) + " is beyond the range of the circuit files");
+    return refuse(c, c.tokens[0] + ": " + what + " " + spiceValue(v) + " " + outsideCircuitFiles(v));
   }
 
   bool isNumber(const Card& c, std::size_t i) const { return i < c.tokens.size() && parseSpiceNumber(c.tokens[i]); }
@@ -215,8 +229,7 @@ class Parser {
     for (const Card& c : cards_) {
       const std::string first = foldCase(c.tokens[0]);
       if (c.letter == '.') {
-        if (std::find(std::begin(kIgnoredControls), std::end(kIgnoredControls), first) == std::end(kIgnoredControls))
-          return refuse(c, "'" + c.tokens[0] + "' is outside the supported subset");
+        if (!isReadControl(first)) return refuse(c, "'" + c.tokens[0] + "' is outside the supported subset");
         if (first == ".ac" && !readFrequency(c)) return false;
         if (first == ".pz" && !readPoleZero(c)) return false;
         if (first == ".tran" && !readTransient(c)) return false;
@@ -502,7 +515,7 @@ class Parser {
           std::optional<double> x = parseSpiceNumber(c.tokens[i]);
           if (!x) {
             if (!parens) break;
-            return refuse(c, c.tokens[0] + ": '" + c.tokens[i] + "' is not a number");
+            return notANumber(c, i);
           }
           s.args.push_back(*x);
           ++i;
@@ -557,10 +570,16 @@ class Parser {
         case Program::TR: live = isInput(p, s); break;
       }
       if (!live) {
+        // The transient program has one input: any other source must be
+        // zero over the span. A transfer function is small-signal, where
+        // only the input's AC value counts.
+        if (program_ == Program::TR && !isZeroInTime(s))
+          return refuse(p, p.name + ": " + timeValue(s) + " is not zero over the transient span, and the transient "
+                               "program has one input source, " + inputName() + ": every other source must be zero");
         p.code = vs ? "SCR" : "OCR";
         p.v1 = p.v2 = 0.0;
-        note(p.name + " is zero in the " + std::string(programName()) + " analysis: " +
-             (vs ? "a short circuit (SCR)" : "an open circuit (OCR)"));
+        note(p.name + " is zero in the " + (program_ == Program::TF ? std::string("small-signal ") : std::string()) +
+             std::string(programName()) + " analysis: " + (vs ? "a short circuit (SCR)" : "an open circuit (OCR)"));
         continue;
       }
       if (reactive) {
@@ -574,6 +593,35 @@ class Parser {
     }
     if (program_ == Program::TF && inputs == 0) return refuseNetlist(noInputReason());
     return true;
+  }
+
+  // Whether a source is zero at every time: its DC value when it has no
+  // waveform, else the waveform's values (levels, offsets, amplitudes).
+  static bool isZeroInTime(const SourceValues& s) {
+    if (s.wave.empty()) return s.dc == 0.0;
+    const std::vector<double>& a = s.args;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      const bool level = s.wave == "pwl" ? i % 2 == 1 : (s.wave == "pulse" || s.wave == "sin" || s.wave == "exp" ||
+                                                         s.wave == "sffm" || s.wave == "am")
+                                                            ? i < 2
+                                                            : true;
+      if (level && a[i] != 0.0) return false;
+    }
+    return true;
+  }
+
+  static std::string timeValue(const SourceValues& s) {
+    if (s.wave.empty()) return "DC " + spiceValue(s.dc);
+    std::string upper = s.wave;
+    for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    return "its " + upper + " waveform";
+  }
+
+  // The transient program's input source, as written.
+  std::string inputName() const {
+    for (const auto& [index, s] : sources_)
+      if (isInput(pending_[index], s)) return pending_[index].name;
+    return "";
   }
 
   bool checkInputChoice() {
@@ -613,40 +661,91 @@ class Parser {
     if (s.wave.empty()) {
       what = "a step of " + spiceValue(s.dc);
       inputAtZero_ = s.dc;
-      if ((fits = fitsCircuitFile(s.dc))) setPowerInput(input, 2, static_cast<float>(s.dc));
+      if ((fits = fitsFile(s.dc))) setPowerInput(input, 2, static_cast<float>(s.dc));
     } else if (s.wave == "sin" && a.size() >= 3 && arg(0) == 0.0 && arg(3) == 0.0 && arg(4) == 0.0) {
       // A sin(2 pi f t + phase) = A cos(2 pi f t + phase - 90 degrees)
       const double w = 2.0 * std::numbers::pi * arg(2), phase = arg(5) - 90.0;
       what = "a cosine of amplitude " + spiceValue(arg(1)) + " at " + spiceValue(w) + " rad/sec";
       inputAtZero_ = arg(1) * sineOfDegrees(arg(5));
-      if ((fits = fitsCircuitFile(arg(1)) && fitsCircuitFile(w) && fitsCircuitFile(phase)))
+      if ((fits = fitsFile(arg(1)) && fitsFile(w) && fitsFile(phase)))
         setCosineInput(input, static_cast<float>(arg(1)), static_cast<float>(w), static_cast<float>(phase));
     } else if (s.wave == "pulse") {
       if (!readPulse(p, a, input, what, fits)) return false;
-    } else if (s.wave == "pwl" && a.size() >= 4 && a.size() % 2 == 0 && arg(0) == 0.0) {
-      // A straight line from the origin is a ramp; a constant is a step.
-      bool ramp = arg(1) == 0.0, step = true;
-      const double slope = arg(3) / arg(2);
-      for (std::size_t i = 2; i < a.size(); i += 2) {
-        ramp = ramp && a[i] > 0.0 && std::fabs(a[i + 1] - slope * a[i]) <= 1e-6 * std::fabs(a[i + 1]);
-        step = step && a[i + 1] == arg(1);
-      }
-      inputAtZero_ = arg(1);
-      if (ramp && std::isfinite(slope)) {
-        what = "a ramp of slope " + spiceValue(slope);
-        if ((fits = fitsCircuitFile(slope))) setPowerInput(input, 3, static_cast<float>(slope));
-      } else if (step) {
-        what = "a step of " + spiceValue(arg(1));
-        if ((fits = fitsCircuitFile(arg(1)))) setPowerInput(input, 2, static_cast<float>(arg(1)));
-      }
+    } else if (s.wave == "pwl") {
+      if (!readPwl(p, a, input, what, fits)) return false;
     }
     if (what.empty())
       return refuse(p, p.name + ": this " + s.wave +
                            " waveform is none of the transient program's inputs (unit impulse, step, ramp from 0, "
                            "cosine)");
     // The file holds the function's parameters and its transform in 32-bit reals.
-    if (!fits || !isFinite(input)) return refuse(p, p.name + ": " + what + " is beyond the range of the circuit files");
+    if (!fits || !isFinite(input))
+      return refuse(p, p.name + ": " + what + " " + outsideCircuitFiles(fits ? HUGE_VAL : unfit_));
     note(p.name + " is the input: " + (input.inputKind == 4 ? std::string("a cosine") : what));
+    return true;
+  }
+
+  // PWL(T1 V1 T2 V2 ...) over the .tran span, read as a SPICE simulator
+  // reads it: V1 before T1, straight lines between the points, the last
+  // value held after the last point. Over the span it is a ramp from 0 when
+  // it runs on one line from (0, 0) to TSTOP, and a step when it holds one
+  // value there, from t = 0 or from within 1/1000 of the span (the rule of
+  // the unit impulse). Anything else is refused with what it is; what stays
+  // empty for the common refusal.
+  bool readPwl(const Pending& p, const std::vector<double>& a, InputFunction& input, std::string& what, bool& fits) {
+    if (a.size() < 2 || a.size() % 2 != 0) return refuse(p, p.name + ": expected PWL(T1 V1 [T2 V2 ...])");
+    for (std::size_t i = 0; i < a.size(); i += 2)
+      if (a[i] < 0.0 || (i > 0 && !(a[i] > a[i - 2])))
+        return refuse(p, p.name + ": the PWL times must be 0 or more, each above the one before");
+    const std::size_t points = a.size() / 2;
+    const auto t = [&](std::size_t k) { return a[2 * k]; };
+    const auto v = [&](std::size_t k) { return a[2 * k + 1]; };
+    const auto step = [&](double value) {
+      what = "a step of " + spiceValue(value);
+      if ((fits = fitsFile(value))) setPowerInput(input, 2, static_cast<float>(value));
+      return true;
+    };
+    inputAtZero_ = v(0);
+    bool constant = true;
+    for (std::size_t k = 1; k < points; ++k) constant = constant && v(k) == v(0);
+    if (constant) return step(v(0));
+    if (!tran_)
+      return refuse(p, p.name + ": a PWL that changes is read over the .tran span (as a step or a ramp from 0), and "
+                                "the netlist has no .tran card");
+    const double stop = tran_->stop;
+    const std::string span = spiceValue(stop) + " s .tran span";
+    // Only the points up to the first at or past TSTOP shape the span.
+    std::size_t last = 0;
+    while (last + 1 < points && t(last) < stop) ++last;
+    if (last == 0) return step(v(0));
+    // Whether the points from (0, 0) to point k lie on one line from the origin.
+    const double slope = v(1) / t(1);
+    const auto onLine = [&](std::size_t upTo) {
+      bool line = t(0) == 0.0 && v(0) == 0.0;
+      for (std::size_t k = 1; k <= upTo; ++k) line = line && std::fabs(v(k) - slope * t(k)) <= 1e-6 * std::fabs(v(k));
+      return line;
+    };
+    // The value it holds to TSTOP, from the point where it gets there.
+    std::size_t from = last;
+    while (from > 0 && v(from - 1) == v(last)) --from;
+    if (from < last || t(last) < stop) {
+      if (from == 0) return step(v(0));
+      if (t(from) <= stop / 1000.0) {
+        step(v(last));
+        what += " (the PWL gets there in " + spiceValue(t(from)) + " s of the " + span + ")";
+        return true;
+      }
+      if (onLine(from))
+        return refuse(p, p.name + ": the PWL is a ramp of slope " + storedText(slope) + " only to " +
+                             spiceValue(t(from)) + " s and then holds " + spiceValue(v(last)) + " within the " + span +
+                             ": it is a ramp only when its line runs to TSTOP");
+      return refuse(p, p.name + ": the PWL gets to " + spiceValue(v(last)) + " at " + spiceValue(t(from)) +
+                           " s and holds it, which is not negligible against the " + span +
+                           ": it is a step only when it gets there within 1/1000 of the span");
+    }
+    if (!onLine(last)) return true;
+    what = "a ramp of slope " + storedText(slope);
+    if ((fits = fitsFile(slope))) setPowerInput(input, 3, static_cast<float>(slope));
     return true;
   }
 
@@ -656,10 +755,10 @@ class Parser {
   // it is a step when it holds one value there, and the unit impulse when it
   // starts from 0 at t = 0, has area 1, does not repeat and is over within
   // 1/1000 of the span (its response then lags the impulse response by at
-  // most a tenth of a sample of a 200-point time run) or within the deck's
-  // own time step, the finest the deck asks to see (what export writes).
-  // Anything else is refused with what it is; what stays empty for the
-  // common refusal.
+  // most a tenth of a sample of a 200-point time run); a step of V2 too when
+  // it gets from V1 to V2 within 1/1000 of the span and holds V2 to the stop
+  // time, as a PWL does. Anything else is refused with what it is; what
+  // stays empty for the common refusal.
   bool readPulse(const Pending& p, const std::vector<double>& a, InputFunction& input, std::string& what, bool& fits) {
     if (a.size() < 2 || a.size() > 7)
       return refuse(p, p.name + ": expected PULSE(V1 V2 [TD [TR [TF [PW [PER]]]]])");
@@ -673,23 +772,28 @@ class Parser {
     if (v1 == v2 || delay >= stop) {
       what = "a step of " + spiceValue(v1) + " (the pulse holds " + spiceValue(v1) + " over the .tran span)";
       inputAtZero_ = v1;
-      if ((fits = fitsCircuitFile(v1))) setPowerInput(input, 2, static_cast<float>(v1));
+      if ((fits = fitsFile(v1))) setPowerInput(input, 2, static_cast<float>(v1));
+      return true;
+    }
+    const std::string span = spiceValue(stop) + " s .tran span";
+    if (delay + rise <= stop / 1000.0 && delay + rise + width >= stop) {
+      what = "a step of " + spiceValue(v2) + " (the pulse gets there in " + spiceValue(delay + rise) + " s of the " +
+             span + ")";
+      inputAtZero_ = v1;
+      if ((fits = fitsFile(v2))) setPowerInput(input, 2, static_cast<float>(v2));
       return true;
     }
     if (v1 != 0.0 || delay != 0.0) return true;
-    const std::string span = spiceValue(stop) + " s .tran span";
     if (period < stop)
       return refuse(p, p.name + ": the pulse repeats every " + spiceValue(period) + " s within the " + span +
                            ": a pulse train is none of the transient program's inputs");
     const double lasts = rise + width + fall;
-    // The step's own digits may add a rounding to the sum of the three.
-    const double narrow = std::max(stop / 1000.0, tran_->step * (1.0 + 1e-12));
-    if (lasts > narrow) {
+    if (lasts > stop / 1000.0) {
       std::string why = p.name + ": the pulse lasts " + spiceValue(static_cast<float>(lasts)) + " s, which is not negligible against the " +
-                        span + ": it is the unit impulse only when it is over within 1/1000 of the span or one .tran step";
+                        span + ": it is the unit impulse only when it is over within 1/1000 of the span";
       if (rise + width >= stop)
         why += "; over the span it rises to " + spiceValue(v2) + " in " + spiceValue(rise) +
-               " s and stays there: a step is written DC " + spiceValue(v2);
+               " s and stays there: it is a step only when it gets there within 1/1000 of the span";
       return refuse(p, why);
     }
     const double area = v2 * (width + (rise + fall) / 2.0);
@@ -771,15 +875,14 @@ class Parser {
       if (product < 0.0)
         return refuse(k, k.name + ": " + a->name + " and " + b->name + " have inductances of opposite signs");
       if (!fitsCircuitFile(mutual))
-        return refuse(k, k.name + ": the mutual inductance " + spiceValue(mutual) +
-                             " is beyond the range of the circuit files");
+        return refuse(k, k.name + ": the mutual inductance " + spiceValue(mutual) + " " + outsideCircuitFiles(mutual));
       a->code = "ML ";
       a->from2 = b->from;
       a->to2 = b->to;
       a->l2 = b->v1;
       a->v2 = mutual;
       b->removed = true;
-      note(k.name + " couples " + a->name + " and " + b->name + " into coupled coils (ML), M = " + spiceValue(a->v2));
+      note(k.name + " couples " + a->name + " and " + b->name + " into coupled coils (ML), M = " + storedText(a->v2));
     }
     return true;
   }
@@ -990,6 +1093,7 @@ class Parser {
   std::optional<NodePair> poleZeroIn_, poleZeroOut_;
   std::optional<TransientSpan> tran_;
   double inputAtZero_ = 0.0;  // TR: the input's value at t = 0
+  double unfit_ = 0.0;       // TR: a waveform parameter the circuit file cannot hold
   bool poleZeroCurrent_ = false;
   bool nodeLimitHit_ = false;
   std::size_t extraDevices_ = 0;
@@ -1002,6 +1106,14 @@ class Parser {
 };
 
 }  // namespace
+
+// Halfway between the largest float and 2^128 rounds (to even) to infinity,
+// and half the smallest subnormal float (2^-150) to 0.
+bool fitsCircuitFile(double x) {
+  constexpr double kRoundsToInfinity = 0x1.ffffffp127, kRoundsToZero = 0x1p-150;
+  const double m = std::fabs(x);
+  return m < kRoundsToInfinity && (m == 0.0 || m > kRoundsToZero);
+}
 
 NetlistSource textOnlySource() {
   NetlistSource s;

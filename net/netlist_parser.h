@@ -27,8 +27,8 @@
 //                 ImportChoices::omega gives it
 //   .pz           TF, TR: the output (the device across its output nodes)
 //                 when none is chosen otherwise
-//   .tran         TR: the span a PULSE is read over (a step, or the unit
-//                 impulse when narrow), and where the circuit starts: without
+//   .tran         TR: the span a PULSE or PWL is read over (a step, a ramp
+//                 from 0, or the unit impulse when narrow), and where the circuit starts: without
 //                 uic at its DC operating point at t = 0 (operating_point.h),
 //                 with uic (or no .tran) at the ic= values
 //   .op .print .plot .options ...   read past
@@ -83,6 +83,10 @@ struct NetlistSource {
   IncludeReader includes;
 };
 NetlistSource textOnlySource();
+
+// Whether a value fits the 32-bit reals of the circuit files: it rounds to a
+// finite one, and to a nonzero one unless it is 0.
+bool fitsCircuitFile(double x);
 
 // Fills list (emptied first; its capacity and pairedSlots are the caller's)
 // and, for the transient program, input. On a refusal both may hold partial results:

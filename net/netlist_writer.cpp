@@ -1,5 +1,6 @@
 #include "net/netlist_writer.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <numbers>
@@ -252,9 +253,12 @@ class Writer {
                " 0 0 " + num(typedValue(f.inputParam3) + 90.0) + ")";
       default: {
         // A pulse of unit area over the program's first integration step (the
-        // .tran card's step), its edges inside that step.
-        const double h = integrationStep(), edge = h * 1e-3;
-        return "PULSE(0 " + num(1.0 / (h - edge)) + " 0 " + num(edge) + " " + num(edge) + " " + num(h - 2.0 * edge) + ")";
+        // .tran card's step), or over 1/2000 of the span when that is shorter:
+        // import reads a pulse as the unit impulse when it is over within
+        // 1/1000 of the span. Its edges are inside that time.
+        const double lasts = std::min(integrationStep(), options_.endTime / 2000.0), edge = lasts * 1e-3;
+        return "PULSE(0 " + num(1.0 / (lasts - edge)) + " 0 " + num(edge) + " " + num(edge) + " " +
+               num(lasts - 2.0 * edge) + ")";
       }
     }
   }
@@ -266,7 +270,7 @@ class Writer {
       case 4:
         return "input: " + num(input_.inputParam1) + " cos(" + num(input_.inputParam2) + " t + " +
                num(input_.inputParam3) + " degrees)";
-      default: return "input: a unit impulse, as a pulse of unit area lasting one integration step";
+      default: return "input: a unit impulse, as a pulse of unit area lasting one integration step or 1/2000 of the span, the shorter";
     }
   }
 

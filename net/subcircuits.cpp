@@ -234,6 +234,9 @@ class Flattener {
         if (c.tokens.size() > 1 && foldCase(c.tokens[1]) != open->name)
           return refuse(c, "'.ends " + c.tokens[1] + "' closes .subckt " + open->shownName);
         open = open->parent;
+      } else if (word == ".func") {
+        // Its functions would be in the expressions of other cards: it is refused before any of them.
+        return refuse(c, "'" + c.tokens[0] + "' is outside the supported subset: the import reads no user functions");
       } else if (word == ".global") {
         for (std::size_t i = 1; i < c.tokens.size(); ++i) globals_.insert(foldCase(c.tokens[i]));
       } else {
@@ -318,7 +321,10 @@ class Flattener {
       }
       Card c = *source;
       c.tokens[0] = prefix + c.tokens[0];
-      if (!substitute(c, scope, c.tokens[0])) return false;
+      // A control card the import does not read (.func, .meas, ...) is
+      // refused by name, whatever its expressions hold.
+      const bool unread = c.letter == '.' && !isReadControl(word);
+      if (!unread && !substitute(c, scope, c.tokens[0])) return false;
       if (const ElementForm* f = formOf(c); f && !prefix.empty()) {
         // A nonlinear E or G has two nodes before its form: the parser refuses it by name.
         const bool nonlinear = c.tokens.size() > 3 && isNonlinearForm(foldCase(c.tokens[3]));

@@ -73,15 +73,27 @@ void markReading(PlotDisplay& display, const PlotFrame& f, double omega, double 
   display.graphics().markPoint(std::log10(omega), value, f.yMin - f.uy, f.yMax + f.uy);
 }
 
-double interpolatedSample(const void* context, double omega, bool) {
-  const auto& d = *static_cast<const FrequencyPlotData*>(context);
+// The samples on either side of omega and where it lies between them (0 to 1).
+struct Between {
+  double a, b, f;
+};
+
+Between samplesAround(const FrequencyPlotData& d, double omega) {
   const int n = sampleIntervals(d);
   const double span = static_cast<double>(d.logFreqHigh) - d.logFreqLow;
   const double at = std::clamp((std::log10(omega) - d.logFreqLow) / span * n, 0.0, static_cast<double>(n));
   const int i = std::min(static_cast<int>(at), n - 1);
-  const double f = at - i;
-  const double a = d.plotSamples[static_cast<std::size_t>(i)], b = d.plotSamples[static_cast<std::size_t>(i + 1)];
-  return a + (b - a) * f;
+  return {d.plotSamples[static_cast<std::size_t>(i)], d.plotSamples[static_cast<std::size_t>(i + 1)], at - i};
+}
+
+double interpolatedSample(const void* context, double omega, bool) {
+  const auto [a, b, f] = samplesAround(*static_cast<const FrequencyPlotData*>(context), omega);
+  if (f == 0.0) return a;
+  // Towards a sample off the frame the curve runs off with it; next to one
+  // without a value there is none.
+  if (std::isfinite(a) && std::isfinite(b)) return a + (b - a) * f;
+  if (std::isnan(a) || std::isnan(b)) return std::nan("");
+  return std::isfinite(a) ? b : a;
 }
 
 bool onFrequencyAxis(const FrequencyPlotData& d, float frequency) {
@@ -161,8 +173,21 @@ void drawFrequencyResponse(PlotDisplay& display, const FrequencyPlotData& d, con
   // Bands: x 21.9 to 143 of 150 units, y 10 to 94 of 100.
   g.setWindow(f.lo - (f.hi - f.lo) * 21.9 / 121.1, f.lo + (f.hi - f.lo) * 128.1 / 121.1,
               f.yMin - (f.yMax - f.yMin) * 10 / 84, f.yMin + (f.yMax - f.yMin) * 90 / 84);
-  g.moveTo(f.lo, sample(1));
-  for (int i = 1; i <= n + 1; ++i) g.lineTo(x(i), sample(i));
+  // A sample of infinite gain is drawn on the edge of the frame it runs off;
+  // the curve is broken at one without a value.
+  const double bottom = f.yMin - f.uy, top = f.yMax + f.uy;
+  bool penDown = false;
+  for (int i = 1; i <= n + 1; ++i) {
+    double y = sample(i);
+    if (std::isnan(y)) {
+      penDown = false;
+      continue;
+    }
+    if (std::isinf(y)) y = y > 0 ? top : bottom;
+    if (!penDown) g.moveTo(x(i), y);
+    g.lineTo(x(i), y);
+    penDown = true;
+  }
 
   if (points.expFormat != 0) {
     const bool gain = sameCode(d.plotKind, kGainPlot);
@@ -180,7 +205,6 @@ void drawFrequencyResponse(PlotDisplay& display, const FrequencyPlotData& d, con
   }
 
   const double left = f.lo - f.ux / 2, right = f.hi + f.ux / 2;
-  const double bottom = f.yMin - f.uy, top = f.yMax + f.uy;
   g.moveTo(left, bottom);
   g.lineTo(right, bottom);
   g.lineTo(right, top);
@@ -238,7 +262,14 @@ void readoutDialog(PlotDisplay& display, const FrequencyPlotData& d, const GainP
   const auto readAt = [&](double w) {
     const double v = source.at(w, gain);
     if (gain || source.interpolated || !std::isfinite(v)) return v;
-    return v + 360.0 * std::round((interpolatedSample(&d, w, gain) - v) / 360.0);
+    // Beside a sample without a value, the branch of the nearer one that has one.
+    double curve = interpolatedSample(&d, w, gain);
+    if (std::isnan(curve)) {
+      const auto [a, b, f] = samplesAround(d, w);
+      curve = std::isnan(a) || (f > 0.5 && !std::isnan(b)) ? b : a;
+    }
+    if (std::isnan(curve)) return v;
+    return v + 360.0 * std::round((curve - v) / 360.0);
   };
   double value = readAt(omega);
   const double omegaMin = std::pow(10.0, lo), omegaMax = std::pow(10.0, hi);

@@ -50,8 +50,11 @@ std::string frequencyCsv(const FrequencyPlotData& d) {
   // The frequencies of the sweep, evenly spaced in log10 between the ends
   // as typed, computed as the sweep computes them.
   const double lo = std::log10(endFrequency(d.logFreqLow)), hi = std::log10(endFrequency(d.logFreqHigh));
-  for (int i = 0; i <= n; ++i)
-    table.addRow({std::pow(10.0, lo + (hi - lo) * i / n), d.plotSamples[static_cast<std::size_t>(i)]});
+  // A sample of infinite gain says inf or -inf; one without a value is empty.
+  for (int i = 0; i <= n; ++i) {
+    const float v = d.plotSamples[static_cast<std::size_t>(i)];
+    table.addRow({std::pow(10.0, lo + (hi - lo) * i / n), std::isnan(v) ? CsvCell(std::string()) : CsvCell(v)});
+  }
   return table.text();
 }
 

@@ -40,7 +40,12 @@ inline constexpr bool sameCode(const Code2& code, std::string_view text) {
 }
 
 struct FrequencyPlotData {
-  PlotSamples plotSamples{};  // sample i (from 0) at omega = 10^(logFreqLow + (logFreqHigh - logFreqLow) i / N)
+  // Sample i (from 0) at omega = 10^(logFreqLow + (logFreqHigh - logFreqLow) i / N).
+  // A sample on a zero or pole of the jw axis is not finite: a gain of
+  // -infinity or +infinity runs off the bottom or the top of the frame, and a
+  // NaN (a phase there, or a gain where N and D are both 0) has no value, and
+  // the curve leaves it out. yMin and yMax span the finite samples.
+  PlotSamples plotSamples{};
   float yMin = 0.0f;
   float yMax = 0.0f;
   std::int16_t pointCount = kFrequencyPointsDefault;  // N

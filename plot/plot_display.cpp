@@ -1,5 +1,7 @@
 #include "plot/plot_display.h"
 
+#include <algorithm>
+
 #include "core/circuit/disk_file.h"
 #include "core/console/console.h"
 #include "core/console/export_files.h"
@@ -43,8 +45,9 @@ int PlotDisplay::getKey() { return presenter().getKey(); }
 void PlotDisplay::waitForReturn() { presenter().waitForReturn(); }
 
 void PlotDisplay::endPlot() {
-  if (copyNumber_ != 0 && shownSinceCopy_ && problems_.empty()) writePictureCopies(copyNumber_);
+  if (copyNumber_ != 0 && shownSinceCopy_) writePictureCopies(copyNumber_);
   copyNumber_ = 0;
+  copies_.clear();
   presenter().leave();
   console_.setTextMode();
   // Said only now, so that it does not spoil the plot.
@@ -54,7 +57,7 @@ void PlotDisplay::endPlot() {
 
 // plot-001.png and plot-001.svg, plot-002...: the first number that neither
 // folder holds yet; the copies of a plot shown again are written again under
-// their own number.
+// their own number (those that could be written the first time).
 void PlotDisplay::writePictureCopies(int n) {
   std::vector<ExportFile> files;
   if (const auto& dir = options_.pngDirectory) {
@@ -69,6 +72,7 @@ void PlotDisplay::writePictureCopies(int n) {
   if (n != 0) {
     for (const ExportFile& f : files) {
       const std::filesystem::path path = numberedPath(f.name, n);
+      if (std::find(copies_.begin(), copies_.end(), path) == copies_.end()) continue;
       FileWriteResult rewritten = writeFileAtomic(path, std::string_view(f.contents));
       if (!rewritten.ok()) problems_.push_back("Cannot write " + path.string() + ": " + rewritten.reason);
     }
@@ -76,7 +80,9 @@ void PlotDisplay::writePictureCopies(int n) {
   }
   // Numbers below the last one taken are not looked at again.
   NumberedWrite written = writeNumberedFiles(files, pictureNumber_ + 1);
-  if (written.number != 0) pictureNumber_ = copyNumber_ = written.number;
+  if (written.number != 0) pictureNumber_ = written.number;
+  if (!written.written.empty()) copyNumber_ = written.number;
+  copies_ = written.written;
   problems_.insert(problems_.end(), written.problems.begin(), written.problems.end());
 }
 

@@ -71,6 +71,7 @@ class PlotDisplay {
   std::unique_ptr<PlotPresenter> presenter_;  // made at the first plot
   bool copiesPending_ = false;
   int copyNumber_ = 0;         // this plot's copies, once written
+  std::vector<std::filesystem::path> copies_;  // the ones written
   bool shownSinceCopy_ = false;
   int pictureNumber_ = 0;
   std::string subject_ = "circuit";

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace zarb {
 namespace {
@@ -27,6 +28,26 @@ constexpr StatusText kStatusTexts[] = {
 
 constexpr std::size_t kFrequencyHeaderBytes = 20;
 constexpr std::size_t kTimeHeaderBytes = 22;
+
+// What a frequency-plot sample that is not finite is stored as: reals that
+// no gain or phase comes near, outside every frame, so that the file stays
+// finite. (A time response is finite: its samples are stored as they are.)
+constexpr float kStoredPlusInfinity = std::numeric_limits<float>::max();
+constexpr float kStoredMinusInfinity = -kStoredPlusInfinity;
+constexpr float kStoredNoValue = 0x1.fffffcp127f;  // the real just below the largest
+
+float storedSample(float v) {
+  if (std::isnan(v)) return kStoredNoValue;
+  if (std::isinf(v)) return v > 0 ? kStoredPlusInfinity : kStoredMinusInfinity;
+  return v;
+}
+
+float sampleStored(float v) {
+  if (v == kStoredNoValue) return std::numeric_limits<float>::quiet_NaN();
+  if (v == kStoredPlusInfinity) return std::numeric_limits<float>::infinity();
+  if (v == kStoredMinusInfinity) return -std::numeric_limits<float>::infinity();
+  return v;
+}
 
 // Number of samples written for a record: pointCount + 1, held within the
 // record's capacity.
@@ -90,7 +111,9 @@ RecordBytes encodePlotFile(const FrequencyPlotData& d) {
   RecordFileWriter w;
   w.real(d.logFreqLow).real(d.logFreqHigh).real(d.yMin).real(d.yMax).int16(d.pointCount).chars(codeText(d.plotKind));
   w.endRecord();
-  appendSamples(w, d.plotSamples, d.pointCount);
+  PlotSamples stored;
+  std::transform(d.plotSamples.begin(), d.plotSamples.end(), stored.begin(), storedSample);
+  appendSamples(w, stored, d.pointCount);
   return w.finish();
 }
 
@@ -124,7 +147,9 @@ PlotFileStatus decodePlotFile(std::span<const std::uint8_t> file, FrequencyPlotD
   if (status == PlotFileStatus::Ok &&
       !(std::pow(10.0, d.logFreqLow) > 0.0 && std::isfinite(std::pow(10.0, d.logFreqHigh))))
     status = PlotFileStatus::FrequencyOutOfRange;
-  if (status == PlotFileStatus::Ok) out = d;
+  if (status != PlotFileStatus::Ok) return status;
+  std::transform(d.plotSamples.begin(), d.plotSamples.end(), d.plotSamples.begin(), sampleStored);
+  out = d;
   return status;
 }
 

@@ -6,7 +6,10 @@
 //         plotKind (2 characters): 20 bytes
 //   .PTR  yMin, yMax (reals), quantityCode, responseCode (2 characters each),
 //         tStart, tEnd (reals), pointCount (int16): 22 bytes
-//   then pointCount + 1 records of one real each.
+//   then pointCount + 1 records of one real each. A real in a file is always
+//   finite: a frequency-plot sample that is not (plot_data.h) is stored as the
+//   largest real for +infinity, its negative for -infinity, and the real just
+//   below the largest for NaN, and read back as what it stands for.
 #pragma once
 
 #include <cstdint>

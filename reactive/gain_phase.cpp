@@ -223,6 +223,7 @@ double FrequencyEvaluator::exactAt(double frequency, FrequencyQuantity quantity)
   // negative real number the difference of the two angles, brought into
   // [-180, 180], says -180 or 180.
   const mpz_class hr = num.re * den.re + num.im * den.im, hi = num.im * den.re - num.re * den.im;
+  if (hr == 0 && hi == 0) return std::nan("");  // N(jw) = 0 or D(jw) = 0
   if (hi == 0 && hr < 0) return degrees(num.re, num.im) - degrees(den.re, den.im) >= 0.0 ? 180.0 : -180.0;
   return degrees(hr, hi);
 }

@@ -23,7 +23,8 @@ FrequencyQuantity frequencyQuantityOf(std::string_view code);
 // with no digit lost to cancellation (a gain a hair from 0 dB included).
 // Where |N| is exactly 0 the gain is -infinity, where |D| is exactly 0
 // +infinity, and NaN where both are (the caller prints a line of its own for
-// a value that is not finite). The phase of 0 is 0.
+// a value that is not finite). The phase is NaN where either is exactly 0:
+// it has no value there.
 double gainPhaseAt(const TransferFunction& tf, double frequency, FrequencyQuantity quantity);
 
 // The same at many frequencies of one transfer function (a sweep): its

@@ -11,8 +11,8 @@ std::size_t breakAt(std::string_view text, std::size_t limit) {
   for (std::size_t i = 1; i < text.size() && i <= limit; ++i) {
     if (text[i] == ' ' && i + 2 < text.size() && (text[i + 1] == '+' || text[i + 1] == '-') && text[i + 2] == ' ')
       sum = i;
-    else if (text[i] == ' ')
-      space = i;
+    else if (text[i] == ' ' && text[i - 1] != '=' && (i + 1 == text.size() || text[i + 1] != '='))
+      space = i;  // never inside "NAME = value"
     else if (text[i - 1] == '*' || text[i] == '/')
       product = i;
   }

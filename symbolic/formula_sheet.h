@@ -25,7 +25,8 @@ struct FormulaSheet {
 inline constexpr int kSheetWidth = 79;  // columns a line may fill
 
 // The text broken into lines of at most width columns: before a sign of a
-// sum, else at a blank, where that leaves a fair part of the line filled,
+// sum, else at a blank (none beside an "=": "R7 = 2000" stays whole), where
+// that leaves a fair part of the line filled,
 // else after a "*" or before a "/", else at the width; the lines after the
 // first are indented by indent.
 std::vector<std::string> wrapText(std::string_view text, int width, int indent);

@@ -99,12 +99,9 @@ void frequencySweep(const TransferFunction& tf, Code2 kind, double low, double h
     }
     if (afterSample) afterSample(context, i + 1);
   }
+  // A sample on a zero or pole of the jw axis keeps its infinite gain, or
+  // the NaN of a value it does not have: the axis spans the finite ones.
   if (yMin > yMax) yMin = yMax = 0.0;  // no finite sample at all
-  // An exact zero (-inf dB, or 0/0) runs off the bottom of the axis, a pole off the top.
-  for (int i = 0; i <= pointCount; ++i) {
-    float& v = data.plotSamples[static_cast<std::size_t>(i)];
-    if (!std::isfinite(v)) v = static_cast<float>(v > 0.0f ? yMax : yMin);
-  }
   if (yMax - yMin < 0.01) {
     const double centre = (yMax + yMin) / 2.0;
     yMax = centre + 0.005;

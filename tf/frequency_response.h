@@ -28,9 +28,10 @@ RangeCheck checkFrequency(double frequency, const TransferFunction& tf);
 // Fills the record for the range (low < high): pointCount N, plotKind, the two
 // log10 ends and N + 1 samples evenly spaced in log10 from low to high, each
 // the gain in dB or the phase in degrees, then yMin and yMax (at least 0.01
-// apart). Where the gain is infinite (an exact zero or pole on the sampled
-// frequency) the sample is drawn at the end of the value axis the curve runs
-// off. afterSample(done) is called after each sample.
+// apart) from the finite samples. Where a sample lands exactly on a zero or
+// pole of the jw axis its gain stays -infinity or +infinity (NaN where N and
+// D are both 0) and its phase is NaN (plot_data.h). afterSample(done) is
+// called after each sample.
 void frequencySweep(const TransferFunction& tf, Code2 kind, double low, double high, int pointCount,
                     FrequencyPlotData& data, void (*afterSample)(void* context, int done) = nullptr,
                     void* context = nullptr);

@@ -1,5 +1,6 @@
 #include "core/console/export_files.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <system_error>
 
@@ -43,25 +44,42 @@ std::string makeExportFolder(const std::filesystem::path& folder) {
 
 NumberedWrite writeNumberedFiles(std::span<const ExportFile> files, int start) {
   NumberedWrite result;
-  if (files.empty()) return result;
+  // A folder that cannot be made loses only its own files, told once for
+  // all of them; the others are written all the same.
+  std::vector<std::filesystem::path> made, refused;
+  std::vector<const ExportFile*> writable;
   std::vector<NumberedName> group;
   for (const ExportFile& f : files) {
-    if (std::string problem = makeExportFolder(f.name.folder); !problem.empty()) {
-      result.problems.push_back(problem);
-      return result;
+    const auto seen = [&](const std::vector<std::filesystem::path>& folders) {
+      return std::find(folders.begin(), folders.end(), f.name.folder) != folders.end();
+    };
+    if (seen(refused)) continue;
+    if (!seen(made)) {
+      if (std::string problem = makeExportFolder(f.name.folder); !problem.empty()) {
+        result.problems.push_back(problem);
+        refused.push_back(f.name.folder);
+        continue;
+      }
+      made.push_back(f.name.folder);
     }
+    writable.push_back(&f);
     group.push_back(f.name);
   }
+  if (writable.empty()) return result;
   result.number = firstFreeNumber(group, start);
   if (result.number == 0) {
-    result.problems.push_back("Cannot write " + numberedPath(files.front().name, kLastNumber).string() +
+    result.problems.push_back("Cannot write " + numberedPath(group.front(), kLastNumber).string() +
                               ": every number up to it is taken");
     return result;
   }
-  for (const ExportFile& f : files) {
-    const std::filesystem::path path = numberedPath(f.name, result.number);
-    FileWriteResult written = writeFileAtomic(path, std::string_view(f.contents));
-    if (!written.ok()) result.problems.push_back("Cannot write " + path.string() + ": " + written.reason);
+  for (const ExportFile* f : writable) {
+    const std::filesystem::path path = numberedPath(f->name, result.number);
+    FileWriteResult written = writeFileAtomic(path, std::string_view(f->contents));
+    if (written.ok()) {
+      result.written.push_back(path);
+    } else {
+      result.problems.push_back("Cannot write " + path.string() + ": " + written.reason);
+    }
   }
   return result;
 }

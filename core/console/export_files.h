@@ -39,10 +39,13 @@ struct ExportFile {
 
 // Writes a group of files under the first number from start on that is free
 // for all of them (folders made as needed); a file that cannot be written
-// leaves nothing half-written. number is the one taken (0 when none was),
-// problems the lines that tell what went wrong (none when all was written).
+// leaves nothing half-written, and the others are written all the same, still
+// under the one number. number is the one taken (0 when none was), written
+// the files written, problems the lines that tell what went wrong (none when
+// all was written; a folder that cannot be made is told once).
 struct NumberedWrite {
   int number = 0;
+  std::vector<std::filesystem::path> written;
   std::vector<std::string> problems;
 };
 NumberedWrite writeNumberedFiles(std::span<const ExportFile> files, int start = 1);

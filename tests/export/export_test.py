@@ -294,5 +294,19 @@ out = run("zarbtf", "\nL\nSALLEN\nR\nL\n\nF\n3 3000\nN\n\n\nX\nX\n", "--csv", "f
 check(out.count("Cannot create the folder file: Not a directory") == 4,
       "zarbtf: the map's CSV, PNG and SVG copies and the sweep's CSV are not each told once")
 
+# One copy that cannot be made loses nothing of the others, whichever option
+# comes first: each is written, or told, on its own.
+for program, answers in [("zarbtf", "\nL\nRCLOW\nR\nF\n10 1e5\nN\n\n\nX\nX\n"), ("zarbtr", "\nL\nRCSTEP\nR\n6\n1\n\n\nX\nX\n")]:
+    folder = tf if program == "zarbtf" else tr
+    open(os.path.join(folder, "afile"), "w").close()
+    for good, bad, options in [("gp", "afile/z", ("--png", "gp", "--svg", "afile/z")),
+                               ("gs", "afile/y", ("--svg", "gs", "--png", "afile/y"))]:
+        shutil.rmtree(os.path.join(folder, good), ignore_errors=True)
+        out = run(program, answers, *options, cwd=folder)
+        check(out.count(f"Cannot create the folder {bad}: Not a directory") == 1, f"{program} {options}: {out[-300:]}")
+        kind = options[0][2:]
+        made = sorted(os.listdir(os.path.join(folder, good))) if os.path.isdir(os.path.join(folder, good)) else None
+        check(made == [f"plot-001.{kind}"], f"{program} {options}: {good} holds {made}")
+
 print(f"{len(failures)} failed" if failures else "export files: all checks passed")
 sys.exit(1 if failures else 0)

@@ -804,18 +804,31 @@ void checkNetlistAsWritten(const Tools& t, const Circuit& circuit, Check& c) {
   const std::size_t impulseAt = circuit.importLog.find(impulse);
   const double pulseLasts =
       impulseAt == std::string::npos ? 0.0 : std::strtod(circuit.importLog.c_str() + impulseAt + impulse.size(), nullptr);
+  const std::string rise = " (the PWL gets there in ";
+  const std::size_t riseAt = circuit.importLog.find(rise);
+  const double riseLasts =
+      riseAt == std::string::npos ? 0.0 : std::strtod(circuit.importLog.c_str() + riseAt + rise.size(), nullptr);
+  // How long the netlist's input takes to become the import's: its response lags by half that.
+  const double lasts = std::max(pulseLasts, riseLasts);
   const std::vector<std::pair<std::string, int>> nodes = importedNodes(circuit.importLog);
   const std::string stem = circuit.netlist.stem().string();
   const fs::path plain = t.work / (stem + ".asimported.cir");
-  shell(quoted(t.program("zarbnet")) + " export " + quoted(circuit.file) + " -o " + quoted(plain));
-  const std::string exported = readText(plain), written = readText(circuit.netlist);
+  const std::string written = readText(circuit.netlist);
+  const bool transient = circuit.program == "tr";
+  // The netlist's own span, else the second that the export writes by default.
+  const double tranSpan = transient ? cardValue(written, ".tran", 2) : 0.0;
+  const double span = tranSpan > 0.0 ? tranSpan : 1.0;
+  char text[160];
+  // The export over the same span: a ramp is written as a PWL to its end.
+  std::snprintf(text, sizeof text, " --tstop %.17g", span);
+  shell(quoted(t.program("zarbnet")) + " export " + quoted(circuit.file) + " -o " + quoted(plain) +
+        (transient ? text : ""));
+  const std::string exported = readText(plain);
   std::string input;
   for (std::size_t i = 0; i + 1 < circuit.importOptions.size(); ++i)
     if (circuit.importOptions[i] == "--input") input = circuit.importOptions[i + 1];
 
-  const bool transient = circuit.program == "tr";
   std::vector<std::string> analyses;
-  char text[160];
   if (circuit.program == "dc") analyses.push_back("op");
   if (circuit.program == "ac") {
     const double hz = cardValue(exported, ".ac", 3);
@@ -827,9 +840,6 @@ void checkNetlistAsWritten(const Tools& t, const Circuit& circuit, Check& c) {
       std::snprintf(text, sizeof text, "ac lin 1 %.17g %.17g", hz, hz);
       analyses.push_back(text);
     }
-  // The netlist's own span, else the second that the export writes by default.
-  const double tranSpan = transient ? cardValue(written, ".tran", 2) : 0.0;
-  const double span = tranSpan > 0.0 ? tranSpan : 1.0;
   // Without a .tran card the import starts from the ic= values, as uic does.
   const bool uic = tranSpan == 0.0 || cardHolds(written, ".tran", "uic");
   if (transient) {
@@ -889,12 +899,12 @@ void checkNetlistAsWritten(const Tools& t, const Circuit& circuit, Check& c) {
     const std::size_t perNode = re[0].size() / nodes.size();
     for (std::size_t i = 0; i < re[0].size(); ++i) {
       double lag = 0.0;
-      if (pulseLasts > 0.0) {
+      if (lasts > 0.0) {
         const std::size_t k = i % perNode;
         if (k == 0) continue;  // inside the pulse
         const double before = std::fabs(re[0][i] - re[0][i - 1]);
         const double after = k + 1 < perNode ? std::fabs(re[0][i + 1] - re[0][i]) : before;
-        lag = 2.0 * pulseLasts * std::max(before, after) / (span / 200);
+        lag = 2.0 * lasts * std::max(before, after) / (span / 200);
       }
       const double tolerance = (transient ? 1e-5 : 1e-6) * scale + 1e-15 + lag;
       ++c.compared;

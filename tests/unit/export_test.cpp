@@ -84,6 +84,26 @@ TEST(ExportFiles, NumbersAreSharedByAGroupAndNothingIsReplaced) {
   NumberedWrite failed = writeNumberedFiles(blocked);
   ASSERT_EQ(failed.problems.size(), 1u);
   EXPECT_NE(failed.problems[0].find("Not a directory"), std::string::npos) << failed.problems[0];
+  EXPECT_EQ(failed.number, 0);
+
+  // It loses only its own files, whichever comes first in the group; the
+  // others are written under one number, and the folder is told once.
+  const std::filesystem::path bad = dir / "file" / "sub";
+  for (bool badFirst : {true, false}) {
+    const std::filesystem::path good = dir / (badFirst ? "after" : "before");
+    std::vector<ExportFile> mixed{{{good, "plot-", ".png"}, "png"}, {{bad, "plot-", ".svg"}, "svg"},
+                                  {{bad, "plot-", ".csv"}, "csv"}, {{good, "plot-", ".txt"}, "txt"}};
+    if (badFirst) std::swap(mixed[0], mixed[1]);
+    std::filesystem::create_directory(good);
+    std::ofstream(good / "plot-001.txt") << "taken";
+    NumberedWrite partly = writeNumberedFiles(mixed);
+    ASSERT_EQ(partly.problems.size(), 1u) << badFirst;
+    EXPECT_EQ(partly.problems[0], "Cannot create the folder " + bad.string() + ": Not a directory");
+    EXPECT_EQ(partly.number, 2) << badFirst;
+    EXPECT_EQ(partly.written, (std::vector<std::filesystem::path>{good / "plot-002.png", good / "plot-002.txt"}));
+    EXPECT_TRUE(std::filesystem::exists(good / "plot-002.png"));
+    EXPECT_TRUE(std::filesystem::exists(good / "plot-002.txt"));
+  }
 }
 
 TEST(ExportFiles, StemsAreTheNameWithoutFolderAndExtension) {

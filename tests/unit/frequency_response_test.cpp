@@ -124,24 +124,45 @@ TEST(FrequencySweep, FlatResponseGetsAHundredthAroundItsValue) {
 }
 
 // A notch (s^2 + 1)/(s^2 + s + 1) sampled from 0.1 to 10 in 10 steps hits
-// w = 1 exactly: the gain there is minus infinity and is drawn at the bottom
-// of the value axis, which the finite samples set. Likewise a pole on the
-// axis, s / (s^2 + 1), runs off the top.
-TEST(FrequencySweep, ExactZeroOrPoleOnASampleStaysOnTheAxis) {
-  FrequencyPlotData data;
-  frequencySweep(makeTf({1, 0, 1}, {1, 1, 1}), code2(kGainPlot), 0.1, 10, 10, data);
-  ASSERT_TRUE(std::isinf(gainPhaseAt(makeTf({1, 0, 1}, {1, 1, 1}), 1.0, FrequencyQuantity::Gain)));
-  float lowestOther = std::numeric_limits<float>::max();
-  for (int i = 0; i <= 10; ++i) {
-    EXPECT_TRUE(std::isfinite(data.plotSamples[static_cast<std::size_t>(i)]));
-    if (i != 5) lowestOther = std::min(lowestOther, data.plotSamples[static_cast<std::size_t>(i)]);
+// w = 1 exactly: the gain there is minus infinity, a pole on the axis,
+// s / (s^2 + 1), plus infinity, and (s^2 + 1) / (s^2 + 1)(s + 1) has none;
+// the phase has no value at any of them. The value axis is the finite
+// samples'; the unwrapping goes on past the sample without a value.
+TEST(FrequencySweep, ExactZeroOrPoleOnASampleKeepsItsValue) {
+  struct Case {
+    std::initializer_list<double> num, den;
+    float gain;  // at w = 1
+  } cases[] = {
+      {{1, 0, 1}, {1, 1, 1}, -std::numeric_limits<float>::infinity()},
+      {{0, 1}, {1, 0, 1}, std::numeric_limits<float>::infinity()},
+      {{1, 0, 1}, {1, 1, 1, 1}, std::numeric_limits<float>::quiet_NaN()},
+  };
+  for (const Case& c : cases) {
+    const TransferFunction tf = makeTf(c.num, c.den);
+    for (const Code2 kind : {code2(kGainPlot), code2(kPhasePlot)}) {
+      FrequencyPlotData data;
+      frequencySweep(tf, kind, 0.1, 10, 10, data);
+      const float at = data.plotSamples[5];
+      if (sameCode(kind, kGainPlot) && !std::isnan(c.gain)) {
+        EXPECT_EQ(at, c.gain);
+      } else {
+        EXPECT_TRUE(std::isnan(at)) << at;
+      }
+      float low = std::numeric_limits<float>::max(), high = -low;
+      for (int i = 0; i <= 10; ++i) {
+        if (i == 5) continue;
+        const float v = data.plotSamples[static_cast<std::size_t>(i)];
+        ASSERT_TRUE(std::isfinite(v)) << i;
+        low = std::min(low, v);
+        high = std::max(high, v);
+      }
+      EXPECT_EQ(data.yMin, low);
+      EXPECT_EQ(data.yMax, high);
+      if (sameCode(kind, kPhasePlot)) {  // each side within 180 degrees of the last finite sample
+        EXPECT_LE(std::fabs(data.plotSamples[6] - data.plotSamples[4]), 180.0f);
+      }
+    }
   }
-  EXPECT_EQ(data.plotSamples[5], data.yMin);
-  EXPECT_EQ(data.yMin, lowestOther);
-
-  frequencySweep(makeTf({0, 1, 0}, {1, 0, 1}), code2(kGainPlot), 0.1, 10, 10, data);
-  EXPECT_TRUE(std::isfinite(data.plotSamples[5]));
-  EXPECT_EQ(data.plotSamples[5], data.yMax);
 }
 
 TEST(ElapsedTime, SplitsIntoHoursMinutesSecondsHundredths) {

@@ -167,6 +167,16 @@ TEST(NetCommand, ImportOptionsAndIncludedFiles) {
       {{"--program", "ac", "--frequency", "1e38"},
        "--frequency 1e38: the frequency is too large; the circuit file holds at most 3.4028235e+38 rad/sec "
        "(5.415762e+37 Hz)"},
+      {{"--program", "ac", "--omega", "1e400"},
+       "--omega 1e400: the frequency is too large; the circuit file holds at most 3.4028235e+38 rad/sec"},
+      {{"--program", "ac", "--frequency", "1e400"},
+       "--frequency 1e400: the frequency is too large; the circuit file holds at most 3.4028235e+38 rad/sec "
+       "(5.415762e+37 Hz)"},
+      // Below the smallest 32-bit real: the file would hold a frequency of 0.
+      {{"--program", "ac", "--omega", "1e-50"},
+       "--omega 1e-50: the frequency is too small; the circuit file's 32-bit reals would hold 0"},
+      {{"--program", "ac", "--frequency", "1e-46"},
+       "--frequency 1e-46: the frequency is too small; the circuit file's 32-bit reals would hold 0"},
       {{"--program", "ac", "--omega", "1", "--frequency", "1"}, "--frequency: the frequency is given already (--omega)"},
       {{"--program", "ac", "--input", "V1"}, "--input is for the tf and tr programs"},
       {{"--program", "tf", "--input"}, "--input needs the name of a V or I element"},

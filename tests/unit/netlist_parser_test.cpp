@@ -74,6 +74,17 @@ TEST(SpiceNumber, EngineeringSuffixesAndUnits) {
     EXPECT_EQ(parseSpiceNumber(text), value) << text;
   for (const char* bad : {"", "k", "1.5.3", "5k1", "1e400", "inf", "nan", "+-5", "1,5", "1e308k", "1e999999999999999999k"})
     EXPECT_FALSE(parseSpiceNumber(bad)) << bad;
+  // Too large for a double: nothing, and told so; too small: never 0.
+  for (const char* large : {"1e400", "-1e400", "1e308k", "1e999999999999999999k"})
+    EXPECT_TRUE(isSpiceNumberTooLarge(large)) << large;
+  for (const char* other : {"1e308", "1e-400", "abc", "5k1"}) EXPECT_FALSE(isSpiceNumberTooLarge(other)) << other;
+  for (const char* tiny : {"1e-400", "0.0000001e-320", "1e-315f", "-1e-999999999999999999"}) {
+    const std::optional<double> v = parseSpiceNumber(tiny);
+    ASSERT_TRUE(v) << tiny;
+    EXPECT_EQ(std::fabs(*v), std::numeric_limits<double>::denorm_min()) << tiny;
+    EXPECT_EQ(std::signbit(*v), tiny[0] == '-') << tiny;
+  }
+  EXPECT_EQ(parseSpiceNumber("0e-400"), 0.0);
   EXPECT_EQ(spiceValue(4.7e-6f), "4.7e-06");
   EXPECT_EQ(spiceValue(1000.0f), "1000");
 }
@@ -130,10 +141,21 @@ TEST(NetlistParser, ValuesThatRoundToAFiniteFloatAreInRange) {
     ASSERT_TRUE(i.result.ok) << v << ": " << i.result.reason;
     EXPECT_EQ(std::fabs(i.list.slot(1).value1), std::numeric_limits<float>::max()) << v;
   }
-  for (const char* v : {"3.4028235677973366e38", "3.4028236e38", "1e39", "-3.5e38"}) {
+  for (const char* v : {"3.4028235677973366e38", "3.4028236e38", "1e39", "-3.5e38", "1e400"}) {
     const Imported i = import(std::string("t\nR1 1 0 ") + v + "\n", Program::DC);
     EXPECT_FALSE(i.result.ok) << v;
     EXPECT_NE(i.result.reason.find("beyond the range"), std::string::npos) << i.result.reason;
+  }
+  // At the bottom: the smallest subnormal float is 2^-149; half of it rounds to 0.
+  for (const char* v : {"1.4e-45", "-1e-45", "7.1e-46", "0", "-0"}) {
+    const Imported i = import(std::string("t\nR1 1 0 ") + v + "\n", Program::DC);
+    ASSERT_TRUE(i.result.ok) << v << ": " << i.result.reason;
+    EXPECT_EQ(i.list.slot(1).value1 != 0.0f, std::strtod(v, nullptr) != 0.0) << v;
+  }
+  for (const char* v : {"7e-46", "1e-46", "-1e-50", "1e-400", "1e-395f"}) {
+    const Imported i = import(std::string("t\nR1 1 0 ") + v + "\n", Program::DC);
+    EXPECT_FALSE(i.result.ok) << v;
+    EXPECT_EQ(i.result.reason, std::string("R1: '") + v + "' is too small for the circuit files (their 32-bit reals would hold 0)");
   }
 }
 
@@ -183,6 +205,11 @@ TEST(NetlistParser, AcSourcesFrequencyAndCoupledInductors) {
   EXPECT_FLOAT_EQ(i.list.slot(4).value1, 0.04f);
   expectDevice(i.list.slot(5), "RES", 3, 0, 50.0f);
   EXPECT_NEAR(i.list.frequency, 2000.0 * 3.14159265358979, 1e-3);
+  // The note gives M as the file stores it (0.9 sqrt(1m 0.4) is 0.018000000000000002 as a double).
+  const Imported noisy = import("t\nL1 1 0 1m\nL2 2 0 0.4\nK1 L1 L2 0.9\nV1 1 0 AC 1\nR1 2 0 1\n.ac lin 1 1 1\n", Program::AC);
+  ASSERT_TRUE(noisy.result.ok) << noisy.result.reason;
+  EXPECT_TRUE(hasNote(noisy.result, "K1 couples L1 and L2 into coupled coils (ML), M = 0.018"));
+  EXPECT_FALSE(hasNote(noisy.result, "0.018000000000000002"));
 }
 
 TEST(NetlistParser, TransientInputsAndInitialValues) {
@@ -193,14 +220,22 @@ TEST(NetlistParser, TransientInputsAndInitialValues) {
   };
   const Case cases[] = {
       {"V1 1 0 DC 2", 2, 2.0f, 0.0f, 0.0f},
-      {"V1 1 0 PWL(0 0 1m 3m)", 3, 3.0f, 0.0f, 0.0f},
+      // A PWL is read over the span (to 2 s), its last value held after its last point.
+      {"V1 1 0 PWL(0 0 1m 3m 2 6)", 3, 3.0f, 0.0f, 0.0f},
+      {"V1 1 0 PWL(0 0 1 3 3 9 4 0)", 3, 3.0f, 0.0f, 0.0f},  // on one line to its first point past TSTOP
       {"V1 1 0 PWL(0 4 1 4)", 2, 4.0f, 0.0f, 0.0f},
+      {"V1 1 0 PWL(0 0 1u 2)", 2, 2.0f, 0.0f, 0.0f},         // there within 1/1000 of the span
+      {"V1 1 0 PWL(0 0 1u 2 2 2 3 0)", 2, 2.0f, 0.0f, 0.0f},
+      {"V1 1 0 PWL(2 -1 3 5)", 2, -1.0f, 0.0f, 0.0f},         // its first point at TSTOP
       {"V1 1 0 SIN(0 5 50 0 0 30)", 4, 5.0f, static_cast<float>(100 * 3.14159265358979), -60.0f},
       {"V1 1 0 PULSE(0 1k 0 1u 1u 999u)", 1, 0.0f, 0.0f, 0.0f},
       {"V1 1 0 PULSE(0 5e8 0 0 0 1n)", 1, 0.0f, 0.0f, 0.0f},  // rise and fall of 0 are the .tran step: area 1
       // Over the span the pulse holds one value: a step.
       {"V1 1 0 PULSE(3 3 0 1u 1u 1m 2m)", 2, 3.0f, 0.0f, 0.0f},
       {"V1 1 0 PULSE(-2 5 2 1u 1u 1m)", 2, -2.0f, 0.0f, 0.0f},
+      // There within 1/1000 of the span and held to TSTOP: a step, as a PWL is.
+      {"V1 1 0 PULSE(0 1 0 1n 1n 3)", 2, 1.0f, 0.0f, 0.0f},
+      {"V1 1 0 PULSE(-1 2 1u 1u 1u 2 4)", 2, 2.0f, 0.0f, 0.0f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source);
@@ -310,11 +345,32 @@ TEST(NetlistParser, RefusesWithTheLineAndTheReason) {
       // A pulse is read over the .tran span, with a SPICE simulator's defaults.
       {"t\nV1 1 0 PULSE(0 1 0 1u 1u 1m)\nR1 1 0 1\n.tran 1 10\n", Program::TR, 2,
        "V1: a pulse this narrow is read as the unit impulse and needs area 1; this one has area 0.001001"},
-      {"t\nV1 1 0 PULSE(0 1 0 1n 1n 1 2)\nR1 1 2 1k\nC1 2 0 1u\n.tran 10u 5m\n", Program::TR, 2,
-       "V1: the pulse lasts 1 s, which is not negligible against the 0.005 s .tran span: it is the unit impulse only "
-       "when it is over within 1/1000 of the span or one .tran step; over the span it rises to 1 in 1e-09 s and stays there: a step is "
-       "written DC 1"},
+      {"t\nV1 1 0 PULSE(0 1 0 1m 1m 1 2)\nR1 1 2 1k\nC1 2 0 1u\n.tran 10u 5m\n", Program::TR, 2,
+       "V1: the pulse lasts 1.002 s, which is not negligible against the 0.005 s .tran span: it is the unit impulse "
+       "only when it is over within 1/1000 of the span; over the span it rises to 1 in 0.001 s and stays there: it "
+       "is a step only when it gets there within 1/1000 of the span"},
       {"t\nV1 1 0 PULSE(0 1 0 0 0 1 0)\nR1 1 0 1\n.tran 10u 5m\n", Program::TR, 2, "the pulse lasts 1.00002 s"},
+      // Over within one .tran step is not narrow: its response is not the impulse's.
+      {"t\nV1 1 0 PULSE(0 1000 0 1u 1u 0.999m)\nR1 1 0 1\n.tran 2m 20m\n", Program::TR, 2,
+       "V1: the pulse lasts 0.001001 s, which is not negligible against the 0.02 s .tran span"},
+      // A PWL is read over the span, its last value held after its last point.
+      {"t\nV1 1 0 PWL(0 0 1 2)\nR1 1 0 1\n.tran 1m 3\n", Program::TR, 2,
+       "V1: the PWL is a ramp of slope 2 only to 1 s and then holds 2 within the 3 s .tran span: it is a ramp only "
+       "when its line runs to TSTOP"},
+      {"t\nV1 1 0 PWL(0 0 10m 2)\nR1 1 0 1\n.tran 1m 3\n", Program::TR, 2, "V1: the PWL is a ramp of slope 200 only"},
+      {"t\nV1 1 0 PWL(0 1 4m 2)\nR1 1 0 1\n.tran 1m 3\n", Program::TR, 2,
+       "V1: the PWL gets to 2 at 0.004 s and holds it, which is not negligible against the 3 s .tran span: it is a "
+       "step only when it gets there within 1/1000 of the span"},
+      {"t\nV1 1 0 PWL(0 0 1u 2 1 2 2 0)\nR1 1 0 1\n.tran 1m 3\n", Program::TR, 2, "V1: the PWL gets to 0 at 2 s"},
+      {"t\nV1 1 0 PWL(0 1 1 2 4 5)\nR1 1 0 1\n.tran 1m 3\n", Program::TR, 2, "this pwl waveform is none"},
+      {"t\nV1 1 0 PWL(0 0 1 1 4 7)\nR1 1 0 1\n.tran 1m 3\n", Program::TR, 2, "this pwl waveform is none"},
+      {"t\nV1 1 0 PWL(0 0 1 2)\nR1 1 0 1\n", Program::TR, 2,
+       "V1: a PWL that changes is read over the .tran span (as a step or a ramp from 0), and the netlist has no .tran "
+       "card"},
+      {"t\nV1 1 0 PWL(0 0 1 2 1 3)\nR1 1 0 1\n.tran 1m 3\n", Program::TR, 2,
+       "V1: the PWL times must be 0 or more, each above the one before"},
+      {"t\nV1 1 0 PWL(-1 0 1 2)\nR1 1 0 1\n.tran 1m 3\n", Program::TR, 2, "the PWL times must be 0 or more"},
+      {"t\nV1 1 0 PWL(0 0 1)\nR1 1 0 1\n.tran 1m 3\n", Program::TR, 2, "V1: expected PWL(T1 V1 [T2 V2 ...])"},
       {"t\nV1 1 0 PULSE(0 1 0 0 0 1 0)\nR1 1 0 1\n", Program::TR, 2,
        "V1: a pulse is read over the .tran span (as a step or the unit impulse), and the netlist has no .tran card"},
       {"t\nV1 1 0 PULSE(0 1k 0 1n 1n 1u 1m)\nR1 1 0 1\n.tran 1u 5m\n", Program::TR, 2,
@@ -461,13 +517,15 @@ TEST(NetlistParser, ImportChoicesPickTheFrequencyAndTheInput) {
   const std::string poles = "t\nV1 in 0 dc 0\nR1 in out 1k\nC1 out 0 1u\nV2 in x 1\nR2 x 0 1\n.pz in 0 out 0 vol pz\n";
   const Imported tf = importWith(poles, Program::TF, ImportChoices{{}, "v1", {}});
   ASSERT_TRUE(tf.result.ok) << tf.result.reason;
+  // A transfer function is small-signal: the other source's DC value does not count there.
+  EXPECT_TRUE(hasNote(tf.result, "V2 is zero in the small-signal transfer-function analysis: a short circuit (SCR)"));
   expectDevice(tf.list.slot(1), "VS ", 1, 0);
   expectDevice(tf.list.slot(4), "SCR", 1, 3);
   EXPECT_EQ(tf.list.output.outputDevice, 3);
   EXPECT_EQ(tf.list.output.outputKind, 1);
   EXPECT_TRUE(hasNote(tf.result, "the output is the voltage across C1, between the .pz output nodes out, 0"));
-  // TR: two sources with waveforms, the named one the input.
-  const Imported tr = importWith("t\nV1 1 0 1\nV2 2 0 SIN(0 1 50)\nR1 1 2 1\nC1 2 0 1\n", Program::TR,
+  // TR: two sources with waveforms, the named one the input; the other is zero over the span.
+  const Imported tr = importWith("t\nV1 1 0 SIN(0 0 60) AC 1\nV2 2 0 SIN(0 1 50)\nR1 1 2 1\nC1 2 0 1\n", Program::TR,
                                  ImportChoices{OutputChoice{"C1", false}, "V2", {}});
   ASSERT_TRUE(tr.result.ok) << tr.result.reason;
   EXPECT_EQ(tr.list.slot(1).codeText(), "SCR");
@@ -493,6 +551,11 @@ TEST(NetlistParser, RefusesTheNewFormsWithTheLineAndTheReason) {
   const Case cases[] = {
       {"t\nV1 1 0 1\nR1 1 0 {1/0}\n", Program::DC, 3, "R1: {1/0}: division by zero"},
       {"t\nV1 1 0 1\nR1 1 0 {rx}\n", Program::DC, 3, "R1: {rx}: unknown parameter 'rx'"},
+      // A card the import does not read is refused by name, not by its expressions.
+      {"t\n.func f(x)={2*x}\nV1 1 0 1\nR1 1 0 {f(2)}\n", Program::DC, 2,
+       "'.func' is outside the supported subset: the import reads no user functions"},
+      {"t\nV1 1 0 1\nR1 1 0 {f(2)}\n.subckt s a\n.FUNC f(x)={x}\n.ends\n", Program::DC, 5, "'.FUNC' is outside"},
+      {"t\nV1 1 0 1\nR1 1 0 1\n.meas tran x param={a*b}\n", Program::DC, 4, "'.meas' is outside the supported subset"},
       {"t\nV1 1 0 1\nR1 1 0 {2*(3}\n", Program::DC, 3, "'(' without its ')'"},
       {"t\nV1 1 0 1\nR1 1 0 {1\n", Program::DC, 3, "'{' without its '}'"},
       {"t\nV1 1 0 1\nR1 1 0 'a*2\n", Program::DC, 3, "a quote (') without its closing quote"},
@@ -543,15 +606,30 @@ TEST(NetlistParser, RefusesTheNewFormsWithTheLineAndTheReason) {
       {"t\nV1 1 0 AC 1\nR1 1 0 1\n", Program::TF, 0, "--input R1: the input must be a voltage or current source",
        "R1"},
       {"t\nV1 1 0 AC 1\nR1 1 0 1\n", Program::TF, 0, "--input V9: no element of that name", "V9"},
+      // The transient program has one input: every other source is zero over the span.
+      {"t\nV1 in 0 DC 1\nV2 x 0 SIN(0 1 1)\nR1 in out 1k\nR2 x out 1k\nC1 out 0 1m\n.tran 1m 1\n", Program::TR, 2,
+       "V1: DC 1 is not zero over the transient span, and the transient program has one input source, V2: every other "
+       "source must be zero", "V2"},
+      {"t\nV1 1 0 SIN(0 1 1)\nI2 2 0 PULSE(0 0 1 1 1 1 1)\nI3 2 0 PWL(0 0 1 1)\nR1 1 2 1\n", Program::TR, 4,
+       "I3: its PWL waveform is not zero over the transient span", "V1"},
       // Transient waveforms whose values a circuit file cannot hold.
       {"t\nV1 1 0 SIN(0 1 1e38)\nR1 1 0 1\n", Program::TR, 2,
        "V1: a cosine of amplitude 1 at 6.283185307179586e+38 rad/sec is beyond the range of the circuit files"},
       {"t\nV1 1 0 SIN(0 1e39 1)\nR1 1 0 1\n", Program::TR, 2, "V1: a cosine of amplitude 1e+39 at"},
       {"t\nV1 1 0 SIN(0 1 1e19)\nR1 1 0 1\n", Program::TR, 2, "is beyond the range"},  // its transform overflows
-      {"t\nV1 1 0 PWL(0 0 1 1e39)\nR1 1 0 1\n", Program::TR, 2, "V1: a ramp of slope 1e+39 is beyond the range"},
-      {"t\nV1 1 0 PWL(0 0 1e-40 1)\nR1 1 0 1\n", Program::TR, 2, "V1: a ramp of slope 1e+40 is beyond the range"},
+      {"t\nV1 1 0 PWL(0 0 1 1e39)\nR1 1 0 1\n.tran 1m 1\n", Program::TR, 2, "V1: a ramp of slope 1e+39 is beyond the range"},
+      {"t\nV1 1 0 PWL(0 0 1e-40 1 2 2e40)\nR1 1 0 1\n.tran 1m 1\n", Program::TR, 2,
+       "V1: a ramp of slope 1e+40 is beyond the range"},
       {"t\nV1 1 0 PWL(0 1e39 1 1e39)\nR1 1 0 1\n", Program::TR, 2, "V1: a step of 1e+39 is beyond the range"},
       {"t\nR1 1 0 1\nV1 1 0 DC 1e39\n", Program::TR, 3, "'1e39' is beyond the range"},
+      {"t\nR1 1 0 1\nV1 1 0 DC 1e-50\n", Program::TR, 3, "V1: '1e-50' is too small for the circuit files"},
+      {"t\nV1 1 0 PWL(0 0 1 1e-46)\nR1 1 0 1\n.tran 1m 1\n", Program::TR, 2,
+       "V1: a ramp of slope 1e-46 is too small for the circuit files (their 32-bit reals would hold 0)"},
+      {"t\nV1 1 0 SIN(0 1 1e-47)\nR1 1 0 1\n", Program::TR, 2, "rad/sec is too small for the circuit files"},
+      {"t\nV1 1 0 AC 1\nR1 1 0 1\n.ac lin 1 1e-50 1e-50\n", Program::AC, 4,
+       ".ac: '1e-50' is too small for the circuit files"},
+      {"t\nV1 1 0 AC 1\nR1 1 0 1\n.ac lin 1 1e400 1e400\n", Program::AC, 4,
+       ".ac: '1e400' is beyond the range of the circuit files"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

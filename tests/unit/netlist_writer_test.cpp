@@ -192,7 +192,7 @@ TEST(NetlistWriter, TransientWaveformsAndInitialConditions) {
     const char* card;
   };
   const Case cases[] = {
-      {[](InputFunction& f) { setUnitImpulse(f); }, "I1 0 1 PULSE(0 500.50050050050044 0 2e-06 2e-06 0.001996)"},
+      {[](InputFunction& f) { setUnitImpulse(f); }, "I1 0 1 PULSE(0 1001.0010010010009 0 1e-06 1e-06 0.000998) AC 1"},
       {[](InputFunction& f) { setPowerInput(f, 2, 3); }, "I1 0 1 DC 3 AC 1\n"},
       {[](InputFunction& f) { setPowerInput(f, 3, 0.5f); }, "I1 0 1 PWL(0 0 2 1) AC 1\n"},
       {[](InputFunction& f) { setCosineInput(f, 2, 6.2831855f, 30); }, "I1 0 1 SIN(0 2 1.00000"},

@@ -89,9 +89,30 @@ TEST(PlotFile, RoundTripOfTheLargestRecords) {
   TimePlotData t = flatTimePlot();
   t.pointCount = 200;
   t.plotSamples[200] = 3.25f;
+  t.plotSamples[199] = std::numeric_limits<float>::max();  // a time sample is stored as it is
   TimePlotData tBack;
   ASSERT_EQ(decodePlotFile(encodePlotFile(t), tBack), PlotFileStatus::Ok);
   EXPECT_EQ(tBack.plotSamples[200], 3.25f);
+  EXPECT_EQ(tBack.plotSamples[199], std::numeric_limits<float>::max());
+}
+
+// A gain of +infinity or -infinity and a sample without a value are stored
+// as the largest real, its negative and the real below the largest.
+TEST(PlotFile, SamplesThatAreNotFiniteAreStoredAsFiniteReals) {
+  FrequencyPlotData d = smallGainPlot();
+  d.plotSamples[0] = std::numeric_limits<float>::infinity();
+  d.plotSamples[1] = -std::numeric_limits<float>::infinity();
+  d.plotSamples[2] = std::numeric_limits<float>::quiet_NaN();
+  RecordBytes file = kSmallGainFile;
+  const RecordBytes stored = hexBytes("FF FF 7F 7F  FF FF 7F FF  FE FF 7F 7F");
+  for (long k = 0; k < 3; ++k) std::copy_n(stored.begin() + 4 * k, 4, file.begin() + 24 + 6 * k);
+  EXPECT_EQ(encodePlotFile(d), file);
+  FrequencyPlotData back;
+  ASSERT_EQ(decodePlotFile(file, back), PlotFileStatus::Ok);
+  EXPECT_EQ(back.plotSamples[0], d.plotSamples[0]);
+  EXPECT_EQ(back.plotSamples[1], d.plotSamples[1]);
+  EXPECT_TRUE(std::isnan(back.plotSamples[2]));
+  EXPECT_EQ(back.plotSamples[3], -6.0f);
 }
 
 // A file that is refused leaves the record exactly as it was.

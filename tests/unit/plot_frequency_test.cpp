@@ -6,10 +6,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "plot/measured_points.h"
+#include "plot/plot_csv.h"
 #include "plot/plot_display.h"
+#include "plot/plot_file.h"
 #include "tests/unit/plot_test_support.h"
 #include "tests/unit/test_temp_dir.h"
 
@@ -288,6 +291,62 @@ TEST(Readout, TheMarkFollowsThePointRead) {
           EXPECT_LE(std::abs(x - at.x), 4) << c.keys << " at " << x;
         }
   }
+}
+
+// Samples on a pole or zero of the jw axis: +infinity runs the curve to the
+// top of the frame, -infinity to the bottom, and the curve is broken at one
+// without a value. The CSV says inf, -inf and nothing; the plot file keeps
+// them (as finite reals that it loads again), and the loaded plot draws and
+// reads the same.
+TEST(FrequencyPlot, SamplesOffTheFrameOrWithoutValue) {
+  FrequencyPlotData d = test::gainPlotRecord();
+  constexpr float kInf = std::numeric_limits<float>::infinity();
+  d.plotSamples[36] = kInf;
+  d.plotSamples[6] = -kInf;
+  d.plotSamples[23] = std::numeric_limits<float>::quiet_NaN();
+  RecordingPresenter::Log log;
+  MemoryConsole mc("");
+  PlotDisplay display(mc.console(), std::make_unique<RecordingPresenter>(log, ""));
+  drawFrequencyResponse(display, d, ExperimentalData{});
+  const Raster& raster = display.screen().raster();
+  const Graphics& g = display.graphics();
+  const double uy = (d.yMax - d.yMin) / 84.0;
+  const auto x = [&](int i) { return d.logFreqLow + (static_cast<double>(d.logFreqHigh) - d.logFreqLow) * i / 40.0; };
+  // The curve comes up to the top edge at its sample (the dot row below the
+  // frame's), and down to the bottom edge.
+  const DotPoint top = g.toDots(x(36), d.yMax + uy), bottom = g.toDots(x(6), d.yMin - uy);
+  for (int r = top.y + 1; r <= top.y + 4; ++r) EXPECT_TRUE(raster.dot(top.x, r)) << r;
+  for (int r = bottom.y - 4; r <= bottom.y - 1; ++r) EXPECT_TRUE(raster.dot(bottom.x, r)) << r;
+  // Nothing between the frame's edges where the sample has no value.
+  const DotPoint gap = g.toDots(x(23), d.yMax + uy), frameBottom = g.toDots(x(23), d.yMin - uy);
+  for (int r = gap.y + 1; r < frameBottom.y; ++r) EXPECT_FALSE(raster.dot(gap.x, r)) << r;
+
+  const GainPhaseSource read = sampleSource(d);
+  EXPECT_EQ(read.at(std::pow(10.0, x(36)), true), kInf);
+  EXPECT_EQ(read.at(std::pow(10.0, (x(35) + x(36)) / 2), true), kInf);
+  EXPECT_EQ(read.at(std::pow(10.0, (x(6) + x(7)) / 2), true), -kInf);
+  EXPECT_TRUE(std::isnan(read.at(std::pow(10.0, (x(22) + x(23)) / 2), true)));
+  EXPECT_EQ(read.at(std::pow(10.0, x(24)), true), d.plotSamples[24]);
+
+  const std::string csv = frequencyCsv(d);
+  std::vector<std::string> rows;
+  for (std::size_t at = 0, end; (end = csv.find('\n', at)) != std::string::npos; at = end + 1)
+    rows.push_back(csv.substr(at, end - at));
+  ASSERT_EQ(rows.size(), 42u);
+  EXPECT_EQ(rows[37].substr(rows[37].find(',')), ",inf");
+  EXPECT_EQ(rows[7].substr(rows[7].find(',')), ",-inf");
+  EXPECT_EQ(rows[24].substr(rows[24].find(',')), ",");
+  EXPECT_NE(rows[25].find(',') + 1, rows[25].size());
+
+  FrequencyPlotData loaded;
+  ASSERT_EQ(decodePlotFile(encodePlotFile(d), loaded), PlotFileStatus::Ok);
+  EXPECT_EQ(loaded.plotSamples[36], kInf);
+  EXPECT_EQ(loaded.plotSamples[6], -kInf);
+  EXPECT_TRUE(std::isnan(loaded.plotSamples[23]));
+  EXPECT_EQ(frequencyCsv(loaded), csv);
+  PlotDisplay again(mc.console(), std::make_unique<RecordingPresenter>(log, ""));
+  drawFrequencyResponse(again, loaded, ExperimentalData{});
+  EXPECT_TRUE(again.screen().raster().memory() == raster.memory());
 }
 
 TEST(Readout, WithoutTransferFunction) {

@@ -297,7 +297,15 @@ TEST(GainPhase, Values) {
   zero.num = {0.0, 1.0};
   zero.den = {1.0, 1.0};
   EXPECT_EQ(gainPhaseAt(zero, 0.0, FrequencyQuantity::Gain), -std::numeric_limits<double>::infinity());
-  EXPECT_EQ(gainPhaseAt(zero, 0.0, FrequencyQuantity::Phase), 0.0);
+  EXPECT_TRUE(std::isnan(gainPhaseAt(zero, 0.0, FrequencyQuantity::Phase)));
+  // Nor has the phase at a pole on the axis: D(j2) = 0 for 1 / (s^2 + 4).
+  TransferFunction lc;
+  lc.order = 2;
+  lc.num = {1.0};
+  lc.den = {4.0, 0.0, 1.0};
+  EXPECT_EQ(gainPhaseAt(lc, 2.0, FrequencyQuantity::Gain), std::numeric_limits<double>::infinity());
+  EXPECT_TRUE(std::isnan(gainPhaseAt(lc, 2.0, FrequencyQuantity::Phase)));
+  EXPECT_EQ(gainPhaseAt(lc, 1.0, FrequencyQuantity::Phase), 0.0);
   EXPECT_EQ(frequencyQuantityOf("F "), FrequencyQuantity::Gain);
   EXPECT_EQ(frequencyQuantityOf("A "), FrequencyQuantity::Phase);
 }

@@ -127,6 +127,11 @@ TEST(FormulaSheet, LongFormulasWrapWithNothingLost) {
   EXPECT_EQ(joined, head + formula);
   // A sum breaks before its signs while they fill the line fairly.
   EXPECT_EQ(lines[1].substr(7, 2), "+ ");
+  // A list of values breaks between its items, never inside one.
+  const std::string numbers = "As numbers: R2 = 10000, R3 = 10000, C4 = 1/50000000, C5 = 1/100000000, R7 = 2000";
+  EXPECT_EQ(wrapText(numbers, kSheetWidth, 2),
+            (std::vector<std::string>{"As numbers: R2 = 10000, R3 = 10000, C4 = 1/50000000, C5 = 1/100000000,",
+                                      "  R7 = 2000"}));
   // A word longer than the line still comes whole, in pieces.
   const std::vector<std::string> number = wrapText(std::string(200, '7'), 79, 4);
   ASSERT_EQ(number.size(), 3u);
