@@ -19,35 +19,21 @@ constexpr int kPictureRows = kTextRows * kCellDots * 2;  // every dot row twice
 // Braille dot bits of the 2 x 4 grid of one character (column, row).
 constexpr unsigned kBrailleBit[4][2] = {{0x01, 0x08}, {0x02, 0x10}, {0x04, 0x20}, {0x40, 0x80}};
 
-void appendUtf8(std::string& out, unsigned code) {
-  if (code < 0x80) {
-    out += static_cast<char>(code);
-  } else if (code < 0x800) {
-    out += static_cast<char>(0xC0 | (code >> 6));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (code >> 12));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  }
-}
-
 // The addresses in graphics memory of the 8 dot rows of one text row.
-using CellRows = std::array<int, kCellDots>;
+using CellRows = std::array<const std::uint8_t*, kCellDots>;
 CellRows cellRows(const Raster& raster, int cellY) {
   CellRows rows{};
-  for (int dy = 0; dy < kCellDots; ++dy) rows[static_cast<std::size_t>(dy)] = raster.rowAddress(cellY * kCellDots + dy);
+  for (int dy = 0; dy < kCellDots; ++dy)
+    rows[static_cast<std::size_t>(dy)] = raster.memory().data() + raster.rowAddress(cellY * kCellDots + dy);
   return rows;
 }
 
-// Braille character of one 8 x 8 cell: each braille dot stands for 4 x 2
+// Braille dot bits of one 8 x 8 cell: each braille dot stands for 4 x 2
 // raster dots and is shown when any of them is set.
-unsigned brailleCell(const Raster& raster, const CellRows& rows, int cellX) {
-  const auto& memory = raster.memory();
+unsigned brailleCell(const CellRows& rows, std::size_t cellX) {
   unsigned bits = 0;
   for (std::size_t r = 0; r < 4; ++r) {
-    const unsigned pair = memory[static_cast<std::size_t>(rows[2 * r] + cellX)] |
-                          memory[static_cast<std::size_t>(rows[2 * r + 1] + cellX)];
+    const unsigned pair = rows[2 * r][cellX] | rows[2 * r + 1][cellX];
     if (pair & 0xF0u) bits |= kBrailleBit[r][0];
     if (pair & 0x0Fu) bits |= kBrailleBit[r][1];
   }
@@ -88,26 +74,28 @@ bool encodePng(const unsigned char* rows, std::vector<std::uint8_t>& out) {
 }  // namespace
 
 std::vector<std::string> brailleLines(const PlotScreen& screen) {
-  std::vector<std::string> lines;
+  std::vector<std::string> lines(kTextRows);
+  std::array<char, 3 * kTextColumns> text{};  // a row: at most 3 UTF-8 bytes a cell
   for (int row = 1; row <= kTextRows; ++row) {
-    std::string line;
-    std::size_t used = 0;  // bytes up to the last cell that is not blank
     const CellRows rows = cellRows(screen.raster(), row - 1);
+    std::size_t size = 0, used = 0;  // used: bytes up to the last cell that is not blank
     for (int col = 1; col <= kTextColumns; ++col) {
       const char l = screen.label(row, col);
       if (l != 0) {
         // Labels are the program's own ASCII texts; anything else shows as '?'.
-        line += (l >= 0x20 && l < 0x7F) ? l : '?';
-      } else if (unsigned bits = brailleCell(screen.raster(), rows, col - 1); bits != 0) {
-        appendUtf8(line, 0x2800 + bits);
+        text[size++] = (l >= 0x20 && l < 0x7F) ? l : '?';
+        if (l != ' ') used = size;
+      } else if (const unsigned b = brailleCell(rows, static_cast<std::size_t>(col - 1)); b != 0) {
+        // U+2800 + b: E2, A0 + b / 64, 80 + b % 64.
+        text[size++] = static_cast<char>(0xE2);
+        text[size++] = static_cast<char>(0xA0 | (b >> 6));
+        text[size++] = static_cast<char>(0x80 | (b & 0x3F));
+        used = size;
       } else {
-        line += ' ';
-        continue;
+        text[size++] = ' ';
       }
-      if (line.back() != ' ') used = line.size();
     }
-    line.resize(used);
-    lines.push_back(line);
+    lines[static_cast<std::size_t>(row - 1)].assign(text.data(), used);
   }
   return lines;
 }

@@ -78,8 +78,8 @@ std::string measuredCsv(const ExperimentalData& p) {
 std::string timeCsv(const TimePlotData& d) {
   const std::string unit = sameCode(d.quantityCode, "C ") ? " (A)" : " (V)";
   CsvTable table({"time (s)", std::string(responseOf(d).column) + unit});
-  const int n = plottedIntervals(d.pointCount);
-  for (int i = 0; i <= n; ++i) table.addRow({sampleTime(d, i), d.plotSamples[static_cast<std::size_t>(i)]});
+  const std::vector<double> times = sampleTimes(d);
+  for (std::size_t i = 0; i < times.size(); ++i) table.addRow({times[i], d.plotSamples[i]});
   return table.text();
 }
 

@@ -8,6 +8,8 @@
 // file gives the same times again.
 #pragma once
 
+#include <vector>
+
 #include "plot/plot_data.h"
 
 namespace zarb {
@@ -15,5 +17,7 @@ namespace zarb {
 // Sample i (from 0) of the record's N intervals. A record from elsewhere that
 // does not start at 0 is spaced from its start in double precision.
 double sampleTime(const TimePlotData& plot, int i);
+// Samples 0 to N, each as sampleTime gives it.
+std::vector<double> sampleTimes(const TimePlotData& plot);
 
 }  // namespace zarb

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <vector>
 
 #include "core/exact/pencil.h"
@@ -17,6 +19,22 @@ namespace {
 struct Parts {
   mpz_class re, im;
 };
+
+// frexp's exponent of x, positive and finite: from the exponent field of an
+// x87 extended real where it is normal (frexp of a long double is a slow
+// instruction there), else from frexp.
+int frexpExponent(long double x) {
+  using Limits = std::numeric_limits<long double>;
+  if constexpr (Limits::digits == 64 && Limits::max_exponent == 16384 && sizeof(long double) >= 10) {
+    unsigned char bytes[sizeof(long double)];
+    std::memcpy(bytes, &x, sizeof bytes);
+    const int field = (bytes[9] & 0x7F) << 8 | bytes[8];
+    if (field != 0) return field - 16382;
+  }
+  int e = 0;
+  std::frexp(x, &e);
+  return e;
+}
 
 Parts atJOmega(const std::vector<mpz_class>& p, const mpz_class& a, mp_bitcnt_t shift, std::size_t n) {
   Parts out;
@@ -131,10 +149,8 @@ std::optional<double> FrequencyEvaluator::fromBounded(const Bounded& nr, const B
   auto bitsOf = [](const Bounded& x) -> std::optional<long> {
     const long double lo = x.value - x.error * 1.01L, hi = x.value + x.error * 1.01L;
     if (!(lo > 0) || !std::isfinite(hi)) return std::nullopt;
-    int a = 0, b = 0;
-    std::frexp(lo, &a);
-    std::frexp(hi, &b);
-    if (a != b) return std::nullopt;
+    const int a = frexpExponent(lo);
+    if (a != frexpExponent(hi)) return std::nullopt;
     return a;
   };
   if (quantity == FrequencyQuantity::Gain) {

@@ -70,8 +70,9 @@ TimeStatus sampleResponse(const ResponseExpansion& expansion, const TimeRun& run
   plot.pointCount = static_cast<std::int16_t>(n);
   double yMin = 1.0e38;
   double yMax = -1.0e38;
+  const std::vector<double> times = sampleTimes(plot);
   for (int k = 0; k <= n; ++k) {
-    double y = responseAt(expansion, sampleTime(plot, k));
+    double y = responseAt(expansion, times[static_cast<std::size_t>(k)]);
     if (!(std::fabs(y) <= kOverflowLimit)) {
       status = TimeStatus::Overflow;  // the run goes on; no plot is drawn
       y = std::isnan(y) ? 0.0 : std::copysign(kOverflowLimit, y);

@@ -18,8 +18,10 @@ std::string countText(int done) {
 }  // namespace
 
 ProgressCounter::ProgressCounter(Console& con, std::string record, int row)
-    : con_(con), text_(std::move(record)), row_(row), lastShown_(std::chrono::steady_clock::now()) {
+    : con_(con), text_(std::move(record)), row_(row) {
+  // Only a terminal sees the count as it goes (plain output reads no clock).
   if (con_.mode() != ConsoleMode::Terminal) return;
+  lastShown_ = std::chrono::steady_clock::now();
   if (row_ > 0)
     con_.setCursor(row_, 1);
   else

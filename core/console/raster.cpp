@@ -1,6 +1,7 @@
 #include "core/console/raster.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 
 namespace zarb {
@@ -23,10 +24,11 @@ constexpr auto kTerminalRows =
 constexpr auto kPcBiosRows =
     makeRowTable<kPcBiosRowCount>([](int y) { return (y % 2) * 8192 + (y / 2) * 80; });
 
-static_assert(*std::max_element(kTerminalRows.begin(), kTerminalRows.end()) + kRasterWidth / 8 <=
-              Raster::kMemoryBytes);
-static_assert(*std::max_element(kPcBiosRows.begin(), kPcBiosRows.end()) + kRasterWidth / 8 <=
-              Raster::kMemoryBytes);
+// The bytes of graphics memory a console's rows reach.
+template <std::size_t Rows>
+constexpr std::size_t bytesOf(const std::array<int, Rows>& rows) {
+  return static_cast<std::size_t>(*std::max_element(rows.begin(), rows.end()) + kRasterWidth / 8);
+}
 
 int clamp16(int v) { return std::clamp(v, -32768, 32767); }
 
@@ -34,11 +36,12 @@ int sign(int v) { return (v > 0) - (v < 0); }
 
 }  // namespace
 
-Raster::Raster(ConsoleKind kind) : kind_(kind) {}
+Raster::Raster(ConsoleKind kind)
+    : kind_(kind), memory_(kind == ConsoleKind::TerminalStyle ? bytesOf(kTerminalRows) : bytesOf(kPcBiosRows)) {}
 
 int Raster::plotHeight() const { return kind_ == ConsoleKind::TerminalStyle ? 216 : 192; }
 
-void Raster::clear() { memory_.fill(0); }
+void Raster::clear() { std::fill(memory_.begin(), memory_.end(), std::uint8_t{0}); }
 
 int Raster::rowAddress(int y) const {
   if (kind_ == ConsoleKind::TerminalStyle) {

@@ -5,8 +5,9 @@
 // rules; presenting the raster to a person is the plot display's business.
 #pragma once
 
-#include <array>
 #include <cstdint>
+#include <span>
+#include <vector>
 
 namespace zarb {
 
@@ -45,13 +46,12 @@ class Raster {
   // or -1 for a row the console does not have.
   int rowAddress(int y) const;
 
-  // Graphics memory: large enough for both layouts.
-  static constexpr int kMemoryBytes = 24 * 2048 + 8 * 128 + 80;  // terminal-style is the larger
-  const std::array<std::uint8_t, kMemoryBytes>& memory() const { return memory_; }
+  // Graphics memory, up to the last byte of the console's last dot row.
+  std::span<const std::uint8_t> memory() const { return memory_; }
 
  private:
   ConsoleKind kind_;
-  std::array<std::uint8_t, kMemoryBytes> memory_{};
+  std::vector<std::uint8_t> memory_;
 };
 
 }  // namespace zarb

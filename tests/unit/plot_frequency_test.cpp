@@ -346,7 +346,7 @@ TEST(FrequencyPlot, SamplesOffTheFrameOrWithoutValue) {
   EXPECT_EQ(frequencyCsv(loaded), csv);
   PlotDisplay again(mc.console(), std::make_unique<RecordingPresenter>(log, ""));
   drawFrequencyResponse(again, loaded, ExperimentalData{});
-  EXPECT_TRUE(again.screen().raster().memory() == raster.memory());
+  EXPECT_TRUE(std::ranges::equal(again.screen().raster().memory(), raster.memory()));
 }
 
 TEST(Readout, WithoutTransferFunction) {

@@ -388,7 +388,7 @@ TEST(PlotRender, TheReadoutMarkComesAndGoesWithoutATrace) {
   EXPECT_FALSE(s.raster().dot(496, 100));
   s.clearMark();
   EXPECT_FALSE(s.marked());
-  EXPECT_EQ(s.raster().memory(), plain.memory());
+  EXPECT_TRUE(std::ranges::equal(s.raster().memory(), plain.memory()));
   EXPECT_EQ(s.strokes().size(), strokes);
 }
 
