@@ -18,7 +18,7 @@ namespace zarb {
 // exact signs, is the double nearest to it; a non-real one is proved by a
 // disc and comes with its exact conjugate; one on the imaginary axis has
 // real part 0. A root with a nonzero part outside the normal doubles is
-// marked beyondRange (its parts 0) and the status is BeyondRange; otherwise
+// marked beyondRange (its real and imaginary values 0) and the status is BeyondRange; otherwise
 // as polynomialRoots for the degree, NoConvergence when no approximation was
 // found or the bounds of the exact isolation were reached.
 RootStatus accurateRoots(const ExactPolynomial& p, RootList& roots);

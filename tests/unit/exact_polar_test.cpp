@@ -85,7 +85,7 @@ TEST(ExactPolar, RandomValuesAreRoundedOnce) {
 
 // Values exactly halfway between two doubles, and one unit of the numerator
 // either side: a part M / 2^k with M odd of 54 bits; a magnitude 5 M / (5 2^k)
-// of the parts 3 M and 4 M; each scaled by a common factor.
+// of the components 3 M and 4 M; each scaled by a common factor.
 TEST(ExactPolar, TiesGoToEvenAndNeighboursToTheirSide) {
   std::mt19937_64 random(5);
   Oracle oracle;
