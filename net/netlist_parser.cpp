@@ -142,6 +142,16 @@ class Parser {
     return false;
   }
 
+  // The step input of the given value, the source at `atZero` at t = 0 (its
+  // operating point); how it was read follows in `how` (may be empty).
+  bool stepInput(double value, double atZero, const std::string& how, InputFunction& input, std::string& what,
+                 bool& fits) {
+    what = "a step of " + spiceValue(value) + how;
+    inputAtZero_ = atZero;
+    if ((fits = fitsFile(value))) setPowerInput(input, 2, static_cast<float>(value));
+    return true;
+  }
+
   bool available(std::string_view code) const {
     std::string code3(code);
     code3.resize(3, ' ');
@@ -659,9 +669,7 @@ class Parser {
     std::string what;    // the input, in words
     bool fits = false;   // whether its parameters fit the file's 32-bit reals
     if (s.wave.empty()) {
-      what = "a step of " + spiceValue(s.dc);
-      inputAtZero_ = s.dc;
-      if ((fits = fitsFile(s.dc))) setPowerInput(input, 2, static_cast<float>(s.dc));
+      stepInput(s.dc, s.dc, "", input, what, fits);
     } else if (s.wave == "sin" && a.size() >= 3 && arg(0) == 0.0 && arg(3) == 0.0 && arg(4) == 0.0) {
       // A sin(2 pi f t + phase) = A cos(2 pi f t + phase - 90 degrees)
       const double w = 2.0 * std::numbers::pi * arg(2), phase = arg(5) - 90.0;
@@ -700,10 +708,8 @@ class Parser {
     const std::size_t points = a.size() / 2;
     const auto t = [&](std::size_t k) { return a[2 * k]; };
     const auto v = [&](std::size_t k) { return a[2 * k + 1]; };
-    const auto step = [&](double value) {
-      what = "a step of " + spiceValue(value);
-      if ((fits = fitsFile(value))) setPowerInput(input, 2, static_cast<float>(value));
-      return true;
+    const auto step = [&](double value, const std::string& how = "") {
+      return stepInput(value, v(0), how, input, what, fits);
     };
     inputAtZero_ = v(0);
     bool constant = true;
@@ -731,9 +737,7 @@ class Parser {
     if (from < last || t(last) < stop) {
       if (from == 0) return step(v(0));
       if (t(from) <= stop / 1000.0) {
-        step(v(last));
-        what += " (the PWL gets there in " + spiceValue(t(from)) + " s of the " + span + ")";
-        return true;
+        return step(v(last), " (the PWL gets there in " + spiceValue(t(from)) + " s of the " + span + ")");
       }
       if (onLine(from))
         return refuse(p, p.name + ": the PWL is a ramp of slope " + storedText(slope) + " only to " +
@@ -769,20 +773,12 @@ class Parser {
     const double v1 = a[0], v2 = a[1], delay = a.size() > 2 ? a[2] : 0.0, stop = tran_->stop;
     const double rise = given(3, tran_->step), fall = given(4, tran_->step);
     const double width = given(5, stop), period = given(6, stop);
-    if (v1 == v2 || delay >= stop) {
-      what = "a step of " + spiceValue(v1) + " (the pulse holds " + spiceValue(v1) + " over the .tran span)";
-      inputAtZero_ = v1;
-      if ((fits = fitsFile(v1))) setPowerInput(input, 2, static_cast<float>(v1));
-      return true;
-    }
+    if (v1 == v2 || delay >= stop)
+      return stepInput(v1, v1, " (the pulse holds " + spiceValue(v1) + " over the .tran span)", input, what, fits);
     const std::string span = spiceValue(stop) + " s .tran span";
-    if (delay + rise <= stop / 1000.0 && delay + rise + width >= stop) {
-      what = "a step of " + spiceValue(v2) + " (the pulse gets there in " + spiceValue(delay + rise) + " s of the " +
-             span + ")";
-      inputAtZero_ = v1;
-      if ((fits = fitsFile(v2))) setPowerInput(input, 2, static_cast<float>(v2));
-      return true;
-    }
+    if (delay + rise <= stop / 1000.0 && delay + rise + width >= stop)
+      return stepInput(v2, v1, " (the pulse gets there in " + spiceValue(delay + rise) + " s of the " + span + ")",
+                       input, what, fits);
     if (v1 != 0.0 || delay != 0.0) return true;
     if (period < stop)
       return refuse(p, p.name + ": the pulse repeats every " + spiceValue(period) + " s within the " + span +
